@@ -24,7 +24,9 @@ namespace Pellorin {
 // be added, never removed). The derived-to-base step needs no registration:
 // the value keeps a function that throws the raw D*, and a handler for B*
 // catches it exactly when that conversion is legal. That costs one internal
-// throw, paid only when the stored and the asked type differ.
+// throw, paid only when the stored and the asked type differ, and B must be a
+// complete type where Get is called. A value handed in already boxed as a
+// std::any is found by its exact type only.
 class BlackboardValue {
 public:
     BlackboardValue() = default;

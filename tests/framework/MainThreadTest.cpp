@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/MainThread.h"
+#include "runtime/engine/Delegate.h"
 #include "support/CapturedLog.h"
 
 using Pellorin::MainThread;
@@ -27,7 +28,7 @@ TEST_F(MainThreadTest, DefaultPhaseIsThePhysicsStep) {
     MainThread shell;  // the app shell's instance carries no state of its own
     MainThread::Run(Record("physics"));
     MainThread::Run(Record("frame"), UpdateType::Update);
-    MainThread::Run(Record("late"), UpdateType::LateUpdate);
+    MainThread::Run(engine::Delegate<void()>(Record("late")), UpdateType::LateUpdate);
     shell.HandleActions(UpdateType::Update);
     EXPECT_EQ(ran, std::vector<std::string>{"frame"});
     EXPECT_EQ(MainThread::QueuedCount(UpdateType::FixedUpdate), 1u);

@@ -201,7 +201,14 @@ void SaveLocked(PrefsState& state) {
         else if (auto* f = std::get_if<float>(&value)) root["floats"][key] = FloatToJson(*f);
         else root["strings"][key] = std::get<std::string>(value);
     }
-    const std::string text = root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    std::string text;
+    try {
+        text = root.dump(2) + "\n";
+    } catch (const Json::type_error&) {
+        // JSON holds UTF-8 only; say so rather than change the text unnoticed.
+        Debug::LogWarning("PlayerPrefs.Save: a text value is not valid UTF-8; its invalid bytes are saved as U+FFFD");
+        text = root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    }
     const fs::path temp = folder / kTempName;
     if (!WriteWhole(temp, text)) {
         Debug::LogError(fmt::format("PlayerPrefs.Save: cannot write {}: {}", temp.string(), std::strerror(errno)));

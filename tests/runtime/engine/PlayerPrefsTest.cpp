@@ -187,6 +187,17 @@ TEST_F(PlayerPrefsTest, DamagedEntriesAreReportedAndTheRestKept) {
     EXPECT_EQ(log.Errors().size(), 1u);
 }
 
+TEST_F(PlayerPrefsTest, TextThatIsNotUtf8IsSavedWithAWarning) {
+    testing_support::CapturedLog log;
+    PlayerPrefs::SetString("raw", std::string("ok\xFF", 3));
+    PlayerPrefs::SetInt("other", 1);
+    PlayerPrefs::Save();
+    EXPECT_EQ(log.Warnings().size(), 1u);
+    Reload();
+    EXPECT_EQ(PlayerPrefs::GetString("raw"), "ok\xEF\xBF\xBD");
+    EXPECT_EQ(PlayerPrefs::GetInt("other"), 1);
+}
+
 TEST_F(PlayerPrefsTest, NoFolderKeepsValuesInMemoryAndSaveSaysSo) {
     testing_support::CapturedLog log;
     Application::SetPersistentDataPath("");
