@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/BBKeys.h"
+#include "framework/DialogArgs.h"
 #include "framework/Notifications.h"
 
 using namespace Pellorin;
@@ -51,4 +54,20 @@ TEST(Vocabulary, BlackboardKeysAreTheirConstantsNames) {
     EXPECT_NAMED_AS_ITSELF(BBKeys, LineSettingsText);
     EXPECT_NAMED_AS_ITSELF(BBKeys, LocalSettings);
     EXPECT_NAMED_AS_ITSELF(BBScopes, TestScope);
+}
+
+TEST(DialogArgs, TooltipCallbackLearnsTheButtonAndTheType) {
+    // The result values cross into the scripts as numbers.
+    EXPECT_EQ(static_cast<int>(TooltipArgs::Result::OnClose), 0);
+    EXPECT_EQ(static_cast<int>(TooltipArgs::Result::OnAgain), 1);
+
+    std::vector<std::pair<TooltipArgs::Result, int>> told;
+    TooltipArgs args{"Title", "Text", 2, TooltipArgs::OnClickResult([&](TooltipArgs::Result r, int type) {
+                         told.emplace_back(r, type);
+                     })};
+    TooltipArgs copy = args;  // dialogs keep their own copy of the open argument
+    EXPECT_EQ(copy.mCallback, args.mCallback);
+    copy.mCallback(TooltipArgs::Result::OnAgain, copy.mType);
+    EXPECT_EQ(told, (std::vector<std::pair<TooltipArgs::Result, int>>{{TooltipArgs::Result::OnAgain, 2}}));
+    EXPECT_FALSE(TooltipArgs{}.mCallback);
 }
