@@ -51,6 +51,8 @@ std::string ContentTypeOf(const std::filesystem::path& file) {
 struct Content {
     std::shared_ptr<const std::string> body;
     std::string contentType;
+    std::string location;  // set: answer with a redirect there
+    int redirectStatus = 0;
 };
 
 struct Faults {
@@ -100,7 +102,7 @@ struct HttpServer::Impl {
             std::ifstream in(file, std::ios::binary);
             std::ostringstream bytes;
             bytes << in.rdbuf();
-            return Content{std::make_shared<const std::string>(bytes.str()), ContentTypeOf(file)};
+            return Content{std::make_shared<const std::string>(bytes.str()), ContentTypeOf(file), {}, 0};
         }
         return std::nullopt;
     }
@@ -137,6 +139,10 @@ struct HttpServer::Impl {
         if (!content) {
             response.status = 404;
             response.set_content("not found", "text/plain");
+            return;
+        }
+        if (!content->location.empty()) {
+            response.set_redirect(content->location, content->redirectStatus);
             return;
         }
         auto body = content->body;
@@ -199,7 +205,7 @@ std::string HttpServer::url() const { return std::string("http://") + kLoopback 
 
 void HttpServer::Serve(const std::string& path, std::string body, std::string contentType) {
     std::lock_guard lock(impl_->mutex);
-    impl_->routes[path] = Content{std::make_shared<const std::string>(std::move(body)), std::move(contentType)};
+    impl_->routes[path] = Content{std::make_shared<const std::string>(std::move(body)), std::move(contentType), {}, 0};
 }
 
 void HttpServer::Serve(const std::string& path, const std::vector<std::uint8_t>& body, std::string contentType) {
@@ -215,6 +221,11 @@ void HttpServer::ServeFolder(const std::filesystem::path& folder, std::string ur
 void HttpServer::Remove(const std::string& path) {
     std::lock_guard lock(impl_->mutex);
     impl_->routes.erase(path);
+}
+
+void HttpServer::Redirect(const std::string& path, std::string location, int status) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->routes[path] = Content{std::make_shared<const std::string>(), "text/plain", std::move(location), status};
 }
 
 void HttpServer::FailNext(const std::string& path, int status, int times) {

@@ -54,6 +54,8 @@ public:
     void ServeFolder(const std::filesystem::path& folder, std::string urlPrefix = "/");
     // Forgets an in-memory body (the path then answers 404 unless a folder has it).
     void Remove(const std::string& path);
+    // Answers path with a redirect to location (any URL text, sent as it is).
+    void Redirect(const std::string& path, std::string location, int status = 302);
 
     // The next `times` requests of path answer this status with a short text body.
     void FailNext(const std::string& path, int status, int times = 1);

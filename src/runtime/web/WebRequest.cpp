@@ -134,7 +134,7 @@ void WebRequest::OnCompleted(CompletedCallback callback) {
         completed_ = std::move(callback);
         queueNow = completed_ && isDone();
     }
-    if (queueNow) detail::Transfers::Instance().Queue(shared_from_this());
+    if (queueNow && !detail::Transfers::Gone()) detail::Transfers::Instance().Queue(shared_from_this());
 }
 
 WebRequest& WebRequest::SendWebRequest() {
@@ -146,6 +146,10 @@ WebRequest& WebRequest::SendWebRequest() {
         }
         sent_ = true;
         curlUrl_ = TransferUrl(url_);
+    }
+    if (detail::Transfers::Gone()) {  // the process is exiting
+        FinishAborted();
+        return *this;
     }
     detail::Transfers::Instance().Start(shared_from_this());
     return *this;
@@ -162,6 +166,7 @@ void WebRequest::Abort() {
         queue = CompleteLocked(Result::ConnectionError, "Request aborted");
     }
     doneChanged_.notify_all();
+    if (detail::Transfers::Gone()) return;
     auto& transfers = detail::Transfers::Instance();
     if (queue) transfers.Queue(shared_from_this());
     if (wasSent) transfers.Wake();

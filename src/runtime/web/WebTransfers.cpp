@@ -41,6 +41,8 @@ constexpr std::size_t kSpareHandles = 64;
 constexpr int kIdlePollMs = 1000;
 constexpr long kMaxRedirects = 32;
 
+constinit std::atomic<bool> gGone{false};
+
 }  // namespace
 
 struct Transfers::Impl {
@@ -89,7 +91,12 @@ Transfers& Transfers::Instance() {
 
 Transfers::Transfers() : impl_(std::make_unique<Impl>()) {}
 
-Transfers::~Transfers() { Shutdown(); }
+Transfers::~Transfers() {
+    Shutdown();
+    gGone.store(true, std::memory_order_release);
+}
+
+bool Transfers::Gone() { return gGone.load(std::memory_order_acquire); }
 
 void Transfers::Start(std::shared_ptr<WebRequest> request) {
     std::lock_guard life(impl_->lifecycle);

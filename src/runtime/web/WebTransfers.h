@@ -38,6 +38,9 @@ namespace detail {
 class Transfers {
 public:
     static Transfers& Instance();
+    // True once the process-wide instance was destroyed at exit; requests
+    // touched after that (from other static destructors) must not reach it.
+    static bool Gone();
 
     void Start(std::shared_ptr<WebRequest> request);
     // A request was aborted on the main thread: the thread drops its transfer.

@@ -83,10 +83,51 @@ TEST_F(WebRequestTest, GetAnswersTextBytesAndHeaders) {
 TEST_F(WebRequestTest, GetKeepsBinaryBodiesExactly) {
     const std::string body = Pattern(300000, 7);
     server_.Serve("/blob.bin", body);
-    auto request = WebRequest::Get(server_.url() + "/blob.bin");
-    Finish(*request);
-    ASSERT_EQ(request->result(), Result::Success);
-    EXPECT_EQ(AsString(request->data()), body);
+    for (auto make : {&WebRequest::Get, &WebRequest::GetAudioClip}) {
+        auto request = make(server_.url() + "/blob.bin");
+        Finish(*request);
+        ASSERT_EQ(request->result(), Result::Success);
+        EXPECT_EQ(AsString(request->data()), body);
+    }
+    EXPECT_EQ(WebRequest::GetAudioClip("file:///x.ogg")->kind(), web::BodyKind::Audio);
+}
+
+TEST_F(WebRequestTest, RedirectsAreFollowedButNeverToLocalFiles) {
+    const auto secret = folder_ / "secret.txt";
+    std::ofstream(secret) << "private";
+    server_.Serve("/new", "moved here", "text/plain");
+    server_.Redirect("/old", server_.url() + "/new");
+    server_.Redirect("/sneaky", "file://" + secret.string());
+
+    auto followed = WebRequest::Get(server_.url() + "/old");
+    Finish(*followed);
+    ASSERT_EQ(followed->result(), Result::Success) << followed->error();
+    EXPECT_EQ(followed->text(), "moved here");
+    EXPECT_EQ(followed->GetResponseHeader("Content-Type"), "text/plain");  // of the last answer
+
+    auto refused = WebRequest::Get(server_.url() + "/sneaky");
+    Finish(*refused);
+    EXPECT_EQ(refused->result(), Result::ConnectionError);
+    EXPECT_EQ(refused->text().find("private"), std::string::npos);
+}
+
+TEST_F(WebRequestTest, LoopbackServerServesFoldersButNothingOutside) {
+    std::filesystem::create_directories(folder_ / "public" / "sub");
+    std::ofstream(folder_ / "public" / "sub" / "a.json") << "{}";
+    std::ofstream(folder_ / "secret.txt") << "private";
+    server_.ServeFolder(folder_ / "public", "/files");
+    EXPECT_EQ(server_.url().rfind("http://127.0.0.1:", 0), 0u);
+
+    auto found = WebRequest::Get(server_.url() + "/files/sub/a.json");
+    Finish(*found);
+    EXPECT_EQ(found->text(), "{}");
+    EXPECT_EQ(found->GetResponseHeader("Content-Type"), "application/json");
+
+    for (const char* path : {"/files/%2E%2E/secret.txt", "/files/sub", "/files/none"}) {
+        auto refused = WebRequest::Get(server_.url() + path);
+        Finish(*refused);
+        EXPECT_EQ(refused->responseCode(), 404) << path;
+    }
 }
 
 TEST_F(WebRequestTest, GetTextureDecodesThePicture) {
