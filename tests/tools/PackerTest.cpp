@@ -124,8 +124,10 @@ protected:
 
     std::map<std::string, int> VersionCodes() {
         std::map<std::string, int> codes;
-        for (auto category : {AssetBundleCategory::GameCode, AssetBundleCategory::GameAsset})
-            for (const auto& info : Context(category)->assetBundleInfoList) codes[info.assetBundleName] = info.versionCode;
+        for (auto category : {AssetBundleCategory::GameCode, AssetBundleCategory::GameAsset}) {
+            auto context = Context(category);
+            for (const auto& info : context->assetBundleInfoList) codes[info.assetBundleName] = info.versionCode;
+        }
         return codes;
     }
 
@@ -260,6 +262,21 @@ TEST_F(PackerTest, RemovedBundleLeavesTheTree) {
     EXPECT_FALSE(fs::exists(serverRoot() / "ab" / "extra"));
     EXPECT_NE(result.output.find("notes.txt is in no bundle"), std::string::npos) << result.output;
     EXPECT_EQ(Context(AssetBundleCategory::GameAsset)->assetBundleInfoList.size(), 2u);
+}
+
+TEST_F(PackerTest, ModuleRemovedFromContentLeavesTheServer) {
+    WriteText(content() / "Match3" / "module.json", R"({"bundles":[]})");
+    Pack();
+    fs::path match3 = Utility::GetAssetLocation(out().string(), "Match3", true);
+    EXPECT_TRUE(fs::exists(match3 / "config" / "versioncode"));
+    EXPECT_EQ(Context(AssetBundleCategory::GameCode)->assetBundleInfoList.size(), 1u);
+    WriteText(out() / "notes" / "readme.txt", "not a module");
+
+    fs::remove_all(content() / "Match3");
+    Pack();
+    EXPECT_FALSE(fs::exists(out() / "match3"));
+    EXPECT_TRUE(fs::exists(serverRoot() / "config" / "versioncode"));
+    EXPECT_EQ(ReadText(out() / "notes" / "readme.txt"), "not a module") << "only module trees are removed";
 }
 
 TEST_F(PackerTest, CopiesTheLaunchModuleIntoStreamingAssets) {

@@ -434,6 +434,26 @@ void CopyToStreamingAssets(const Options& options, const std::string& moduleName
     }
 }
 
+// Removes the trees of modules that are no longer in the content folder. Only
+// folders holding this build's layout (a version file under the engine-code
+// and platform folders) are touched, so other files under the output stay.
+void RemoveVanishedModules(const Options& options, const std::vector<std::string>& modules) {
+    if (!fs::is_directory(options.out)) return;
+    std::set<std::string> packed;
+    for (const auto& name : modules) packed.insert(Utility::ToLower(name));
+    for (const auto& entry : fs::directory_iterator(options.out)) {
+        std::string folder = entry.path().filename().string();
+        if (!entry.is_directory() || packed.contains(folder)) continue;
+        if (!fs::exists(Utility::GetVersionCodeFileFullPath(options.out.string(), folder, true))) continue;
+        fs::path engineFolder = entry.path() / Utility::ToLower(AssetBundleConstant::GameEngineCode);
+        fs::remove_all(engineFolder);
+        std::error_code error;
+        fs::remove(entry.path(), error);  // only when nothing else is left in it
+        engine::Debug::Log(fmt::format("pellorin-pack: removed {}, its module is no longer under {}",
+                                       engineFolder.string(), options.content.string()));
+    }
+}
+
 }  // namespace
 
 std::vector<ModuleReport> Pack(const Options& options) {
@@ -461,6 +481,7 @@ std::vector<ModuleReport> Pack(const Options& options) {
 
     std::vector<ModuleReport> reports;
     for (const auto& name : modules) reports.push_back(PackModule(name, options.content / name, options));
+    RemoveVanishedModules(options, modules);
     if (options.streamingAssets) CopyToStreamingAssets(options, options.launchModule);
     return reports;
 }
