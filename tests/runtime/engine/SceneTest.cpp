@@ -42,10 +42,19 @@ private:
     }
 };
 
+class Linker : public Behaviour {
+public:
+    std::shared_ptr<GameObject> inside;
+    std::shared_ptr<GameObject> outside;
+};
+
 class Scenes : public testing_support::EngineTest {
 protected:
     Scenes() {
         tally = {};
+        ComponentRegistry::Register<Linker>("Test.Scene.Linker")
+            .Field("inside", &Linker::inside)
+            .Field("outside", &Linker::outside);
         ComponentRegistry::Register<Marker>("Test.Scene.Marker").Field("count", &Marker::count).Field("speed",
                                                                                                     &Marker::speed);
         ComponentRegistry::Register<SceneSwitcher>("Test.Scene.Switcher").Field("next", &SceneSwitcher::next);
@@ -290,4 +299,25 @@ TEST_F(Scenes, UnloadingAnAdditiveScene) {
     RunFrames(1);
     EXPECT_TRUE(last->failed());
     EXPECT_TRUE(log.Has(LogType::Error, "Scene \"First\" cannot be unloaded: it is the only loaded scene"));
+}
+
+TEST_F(Scenes, CopyingASceneObjectRebuildsItFromTheSceneData) {
+    Write("Refs", R"({"objects": [
+        {"name": "Board", "position": [1, 0, 0],
+         "components": [{"$type": "Test.Scene.Linker", "inside": "Board/Row", "outside": "Other"}],
+         "children": [{"name": "Row"}]},
+        {"name": "Other"}
+    ]})");
+    ASSERT_TRUE(SceneManager::LoadScene("Refs"));
+    auto board = GameObject::Find("Board");
+    auto copy = Object::Instantiate(board, Vector3(0, 3, 0), Quaternion::identity());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->name(), "Board(Clone)");
+    EXPECT_EQ(copy->scene(), SceneManager::GetActiveScene());
+    EXPECT_EQ(copy->transform()->position(), Vector3(0, 3, 0));
+    auto linker = copy->GetComponent<Linker>();
+    ASSERT_TRUE(linker);
+    EXPECT_EQ(linker->inside->transform(), copy->transform()->Find("Row"));
+    EXPECT_EQ(linker->outside, GameObject::Find("Other"));
+    EXPECT_FALSE(log.HasErrorsOrExceptions());
 }
