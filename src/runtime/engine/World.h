@@ -15,7 +15,7 @@
 
 namespace engine {
 
-struct RoutineState : std::enable_shared_from_this<RoutineState> {
+struct RoutineState {
     Behaviour* owner = nullptr;  // cleared when the owner lets go of it
     Routine::Handle root;        // owned; destroyed when the routine ends
     std::coroutine_handle<> leaf;  // innermost frame, the one to resume
@@ -79,8 +79,8 @@ public:
     RoutineHandle StartRoutine(Behaviour& owner, Routine routine);
     void StopRoutine(const std::shared_ptr<RoutineState>& state);
     void StopAllRoutines(Behaviour& owner);
-    void Resume(const std::shared_ptr<RoutineState>& state);
-    void Enqueue(RoutineState& state);
+    // Runs the routine to its next wait and files it under that wait.
+    void Resume(std::shared_ptr<RoutineState> state);
     void ResumeFrameWaiters();
     void ResumeFixedWaiters();
     void ResumeEndOfFrameWaiters();
