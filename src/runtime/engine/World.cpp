@@ -500,7 +500,7 @@ RoutineHandle World::StartRoutine(Behaviour& owner, Routine routine) {
     state->root = routine.Release();
     state->root.promise().state = state.get();
     state->leaf = state->root;
-    std::erase_if(owner.routines_, [](const std::shared_ptr<RoutineState>& s) { return s->finished; });
+    state->ownerIndex = owner.routines_.size();
     owner.routines_.push_back(state);
     Resume(state);
     return RoutineHandle(state);
@@ -540,7 +540,14 @@ void World::Finish(const std::shared_ptr<RoutineState>& state) {
     state->kind = routine_detail::WaitKind::None;
     if (Behaviour* owner = state->owner) {
         auto& list = owner->routines_;
-        list.erase(std::remove(list.begin(), list.end(), state), list.end());
+        std::size_t i = state->ownerIndex;
+        if (i < list.size() && list[i] == state) {
+            if (i + 1 != list.size()) {
+                list[i] = std::move(list.back());
+                list[i]->ownerIndex = i;
+            }
+            list.pop_back();
+        }
         state->owner = nullptr;
     }
     if (state->root) {

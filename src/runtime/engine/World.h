@@ -17,6 +17,7 @@ namespace engine {
 
 struct RoutineState {
     Behaviour* owner = nullptr;  // cleared when the owner lets go of it
+    std::size_t ownerIndex = 0;  // place in the owner's list, for removal in constant time
     Routine::Handle root;        // owned; destroyed when the routine ends
     std::coroutine_handle<> leaf;  // innermost frame, the one to resume
     routine_detail::WaitKind kind = routine_detail::WaitKind::None;
