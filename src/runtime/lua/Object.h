@@ -6,6 +6,10 @@
 // is a Lua error. The same object always yields the same userdata, so Lua
 // can use objects as table keys. Objects are pushed as their most derived
 // registered type; a box answers the methods of its bases too.
+//
+// Because a std::shared_ptr is only referred to, one that nothing else holds
+// is gone as soon as it reaches Lua: a function that makes an object for Lua
+// returns lua::Owned<T> (as constructors do).
 #include <any>
 #include <cstdint>
 #include <memory>
