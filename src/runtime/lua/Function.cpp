@@ -59,30 +59,9 @@ bool IsForeignException() { return abi::__cxa_current_exception_type() == nullpt
 
 }  // namespace
 
-int Dispatch(lua_State* L, Entry& entry, int base) {
-    ActiveThread active(*entry.data->core, L);
-    const int count = lua_gettop(L) - base + 1;
+int FailWithCurrentException(lua_State* L, const Entry& entry, int base) {
     try {
-        Pattern pattern;
-        Mismatch why;
-        const Overload* chosen = nullptr;
-        if (entry.overloads.size() == 1) {
-            if (entry.overloads.front().match(L, base, count, pattern, why) >= 0) chosen = &entry.overloads.front();
-        } else {
-            int best = -1;
-            for (const Overload& overload : entry.overloads) {
-                Pattern candidate;
-                Mismatch ignored;
-                const int score = overload.match(L, base, count, candidate, ignored);
-                if (score > best) {
-                    best = score;
-                    chosen = &overload;
-                    pattern = candidate;
-                }
-            }
-        }
-        if (!chosen) return Fail(L, MismatchMessage(L, entry, base, count, why));
-        return chosen->invoke(L, *chosen->callable, pattern);
+        throw;
     } catch (const ArgumentError& error) {
         if (error.dead && entry.method && error.argument == base)
             return Fail(L, "'" + entry.name + "' called on a destroyed object (" + error.what() + ")");
@@ -96,12 +75,47 @@ int Dispatch(lua_State* L, Entry& entry, int base) {
     }
 }
 
+namespace {
+// The overload with the best score, or null (with why filled for a single overload).
+const Overload* Choose(lua_State* L, const Entry& entry, int base, int count, Pattern& pattern, Mismatch& why) {
+    if (entry.overloads.size() == 1)
+        return entry.overloads.front().match(L, base, count, pattern, why) >= 0 ? &entry.overloads.front() : nullptr;
+    const Overload* chosen = nullptr;
+    int best = -1;
+    for (const Overload& overload : entry.overloads) {
+        Pattern candidate;
+        Mismatch ignored;
+        const int score = overload.match(L, base, count, candidate, ignored);
+        if (score > best) {
+            best = score;
+            chosen = &overload;
+            pattern = candidate;
+        }
+    }
+    return chosen;
+}
+}  // namespace
+
+int Dispatch(lua_State* L, Entry& entry, int base) {
+    ActiveThread active(*entry.core, L);
+    const int count = lua_gettop(L) - base + 1;
+    try {
+        Pattern pattern;
+        Mismatch why;
+        const Overload* chosen = Choose(L, entry, base, count, pattern, why);
+        if (!chosen) return Fail(L, MismatchMessage(L, entry, base, count, why));
+        return chosen->invoke(L, *chosen->callable, pattern);
+    } catch (...) {
+        return FailWithCurrentException(L, entry, base);
+    }
+}
+
 int DispatchProperty(lua_State* L, PropertyEntry& property, bool set, int objectIndex, int valueIndex) {
     ActiveThread active(*property.data->core, L);
     try {
         const Overload& accessor = set ? property.setter : property.getter;
         if (!accessor.invoke) return Fail(L, "'" + property.name + "' is read-only");
-        Pattern pattern;
+        Pattern pattern{};
         int next = 0;
         if (!property.isStatic) pattern.index[next++] = objectIndex;
         if (set) pattern.index[next++] = valueIndex;
@@ -127,14 +141,17 @@ int DispatchProperty(lua_State* L, PropertyEntry& property, bool set, int object
 
 int EntryTrampoline(lua_State* L) {
     auto* entry = static_cast<Entry*>(lua_touserdata(L, lua_upvalueindex(1)));
-    const int results = Dispatch(L, *entry, 1);
+    const int results = entry->single ? entry->single(L, *entry, 1) : Dispatch(L, *entry, 1);
     if (results < 0) return lua_error(L);
     return results;
 }
 
 void PushEntry(lua_State* L, Entry* entry) {
+    lua_CFunction trampoline = &EntryTrampoline;
+    if (entry->overloads.size() == 1 && entry->overloads.front().trampoline)
+        trampoline = entry->overloads.front().trampoline;
     lua_pushlightuserdata(L, entry);
-    lua_pushcclosure(L, &EntryTrampoline, 1);
+    lua_pushcclosure(L, trampoline, 1);
 }
 
 // ----- native callables ----------------------------------------------------
@@ -167,7 +184,8 @@ void PushNativeCallable(lua_State* L, Overload overload, const void* tag, const 
     auto* native = new (memory) NativeCallable{};
     native->entry.name = name;
     native->entry.data = data;
-    native->entry.overloads.push_back(std::move(overload));
+    native->entry.core = data->core.get();
+    native->entry.Add(std::move(overload));
     native->tag = tag;
     lua_rawgeti(L, LUA_REGISTRYINDEX, data->nativeMetaRef);
     lua_setmetatable(L, -2);

@@ -120,6 +120,8 @@ struct Param {
         else
             return Stack<S>::Match(L, index);
     }
+    // Whether reading the argument checks its kind (a single-overload call then skips Match).
+    static constexpr bool checksOnGet = raw || requires { Stack<S>::checksOnGet; };
     static std::string Name(lua_State* L) {
         if constexpr (raw)
             return {};
@@ -154,9 +156,10 @@ struct Param {
 };
 
 // Which Lua argument feeds each parameter (0: none) and where its self table is.
+// Left uninitialised: matching writes every entry of the parameters it has.
 struct Pattern {
-    std::array<int, kMaxParams> index{};
-    std::array<int, kMaxParams> self{};
+    std::array<int, kMaxParams> index;
+    std::array<int, kMaxParams> self;
 };
 
 // Why the arguments did not fit: the argument count, or one argument.
@@ -326,8 +329,14 @@ struct Callable final : CallableBase {
     F f;
 };
 
+struct Entry;
+
 struct Overload {
     std::unique_ptr<CallableBase> callable;
+    // The whole call when this is the only overload: matches, converts and
+    // calls inline, and leaves anything unusual to Dispatch.
+    int (*single)(lua_State*, Entry&, int base) = nullptr;
+    lua_CFunction trampoline = nullptr;
     int (*match)(lua_State*, int base, int count, Pattern&, Mismatch&) = nullptr;
     bool (*check)(lua_State*, const Pattern&, Mismatch&) = nullptr;
     int (*invoke)(lua_State*, CallableBase&, const Pattern&) = nullptr;  // may throw; answers the result count
@@ -340,7 +349,14 @@ struct Entry {
     std::string name;  // full name, e.g. "Kestrune.Utility.SetObjectLayer"
     std::vector<Overload> overloads;
     StateData* data = nullptr;
+    Core* core = nullptr;
     bool method = false;  // the first parameter is the object
+    int (*single)(lua_State*, Entry&, int base) = nullptr;  // set while there is one overload
+
+    void Add(Overload overload) {
+        overloads.push_back(std::move(overload));
+        single = overloads.size() == 1 ? overloads.front().single : nullptr;
+    }
 };
 
 struct PropertyEntry {
@@ -361,7 +377,7 @@ public:
 };
 
 template <typename P>
-typename Param<P>::Holder FetchAt(lua_State* L, int index, int selfIndex) {
+[[gnu::always_inline]] inline typename Param<P>::Holder FetchAt(lua_State* L, int index, int selfIndex) {
     try {
         return Param<P>::Fetch(L, index, selfIndex);
     } catch (const DeadObjectError& error) {
@@ -387,10 +403,67 @@ int Invoke(lua_State* L, CallableBase& callable, const Pattern& p) {
     return InvokeWith<F, R, Ps...>(L, static_cast<Callable<F>&>(callable).f, p, std::index_sequence_for<Ps...>{});
 }
 
+int Dispatch(lua_State* L, Entry& entry, int base);
+// Turns the exception being handled into an error message on the stack (-1);
+// rethrows Lua's own unwinding.
+int FailWithCurrentException(lua_State* L, const Entry& entry, int base);
+
+// Lua argument offsets of the parameters of a simple signature (raw ones take none).
+template <typename... Ps>
+inline constexpr std::array<int, sizeof...(Ps)> kPositions = [] {
+    std::array<int, sizeof...(Ps)> at{};
+    int next = 0;
+    for (std::size_t i = 0; i < at.size(); ++i) at[i] = Params<Ps...>::kinds[i] == ParamKind::Raw ? 0 : next++;
+    return at;
+}();
+
+template <typename F, typename R, typename... Ps, std::size_t... I>
+[[gnu::always_inline]] inline int SingleCall(lua_State* L, Entry& entry, int base, std::index_sequence<I...>) {
+    using P = Params<Ps...>;
+    if constexpr (!P::kSimple) {
+        return Dispatch(L, entry, base);
+    } else {
+        if (lua_gettop(L) - base + 1 != P::LuaCount() ||
+            !((Param<Ps>::checksOnGet || Param<Ps>::Match(L, base + kPositions<Ps...>[I]) != kNoMatch) && ...))
+            return Dispatch(L, entry, base);  // builds the error message
+        ActiveThread active(*entry.core, L);
+        try {
+            F& f = static_cast<Callable<F>&>(*entry.overloads.front().callable).f;
+            std::tuple<typename Param<Ps>::Holder...> holders{FetchAt<Ps>(L, base + kPositions<Ps...>[I], 0)...};
+            if constexpr (std::is_void_v<R>) {
+                std::invoke(f, Param<Ps>::Pass(std::get<I>(holders))...);
+                return 0;
+            } else {
+                return PushResult<R>(L, std::invoke(f, Param<Ps>::Pass(std::get<I>(holders))...));
+            }
+        } catch (...) {
+            return FailWithCurrentException(L, entry, base);
+        }
+    }
+}
+
+template <typename F, typename R, typename... Ps>
+int Single(lua_State* L, Entry& entry, int base) {
+    return SingleCall<F, R, Ps...>(L, entry, base, std::index_sequence_for<Ps...>{});
+}
+
+// The Lua function of a name registered with this overload first: the call
+// runs inline while it stays the only overload.
+template <typename F, typename R, typename... Ps>
+int SingleTrampoline(lua_State* L) {
+    auto* entry = static_cast<Entry*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const int results = entry->single ? SingleCall<F, R, Ps...>(L, *entry, 1, std::index_sequence_for<Ps...>{})
+                                      : Dispatch(L, *entry, 1);
+    if (results < 0) return lua_error(L);
+    return results;
+}
+
 template <typename F, typename R, typename... Ps>
 Overload MakeOverloadWith(F f) {
     Overload o;
     o.callable = std::make_unique<Callable<F>>(std::move(f));
+    o.single = &Single<F, R, Ps...>;
+    o.trampoline = &SingleTrampoline<F, R, Ps...>;
     o.match = &Params<Ps...>::Match;
     o.check = &Params<Ps...>::Check;
     o.invoke = &Invoke<F, R, Ps...>;

@@ -23,7 +23,7 @@ void LogCallError(std::string_view context, std::string_view message) {
     engine::Debug::LogError("[ERROR] " + std::string(context) + ": " + std::string(message));
 }
 
-lua_State* BeginUse(const RefCell* cell, std::string_view what) {
+lua_State* CheckUse(const RefCell* cell, std::string_view what) {
     if (!cell || cell->ref == LUA_NOREF || cell->ref == LUA_REFNIL) {
         LogCallError(what, "the Lua reference is empty or released");
         return nullptr;
@@ -36,7 +36,7 @@ lua_State* BeginUse(const RefCell* cell, std::string_view what) {
         LogCallError(what, "used off the Lua state's thread");
         return nullptr;
     }
-    return cell->core->CallState();
+    return cell->core->CallState();  // usable after all (a reference number below 1 is never made)
 }
 
 }  // namespace detail

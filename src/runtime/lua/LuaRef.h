@@ -30,7 +30,11 @@ std::string KindName(lua_State* L, int index);
 void LogLuaError(lua_State* L, std::string_view context);
 void LogCallError(std::string_view context, std::string_view message);
 // The thread to call on, or null (logged) when the handle cannot be used here.
-lua_State* BeginUse(const RefCell* cell, std::string_view what);
+lua_State* CheckUse(const RefCell* cell, std::string_view what);
+inline lua_State* BeginUse(const RefCell* cell, std::string_view what) {
+    if (cell && cell->ref > 0 && !cell->core->Closed() && cell->core->OnOwnerThread()) return cell->core->CallState();
+    return CheckUse(cell, what);
+}
 
 template <typename A>
 int PushArg(lua_State* L, const A& value) {
@@ -49,12 +53,16 @@ struct ResultArity<std::tuple<Ts...>> : std::integral_constant<int, sizeof...(Ts
 template <typename R>
 struct ResultReader {
     static R Read(lua_State* L, int index) {
-        if (Stack<R>::Match(L, index) == kNoMatch)
-            throw ConversionError(Stack<R>::Name(L) + " expected, got " + KindName(L, index));
-        if constexpr (requires { Stack<R>::isObject; })
-            return *Stack<R>::Get(L, index);
-        else
-            return R(Stack<R>::Get(L, index));
+        if constexpr (requires { Stack<R>::checksOnGet; }) {
+            return Stack<R>::Get(L, index);
+        } else {
+            if (Stack<R>::Match(L, index) == kNoMatch)
+                throw ConversionError(Stack<R>::Name(L) + " expected, got " + KindName(L, index));
+            if constexpr (requires { Stack<R>::isObject; })
+                return *Stack<R>::Get(L, index);
+            else
+                return R(Stack<R>::Get(L, index));
+        }
     }
 };
 template <typename... Ts>
@@ -186,7 +194,7 @@ auto LuaFunction::Call(const A&... args) const {
     lua_rawgeti(L, LUA_REGISTRYINDEX, cell_->ref);
     int count = 0;
     if (self_.IsValid()) {
-        self_.Push(L);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, self_.RefId());
         ++count;
     }
     try {

@@ -56,6 +56,8 @@ inline constexpr int kMaxParams = 16;
 //   static int Match(lua_State*, int index)    0 no, 1 convertible, 2 exact
 //   static Holder Get(lua_State*, int index)   may throw ConversionError
 //   static std::string Name(lua_State*)        the kind named in error messages
+//   static constexpr bool checksOnGet          (optional) Get throws on a wrong kind,
+//                                              so a single-overload call skips Match
 template <typename T, typename Enable = void>
 struct Stack;
 

@@ -115,7 +115,7 @@ int StaticNewIndex(lua_State* L) {
 
 int ConstructorCall(lua_State* L) {
     auto* entry = static_cast<Entry*>(lua_touserdata(L, lua_upvalueindex(1)));
-    const int results = Dispatch(L, *entry, 2);  // argument 1 is the class table
+    const int results = entry->single ? entry->single(L, *entry, 2) : Dispatch(L, *entry, 2);  // 1 is the class table
     if (results < 0) return lua_error(L);
     return results;
 }
@@ -131,6 +131,7 @@ Entry& GetEntry(lua_State* L, const std::string& name, char kind, bool& created)
         slot = std::make_unique<Entry>();
         slot->name = name;
         slot->data = data;
+        slot->core = data->core.get();
         slot->method = kind == 'm';
     }
     return *slot;
@@ -247,7 +248,7 @@ void AddBase(TypeInfo& derived, const TypeInfo& base, void* (*up)(void*)) {
 void AddMethod(lua_State* L, TypeInfo& type, std::string_view name, Overload overload) {
     bool created = false;
     Entry& entry = GetEntry(L, FullName(type.name, name), 'm', created);
-    entry.overloads.push_back(std::move(overload));
+    entry.Add(std::move(overload));
     if (!created) return;
     PushEntry(L, &entry);
     lua_pushvalue(L, -1);
@@ -258,7 +259,7 @@ void AddMethod(lua_State* L, TypeInfo& type, std::string_view name, Overload ove
 void AddStatic(lua_State* L, TypeInfo& type, std::string_view name, Overload overload) {
     bool created = false;
     Entry& entry = GetEntry(L, FullName(type.name, name), 's', created);
-    entry.overloads.push_back(std::move(overload));
+    entry.Add(std::move(overload));
     if (!created) return;
     PushEntry(L, &entry);
     SetRaw(L, type.classRef, name, false);
@@ -291,7 +292,7 @@ void AddStaticProperty(lua_State* L, TypeInfo& type, std::string_view name, Over
 void AddConstructor(lua_State* L, TypeInfo& type, Overload overload) {
     bool created = false;
     Entry& entry = GetEntry(L, FullName(type.name, "New"), 's', created);
-    entry.overloads.push_back(std::move(overload));
+    entry.Add(std::move(overload));
     if (!created) return;
     PushEntry(L, &entry);
     SetRaw(L, type.classRef, "New", false);
@@ -306,7 +307,7 @@ void AddConstructor(lua_State* L, TypeInfo& type, Overload overload) {
 void AddModuleFunction(lua_State* L, std::string_view moduleName, std::string_view name, Overload overload) {
     bool created = false;
     Entry& entry = GetEntry(L, FullName(moduleName, name), 'f', created);
-    entry.overloads.push_back(std::move(overload));
+    entry.Add(std::move(overload));
     if (!created) return;
     PushModuleTable(L, moduleName);
     PushString(L, name);

@@ -24,6 +24,8 @@ std::string ReadText(lua_State* L, int index) {
     }
 }
 
+void ThrowNotNumber(lua_State* L, int index) { throw ConversionError("number expected, got " + KindName(L, index)); }
+
 void ThrowNotInteger(double value, const char* typeName) {
     throw ConversionError("number " + NumberText(value) + " does not fit " + typeName);
 }

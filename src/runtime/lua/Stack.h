@@ -5,8 +5,10 @@
 // Native objects are in Object.h, lua::Value in Value.h, callbacks in
 // Callback.h.
 //
-// Numbers read as integers are rounded to nearest, ties to even, and must fit
-// the type; a 64-bit integer travels as a Lua number, exact up to 2^53.
+// A number parameter also takes a numeric string, as Lua's arithmetic does
+// (an exact number is preferred when overloads differ). Numbers read as
+// integers are rounded to nearest, ties to even, and must fit the type; a
+// 64-bit integer travels as a Lua number, exact up to 2^53.
 // A text parameter takes a string or a number (as its text); nil reads as an
 // empty text, as a null string does for the program's callers.
 #include <any>
@@ -34,10 +36,25 @@ std::string NumberText(double value);
 // A string or number at index as text, without converting the stack slot.
 std::string ReadText(lua_State* L, int index);
 [[noreturn]] void ThrowNotInteger(double value, const char* typeName);
+[[noreturn]] void ThrowNotNumber(lua_State* L, int index);
+
+inline int MatchNumber(lua_State* L, int index) {
+    const int type = lua_type(L, index);
+    if (type == LUA_TNUMBER) return kExact;
+    return type == LUA_TSTRING && lua_isnumber(L, index) ? kConvertible : kNoMatch;
+}
+
+// The number at index; throws for anything that is no number or numeric string.
+inline double ReadNumber(lua_State* L, int index) {
+    int isNumber = 0;
+    const double value = lua_tonumberx(L, index, &isNumber);
+    if (!isNumber) ThrowNotNumber(L, index);
+    return value;
+}
 
 template <typename T>
 T ReadInteger(lua_State* L, int index, const char* typeName) {
-    const double value = lua_tonumber(L, index);
+    const double value = ReadNumber(L, index);
     if (!std::isfinite(value)) ThrowNotInteger(value, typeName);
     const double rounded = std::nearbyint(value);
     constexpr double limit = static_cast<double>(std::uint64_t{1} << (std::numeric_limits<T>::digits - 1)) * 2.0;
@@ -81,37 +98,41 @@ struct Stack<bool> {
     static std::string Name(lua_State*) { return "boolean"; }
 };
 
+// Numbers check their kind while they are read, so a call need not look twice.
 template <typename T>
 struct Stack<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static constexpr bool checksOnGet = true;
     static int Push(lua_State* L, T value) {
         lua_pushnumber(L, static_cast<lua_Number>(value));
         return 1;
     }
-    static int Match(lua_State* L, int index) { return lua_type(L, index) == LUA_TNUMBER ? kExact : kNoMatch; }
+    static int Match(lua_State* L, int index) { return detail::MatchNumber(L, index); }
     static T Get(lua_State* L, int index) { return detail::ReadInteger<T>(L, index, detail::IntegerName<T>()); }
     static std::string Name(lua_State*) { return "number"; }
 };
 
 template <typename T>
 struct Stack<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static constexpr bool checksOnGet = true;
     static int Push(lua_State* L, T value) {
         lua_pushnumber(L, static_cast<lua_Number>(value));
         return 1;
     }
-    static int Match(lua_State* L, int index) { return lua_type(L, index) == LUA_TNUMBER ? kExact : kNoMatch; }
-    static T Get(lua_State* L, int index) { return static_cast<T>(lua_tonumber(L, index)); }
+    static int Match(lua_State* L, int index) { return detail::MatchNumber(L, index); }
+    static T Get(lua_State* L, int index) { return static_cast<T>(detail::ReadNumber(L, index)); }
     static std::string Name(lua_State*) { return "number"; }
 };
 
 // Enumerations travel as their numbers.
 template <typename T>
 struct Stack<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static constexpr bool checksOnGet = true;
     using Underlying = std::underlying_type_t<T>;
     static int Push(lua_State* L, T value) {
         lua_pushnumber(L, static_cast<lua_Number>(static_cast<Underlying>(value)));
         return 1;
     }
-    static int Match(lua_State* L, int index) { return lua_type(L, index) == LUA_TNUMBER ? kExact : kNoMatch; }
+    static int Match(lua_State* L, int index) { return detail::MatchNumber(L, index); }
     static T Get(lua_State* L, int index) {
         return static_cast<T>(detail::ReadInteger<Underlying>(L, index, detail::IntegerName<Underlying>()));
     }

@@ -119,6 +119,7 @@ TEST_F(Registration, OverloadIsChosenByCountAndKinds) {
         {"Test.Shapes.Pick(1)", "number"},          {"Test.Shapes.Pick('x')", "string"},
         {"Test.Shapes.Pick(1, 2)", "two numbers"},  {"Test.Shapes.Pick(shape)", "shape"},
         {"Test.Shapes.Pick(true)", "boolean"},      {"Test.Shapes.Pick(nil)", "string"},
+        {"Test.Shapes.Pick('3')", "string"},  // the exact kind wins over a numeric string
     };
     for (const auto& c : cases) EXPECT_EQ(Eval<std::string>(std::string("return ") + c.call), c.expected) << c.call;
 }

@@ -44,7 +44,8 @@ TEST_F(Conversions, IntegersRoundToNearestEvenAndMustFit) {
     EXPECT_NE(ErrorOf("Test.Byte(256)").find("number 256 does not fit byte"), std::string::npos);
     EXPECT_NE(ErrorOf("Test.Int(0/0)").find("does not fit int"), std::string::npos);
     EXPECT_NE(ErrorOf("Test.Int(2^31)").find("does not fit int"), std::string::npos);
-    EXPECT_NE(ErrorOf("Test.Int('3')").find("number expected, got string"), std::string::npos);
+    EXPECT_NE(ErrorOf("Test.Int('x')").find("number expected, got string"), std::string::npos);
+    EXPECT_EQ(Eval<int>("return Test.Int('3')"), 3);  // a numeric string, as Lua's arithmetic takes it
 }
 
 TEST_F(Conversions, ContainersRoundTrip) {
