@@ -329,6 +329,12 @@ lua_State* LuaState::Thread() const { return data_->core->CallState(); }
 
 std::vector<std::string> LuaState::OpenCModules() {
     std::vector<std::string> missing;
+    if (cModulesOpened_) {
+        for (const CModule& module : kCModules)
+            if (!module.open) missing.emplace_back(module.name);
+        return missing;
+    }
+    cModulesOpened_ = true;
     lua_State* L = Thread();
     const int top = lua_gettop(L);
     for (const CModule& module : kCModules) {

@@ -41,8 +41,8 @@ public:
     // Opens the wanted C modules that the build links ("lpeg", "bit",
     // "socket.core", "cjson", "cjson.safe"; "pb", "sproto.core", "protobuf.c"
     // and "struct" when present) into package.loaded under their names, and
-    // logs a warning for each wanted module the build lacks. Answers the
-    // names of the missing ones.
+    // logs a warning for each wanted module the build lacks (once per state).
+    // Answers the names of the missing ones.
     std::vector<std::string> OpenCModules();
 
     // The loader for require and script runs; an empty loader restores the
@@ -101,6 +101,7 @@ private:
     lua_State* L_ = nullptr;
     std::unique_ptr<detail::StateData> data_;
     bool started_ = false;
+    bool cModulesOpened_ = false;
 };
 
 template <typename R>

@@ -1,6 +1,6 @@
-// Built-in copies of the support scripts in runtime/lua/support. They must
-// equal the files there (a test compares them); after editing a script,
-// paste its new text between the delimiters below.
+// Built-in copies of the support scripts in runtime/lua/support, written by
+// embed_support_scripts.py; run it after editing a script (a test compares
+// the copies with the files).
 #include "runtime/lua/SupportScripts.h"
 
 #include <fstream>

@@ -175,6 +175,16 @@ TEST_F(Callbacks, HandlesDroppedOnAnotherThreadAreReleasedOnTheStatesThread) {
     EXPECT_EQ(lua.RegistryRefCount(), before);
 }
 
+TEST_F(Callbacks, CallsBackIntoLuaFromInsideACoroutine) {
+    // The bound function runs on the coroutine's stack; calls it makes into Lua use that stack too.
+    lua.Module("Test").Function("Apply", [](LuaFunction f, int x) { return f.Call<int>(x).value_or(-1); });
+    EXPECT_EQ(Eval<int>("local co = coroutine.wrap(function() "
+                        "  local r = Test.Apply(function(x) return x * 3 end, 2) "
+                        "  coroutine.yield(r + Test.Apply(function(x) return x end, 1)) "
+                        "end) return co()"),
+              7);
+}
+
 TEST(CallbacksAfterClose, HandleThatOutlivesItsStateDoesNothing) {
     testing_support::CapturedLog log;
     LuaFunction survivor;
