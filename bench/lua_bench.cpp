@@ -3,7 +3,9 @@
 // hand-written lua_CFunction, and C++ calling a Lua function through
 // LuaFunction against lua_rawgeti + lua_pcall. The goal is each within 1.5x
 // of raw; the Ratio benchmarks time both paths interleaved and report
-// "ratio" (bound / raw) and the Lua heap growth per bound call (expected 0).
+// "ratio" (bound / raw) and the Lua heap growth per bound call with the
+// collector stopped: the call paths allocate nothing, so only one-off
+// allocations (compiled traces) show, as a tiny fraction of a byte.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -53,16 +53,14 @@ struct ResultArity<std::tuple<Ts...>> : std::integral_constant<int, sizeof...(Ts
 template <typename R>
 struct ResultReader {
     static R Read(lua_State* L, int index) {
-        if constexpr (requires { Stack<R>::checksOnGet; }) {
-            return Stack<R>::Get(L, index);
-        } else {
+        if constexpr (!requires { Stack<R>::checksOnGet; }) {
             if (Stack<R>::Match(L, index) == kNoMatch)
                 throw ConversionError(Stack<R>::Name(L) + " expected, got " + KindName(L, index));
-            if constexpr (requires { Stack<R>::isObject; })
-                return *Stack<R>::Get(L, index);
-            else
-                return R(Stack<R>::Get(L, index));
         }
+        if constexpr (requires { Stack<R>::isObject; })
+            return *Stack<R>::Get(L, index);
+        else
+            return R(Stack<R>::Get(L, index));
     }
 };
 template <typename... Ts>

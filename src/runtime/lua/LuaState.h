@@ -88,7 +88,9 @@ public:
     void ReleasePending();
     // Live registry references (diagnostics: a handle leak shows here).
     [[nodiscard]] int RegistryRefCount() const;
-    // The calling thread becomes the state's thread (after a start-up worker).
+    // The calling thread becomes the state's thread: a start-up worker that
+    // opens modules and registers types adopts the state first, and the main
+    // thread adopts it back once the worker is done.
     void AdoptCurrentThread();
 
 private:

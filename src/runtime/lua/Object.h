@@ -190,6 +190,7 @@ template <typename T, typename Enable>
 struct Stack {
     static_assert(std::is_class_v<T>, "no Lua conversion for this type; specialise lua::Stack");
     static constexpr bool isObject = true;
+    static constexpr bool checksOnGet = true;
     using Holder = std::shared_ptr<T>;
 
     static int Push(lua_State* L, const T& value) {
@@ -208,6 +209,7 @@ struct Stack {
 
 template <typename T>
 struct Stack<std::shared_ptr<T>> {
+    static constexpr bool checksOnGet = true;
     using Holder = std::shared_ptr<T>;
     static int Push(lua_State* L, const std::shared_ptr<T>& object) {
         detail::PushSharedObject(L, object, detail::BoxKind::Shared);
@@ -220,6 +222,7 @@ struct Stack<std::shared_ptr<T>> {
 
 template <typename T>
 struct Stack<std::weak_ptr<T>> {
+    static constexpr bool checksOnGet = true;
     using Holder = std::weak_ptr<T>;
     static int Push(lua_State* L, const std::weak_ptr<T>& object) {
         detail::PushSharedObject(L, object.lock(), detail::BoxKind::Shared);
@@ -237,6 +240,7 @@ template <typename T>
 struct Stack<T*, std::enable_if_t<std::is_class_v<T>>> {
     using U = std::remove_cv_t<T>;
     using Holder = std::shared_ptr<U>;
+    static constexpr bool checksOnGet = true;
     static int Push(lua_State* L, T* object) {
         if constexpr (requires(U* p) { p->weak_from_this(); }) {
             detail::PushSharedObject(L, object ? std::shared_ptr<T>(object->weak_from_this().lock(), object) : nullptr,

@@ -141,6 +141,7 @@ struct Stack<T, std::enable_if_t<std::is_enum_v<T>>> {
 
 template <>
 struct Stack<std::string> {
+    static constexpr bool checksOnGet = true;
     static int Push(lua_State* L, const std::string& value) {
         lua_pushlstring(L, value.data(), value.size());
         return 1;
