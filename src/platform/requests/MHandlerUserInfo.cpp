@@ -2,12 +2,16 @@
 
 #include <fmt/format.h>
 
+#include "framework/BBKeys.h"
+#include "framework/Blackboard.h"
+#include "framework/Notifications.h"
 #include "platform/bridge/MInterfaceDefault.h"
 #include "platform/requests/MBaseSingleton.h"
 #include "platform/requests/MCallSDKAPI.h"
 #include "platform/requests/MCallSDKData.h"
 #include "platform/requests/MRequestStart.h"
 #include "runtime/engine/Debug.h"
+#include "runtime/mvc/Facade.h"
 
 namespace GameCenterSDK {
 
@@ -40,6 +44,11 @@ void MHandlerUserInfo::From_GetSDKLoginState(const std::string& resultCode, cons
         MCallSDKData::getInstance().SetPlayerInfo(std::move(*player));
     }
     AnnounceLoginStatusChange();
+}
+
+void MHandlerUserInfo::AnnounceLoginStatusChange() {
+    auto facade = Pellorin::Blackboard::Get<std::shared_ptr<mvc::Facade>>(Pellorin::BBKeys::AppFacade);
+    if (facade) facade->SendNotification(Pellorin::Notifications::LoginStatusChange);
 }
 
 void MHandlerUserInfo::From_GetSDKLogoutState(const std::string&, const std::string&) {

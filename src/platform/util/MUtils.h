@@ -103,6 +103,33 @@ public:
     // cryptographic random source on first use. Safe on worker threads.
     [[nodiscard]] static std::mt19937& GetThreadRandom();
 
+    // --- digests, cipher and signed post --------------------------------------
+
+    // MD5 of the UTF-8 bytes as 32 upper-case hex digits.
+    [[nodiscard]] static std::string CreateMD5Hash(std::string_view input);
+    // MD5 of the UTF-8 bytes as 32 lower-case hex digits.
+    [[nodiscard]] static std::string MD5Encrypt(std::string_view strText);
+
+    // DES-CBC with PKCS7 fill; the key is the key text filled with "z" to 8
+    // characters and cut there, the IV the configured one (MCipherSettings).
+    // Encryption answers Base64, or nothing (logged) when it fails: the
+    // plain text is never handed back in its place.
+    [[nodiscard]] static std::optional<std::string> EncryptDES(std::string_view encryptString,
+                                                               std::string_view encryptKey);
+    // Base64 in, text out; a text that does not decrypt is answered unchanged.
+    [[nodiscard]] static std::string DecryptDES(std::string_view decryptString, std::string_view decryptKey);
+    // EncryptDES and DecryptDES with the configured key text.
+    [[nodiscard]] static std::optional<std::string> FileEncrypt(std::string_view KeyString);
+    [[nodiscard]] static std::string FileDecrypt(std::string_view KeyString);
+
+    // Posts the pairs as a form (keys and values URL-encoded, in order) with
+    // a last field "sign" = CreateMD5Hash(the values joined + postkey), and
+    // answers the response body. Blocks the calling thread; a network or
+    // server failure throws std::runtime_error.
+    [[nodiscard]] static std::string GetPostResult(const std::string& url,
+                                                   const std::vector<std::pair<std::string, std::string>>& postdata,
+                                                   std::string_view postkey);
+
     // `url` + "?p=" + two numbers of [1000000, 8000000) from the engine's
     // random generator + the local time "hhmmss" (12-hour clock). The suffix
     // is appended even when the URL already has a query.
