@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "platform/requests/MBaseSingleton.h"
+#include "platform/requests/MCoroutineUtils.h"
 #include "platform/util/MLocalClock.h"
 #include "platform/util/TextCase.h"
 #include "runtime/engine/Random.h"
@@ -14,6 +15,7 @@
 namespace GameCenterSDK {
 
 float MUtils::currentPressTime = 0;
+MCaptureHelper::CaptureCallback MUtils::capture_Action;
 
 MUtils& MUtils::GetInstance() { return MBaseSingleton<MUtils>::getInstance(); }
 
@@ -57,6 +59,15 @@ std::string MUtils::URLAntiCacheRandomizer(std::string_view url) {
     const MLocalDateTime now = MLocalClock::Now();
     const int hour12 = now.hour % 12 == 0 ? 12 : now.hour % 12;
     return fmt::format("{}?p={}{}{:02}{:02}{:02}", url, first, second, hour12, now.minute, now.second);
+}
+
+void MUtils::CallScreenshot(ScreenshotCallback callback, float rectX, float rectY, float width, float height) {
+    capture_Action = MCaptureHelper::CaptureCallback(
+        [callback](const std::shared_ptr<engine::Texture2D>& picture, const MText& fileName, const MText& error) {
+            if (!callback) return;
+            callback(picture, error ? MText() : fileName);
+        });
+    MCoroutineUtils::StartCoroutine(MCaptureHelper::GetScreenCapture(capture_Action, rectX, rectY, width, height));
 }
 
 }  // namespace GameCenterSDK

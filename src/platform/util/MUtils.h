@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/util/MCaptureHelper.h"
+
 namespace GameCenterSDK {
 
 class MUtils {
@@ -135,6 +137,16 @@ public:
     // is appended even when the URL already has a query.
     [[nodiscard]] static std::string URLAntiCacheRandomizer(std::string_view url);
 
+    // --- screen capture ------------------------------------------------------
+
+    // (picture, bare file name); the name is null when the capture failed.
+    using ScreenshotCallback =
+        engine::Delegate<void(const std::shared_ptr<engine::Texture2D>& picture, const MText& fileName)>;
+    // Captures the screen rectangle (pixels) in a routine on the layer's
+    // routine host and answers the callback when the file is saved or the
+    // capture failed; a null callback still captures and saves.
+    static void CallScreenshot(ScreenshotCallback callback, float rectX, float rectY, float width, float height);
+
 private:
     template <typename T>
     struct IsVector : std::false_type {};
@@ -151,6 +163,7 @@ private:
     }
 
     static float currentPressTime;
+    static MCaptureHelper::CaptureCallback capture_Action;  // the adapter of the latest capture
 };
 
 template <typename T>
