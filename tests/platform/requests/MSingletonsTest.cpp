@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -39,13 +41,22 @@ TEST(MBaseSingleton, OneInstancePerTypeEvenWhenAskedFromManyThreads) {
 class RoutineHost : public testing_support::PlatformTest {};
 
 TEST_F(RoutineHost, OneHostSurvivesSceneLoads) {
+    const int provider = engine::SceneManager::AddSceneProvider([](std::string_view name) {
+        return std::optional<engine::SceneSource>(
+            engine::SceneSource{R"({"objects": [{"name": "Camera"}]})", std::string(name) + ".json"});
+    });
     auto host1 = MCoroutineUtils::coroutineHolder();
     EXPECT_EQ(host1->gameObject()->name(), "_CoroutineSingletons");
     EXPECT_EQ(MCoroutineUtils::coroutineHolder(), host1);
-    engine::SceneManager::LoadScene("Next");
-    RunFrames(2);
+    int frames = 0;
+    MCoroutineUtils::StartCoroutine(MCoroutineUtils::WaitUntilTrue([&] { return ++frames > 3; }));
+    auto stay = engine::GameObject::Create("stays only in the first scene");
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Next"));
+    RunFrames(4);
+    engine::SceneManager::RemoveSceneProvider(provider);
+    EXPECT_FALSE(engine::Alive(stay));
     EXPECT_EQ(MCoroutineUtils::coroutineHolder(), host1);
-    EXPECT_TRUE(engine::Alive(host1));
+    EXPECT_EQ(frames, 4);  // the routine went on across the load
 }
 
 TEST_F(RoutineHost, AnExistingHolderIsUsed) {
