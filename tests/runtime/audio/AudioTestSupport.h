@@ -1,0 +1,155 @@
+#pragma once
+// Test helpers for the audio layer: WAV bytes written by hand, clips with
+// known samples, and a fixture with a fresh Player, a clean mixer, a
+// capturing log and a temporary folder.
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runtime/audio/AudioClip.h"
+#include "runtime/audio/Mixer.h"
+#include "runtime/engine/Application.h"
+#include "runtime/engine/Player.h"
+#include "runtime/engine/PlayerPrefs.h"
+#include "support/CapturedLog.h"
+
+namespace testing_support {
+
+inline void PutU16(std::vector<std::uint8_t>& out, unsigned v) {
+    out.push_back(static_cast<std::uint8_t>(v & 0xff));
+    out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xff));
+}
+inline void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>((v >> (8 * i)) & 0xff));
+}
+
+// A WAV file: a plain 16-byte fmt chunk (or the 40-byte extensible form) and the raw data bytes.
+struct WavSpec {
+    unsigned formatTag = 1;
+    unsigned channels = 1;
+    std::uint32_t rate = 8000;
+    unsigned bits = 16;
+    bool extensible = false;
+    long long blockAlign = -1;        // -1: channels * bits / 8
+    long long declaredDataSize = -1;  // -1: the data's size
+};
+
+inline std::vector<std::uint8_t> WavBytes(const WavSpec& spec, const std::vector<std::uint8_t>& data) {
+    std::vector<std::uint8_t> fmt;
+    unsigned align = spec.blockAlign >= 0 ? static_cast<unsigned>(spec.blockAlign) : spec.channels * spec.bits / 8;
+    PutU16(fmt, spec.extensible ? 0xFFFE : spec.formatTag);
+    PutU16(fmt, spec.channels);
+    PutU32(fmt, spec.rate);
+    PutU32(fmt, spec.rate * align);
+    PutU16(fmt, align);
+    PutU16(fmt, spec.bits);
+    if (spec.extensible) {
+        PutU16(fmt, 22);
+        PutU16(fmt, spec.bits);
+        PutU32(fmt, 0);
+        PutU16(fmt, spec.formatTag);
+        const std::uint8_t tail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+        fmt.insert(fmt.end(), tail, tail + 14);
+    }
+    std::vector<std::uint8_t> out = {'R', 'I', 'F', 'F'};
+    PutU32(out, static_cast<std::uint32_t>(4 + 8 + fmt.size() + 8 + data.size()));
+    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutU32(out, static_cast<std::uint32_t>(fmt.size()));
+    out.insert(out.end(), fmt.begin(), fmt.end());
+    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    PutU32(out, static_cast<std::uint32_t>(spec.declaredDataSize >= 0 ? spec.declaredDataSize
+                                                                        : static_cast<long long>(data.size())));
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+// A clip whose every sample is `value` (handy: the mix is then easy to predict).
+inline std::shared_ptr<audio::AudioClip> ConstantClip(const std::string& name, float seconds, float value = 0.5f,
+                                                      int frequency = 44100, int channels = 1) {
+    audio::DecodedAudio decoded;
+    decoded.channels = channels;
+    decoded.frequency = frequency;
+    decoded.samples.assign(static_cast<std::size_t>(std::lround(seconds * frequency)) *
+                               static_cast<std::size_t>(channels),
+                           value);
+    return audio::AudioClip::FromDecoded(std::move(decoded), name);
+}
+
+// A mono clip counting up: sample i is i / frames (so the value tells the position).
+inline std::shared_ptr<audio::AudioClip> RampClip(const std::string& name, int frames, int frequency = 44100) {
+    audio::DecodedAudio decoded;
+    decoded.channels = 1;
+    decoded.frequency = frequency;
+    for (int i = 0; i < frames; ++i) decoded.samples.push_back(static_cast<float>(i) / static_cast<float>(frames));
+    return audio::AudioClip::FromDecoded(std::move(decoded), name);
+}
+
+inline std::shared_ptr<audio::AudioClip> SineClip(const std::string& name, float seconds, float hertz,
+                                                  float amplitude = 0.5f, int frequency = 44100) {
+    audio::DecodedAudio decoded;
+    decoded.channels = 1;
+    decoded.frequency = frequency;
+    const int frames = static_cast<int>(std::lround(seconds * frequency));
+    for (int i = 0; i < frames; ++i)
+        decoded.samples.push_back(
+            amplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * hertz * i / frequency)));
+    return audio::AudioClip::FromDecoded(std::move(decoded), name);
+}
+
+// A fresh Player and mixer, preferences in a temporary folder, a capturing log.
+class AudioTest : public ::testing::Test {
+protected:
+    AudioTest() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pellorin-audio-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
+        tempDir_ = pattern;
+        std::filesystem::create_directories(tempDir_ / "persistent");
+        engine::Application::ResetForTests();
+        engine::Application::SetPersistentDataPath((tempDir_ / "persistent").string());
+        engine::PlayerPrefs::ResetForTests();
+        audio::Mixer::Reset();
+        player_ = std::make_unique<engine::Player>();
+    }
+    ~AudioTest() override {
+        player_.reset();
+        audio::Mixer::Reset();
+        engine::PlayerPrefs::ResetForTests();
+        engine::Application::ResetForTests();
+        std::error_code ignored;
+        std::filesystem::remove_all(tempDir_, ignored);
+    }
+
+    engine::Player& player() { return *player_; }
+    [[nodiscard]] const std::filesystem::path& tempDir() const { return tempDir_; }
+
+    void RunFrames(int frames, float dt = 0.02f) {
+        for (int i = 0; i < frames; ++i) player_->Step(dt);
+    }
+    // Frames run until `condition` holds (checked before each frame), or -1 after `maxFrames`.
+    int FramesUntil(const std::function<bool()>& condition, int maxFrames = 1000, float dt = 0.02f) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (condition()) return i;
+            player_->Step(dt);
+        }
+        return condition() ? maxFrames : -1;
+    }
+
+    CapturedLog log;
+
+private:
+    std::filesystem::path tempDir_;
+    std::unique_ptr<engine::Player> player_;
+};
+
+}  // namespace testing_support
