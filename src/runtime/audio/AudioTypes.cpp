@@ -25,8 +25,11 @@ void SetOutputGroup(AudioSource& source, const GroupReference& reference) {
     }
     auto group = reference.mixer->FindGroup(reference.group.empty() ? std::string("Master") : reference.group);
     if (!group)
-        engine::Debug::LogError(fmt::format("audio source {}: mixer {} has no group \"{}\"", source.name(),
-                                            reference.mixer->name(), reference.group));
+        engine::Debug::LogError(fmt::format("audio source {}: {} has no group \"{}\"", source.name(),
+                                            reference.mixer->name().empty()
+                                                ? std::string("an inline mixer")
+                                                : "mixer " + reference.mixer->name(),
+                                            reference.group));
     source.SetOutputAudioMixerGroup(std::move(group));
 }
 
