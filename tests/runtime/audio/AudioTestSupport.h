@@ -1,28 +1,19 @@
 #pragma once
 // Test helpers for the audio layer: WAV bytes written by hand, clips with
-// known samples, and a fixture with a fresh Player, a clean mixer, a
-// capturing log and a temporary folder.
-#include <stdlib.h>
-
+// known samples, and a fixture for code that plays them.
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <numbers>
-#include <stdexcept>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "runtime/audio/AudioClip.h"
 #include "runtime/audio/Mixer.h"
-#include "runtime/engine/Application.h"
-#include "runtime/engine/Player.h"
 #include "runtime/engine/PlayerPrefs.h"
-#include "support/CapturedLog.h"
+#include "support/EngineTest.h"
 
 namespace testing_support {
 
@@ -107,49 +98,20 @@ inline std::shared_ptr<audio::AudioClip> SineClip(const std::string& name, float
     return audio::AudioClip::FromDecoded(std::move(decoded), name);
 }
 
-// A fresh Player and mixer, preferences in a temporary folder, a capturing log.
-class AudioTest : public ::testing::Test {
+// The engine fixture (a fresh Player, a temporary persistent-data folder, a
+// capturing log) with a clean mixer and preference store, stepping 0.02 s frames.
+class AudioTest : public EngineTest {
 protected:
     AudioTest() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pellorin-audio-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
-        tempDir_ = pattern;
-        std::filesystem::create_directories(tempDir_ / "persistent");
-        engine::Application::ResetForTests();
-        engine::Application::SetPersistentDataPath((tempDir_ / "persistent").string());
         engine::PlayerPrefs::ResetForTests();
         audio::Mixer::Reset();
-        player_ = std::make_unique<engine::Player>();
     }
     ~AudioTest() override {
-        player_.reset();
         audio::Mixer::Reset();
         engine::PlayerPrefs::ResetForTests();
-        engine::Application::ResetForTests();
-        std::error_code ignored;
-        std::filesystem::remove_all(tempDir_, ignored);
     }
 
-    engine::Player& player() { return *player_; }
-    [[nodiscard]] const std::filesystem::path& tempDir() const { return tempDir_; }
-
-    void RunFrames(int frames, float dt = 0.02f) {
-        for (int i = 0; i < frames; ++i) player_->Step(dt);
-    }
-    // Frames run until `condition` holds (checked before each frame), or -1 after `maxFrames`.
-    int FramesUntil(const std::function<bool()>& condition, int maxFrames = 1000, float dt = 0.02f) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (condition()) return i;
-            player_->Step(dt);
-        }
-        return condition() ? maxFrames : -1;
-    }
-
-    CapturedLog log;
-
-private:
-    std::filesystem::path tempDir_;
-    std::unique_ptr<engine::Player> player_;
+    void RunFrames(int frames, float dt = 0.02f) { EngineTest::RunFrames(frames, dt); }
 };
 
 }  // namespace testing_support
