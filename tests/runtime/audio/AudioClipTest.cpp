@@ -32,9 +32,9 @@ TEST(AudioClip, AFileThatDoesNotDecodeIsLoggedByNameAndGivesNoClip) {
 
 TEST(AudioClip, ACutShortFileIsKeptWithAWarning) {
     testing_support::CapturedLog log;
-    testing_support::WavSpec spec{1, 1, 8000, 16};
-    spec.declaredDataSize = 400;
-    auto clip = AudioClip::Decode(testing_support::WavBytes(spec, std::vector<std::uint8_t>(20, 0)), "cut");
+    testing_support::WavLayout shape{1, 1, 8000, 16};
+    shape.declaredDataSize = 400;
+    auto clip = AudioClip::Decode(testing_support::WavBytes(shape, std::vector<std::uint8_t>(20, 0)), "cut");
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->samples(), 10);
     EXPECT_TRUE(log.HasContaining("audio clip cut: the file ends before its samples do"));

@@ -17,7 +17,7 @@ using audio::DecodedAudio;
 using testing_support::PutU16;
 using testing_support::PutU32;
 using testing_support::WavBytes;
-using testing_support::WavSpec;
+using testing_support::WavLayout;
 
 std::vector<std::uint8_t> Int24(std::initializer_list<int> values) {
     std::vector<std::uint8_t> out;
@@ -39,7 +39,7 @@ std::vector<std::uint8_t> Raw(std::initializer_list<T> values) {
 
 struct FormatCase {
     const char* name;
-    WavSpec spec;
+    WavLayout shape;
     std::vector<std::uint8_t> data;
     std::vector<float> expected;
 };
@@ -64,7 +64,7 @@ TEST(WavDecode, EverySampleFormatDecodesToTheSameLevels) {
         SCOPED_TRACE(c.name);
         DecodedAudio out;
         std::string error;
-        ASSERT_TRUE(audio::DecodeAudio(WavBytes(c.spec, c.data), out, error)) << error;
+        ASSERT_TRUE(audio::DecodeAudio(WavBytes(c.shape, c.data), out, error)) << error;
         EXPECT_EQ(out.channels, 1);
         EXPECT_EQ(out.frequency, 8000);
         EXPECT_FALSE(out.truncated);
@@ -90,11 +90,11 @@ TEST(WavDecode, StereoFramesStayInterleavedAndOddChunksAreSkippedWithTheirPadByt
 }
 
 TEST(WavDecode, DataCutShortKeepsTheWholeFramesAndSaysSo) {
-    WavSpec spec{1, 1, 8000, 16};
-    spec.declaredDataSize = 100;
+    WavLayout shape{1, 1, 8000, 16};
+    shape.declaredDataSize = 100;
     DecodedAudio out;
     std::string error;
-    ASSERT_TRUE(audio::DecodeWav(WavBytes(spec, {0, 0, 0, 64, 0, 0x40, 7}), out, error)) << error;
+    ASSERT_TRUE(audio::DecodeWav(WavBytes(shape, {0, 0, 0, 64, 0, 0x40, 7}), out, error)) << error;
     EXPECT_TRUE(out.truncated);
     EXPECT_EQ(out.frames(), 3);  // the odd last byte is no frame
     EXPECT_FLOAT_EQ(out.samples[2], 0.5f);
@@ -111,7 +111,7 @@ TEST(WavDecode, BrokenFilesAreRefusedWithTheReason) {
     shortFormat[16] = 12;
     auto badGuid = WavBytes({1, 1, 8000, 16, true}, pcm);
     badGuid[12 + 8 + 24 + 2] ^= 0xff;
-    WavSpec wrongAlign{1, 2, 8000, 16};
+    WavLayout wrongAlign{1, 2, 8000, 16};
     wrongAlign.blockAlign = 2;
 
     struct Case {
@@ -167,12 +167,12 @@ TEST(WavEncode, Pcm16AndFloatFilesDecodeBackToTheirSamples) {
 }
 
 TEST(OggDecode, MonoToneDecodesWithItsShapeAndLength) {
-    testing_support::TinyVorbisSpec spec;
-    spec.sampleRate = 22050;
-    spec.packets = 12;
+    testing_support::TinyVorbisShape shape;
+    shape.sampleRate = 22050;
+    shape.packets = 12;
     DecodedAudio out;
     std::string error;
-    ASSERT_TRUE(audio::DecodeAudio(testing_support::MakeTinyVorbis(spec), out, error)) << error;
+    ASSERT_TRUE(audio::DecodeAudio(testing_support::MakeTinyVorbis(shape), out, error)) << error;
     EXPECT_EQ(out.channels, 1);
     EXPECT_EQ(out.frequency, 22050);
     EXPECT_EQ(out.frames(), 11 * 128);
@@ -183,12 +183,12 @@ TEST(OggDecode, MonoToneDecodesWithItsShapeAndLength) {
 }
 
 TEST(OggDecode, StereoChannelsKeepTheirOwnContent) {
-    testing_support::TinyVorbisSpec spec;
-    spec.channels = 2;
-    spec.toneBin = {-1, 8};  // left silent, right a tone
+    testing_support::TinyVorbisShape shape;
+    shape.channels = 2;
+    shape.toneBin = {-1, 8};  // left silent, right a tone
     DecodedAudio out;
     std::string error;
-    ASSERT_TRUE(audio::DecodeOggVorbis(testing_support::MakeTinyVorbis(spec), out, error)) << error;
+    ASSERT_TRUE(audio::DecodeOggVorbis(testing_support::MakeTinyVorbis(shape), out, error)) << error;
     ASSERT_EQ(out.channels, 2);
     float left = 0, right = 0;
     for (int i = 0; i < out.frames(); ++i) {
@@ -200,12 +200,12 @@ TEST(OggDecode, StereoChannelsKeepTheirOwnContent) {
 }
 
 TEST(OggDecode, TheLastGranulePositionSetsTheExactLength) {
-    testing_support::TinyVorbisSpec spec;
-    spec.trimSamples = 50;
+    testing_support::TinyVorbisShape shape;
+    shape.trimSamples = 50;
     DecodedAudio out;
     std::string error;
-    ASSERT_TRUE(audio::DecodeOggVorbis(testing_support::MakeTinyVorbis(spec), out, error)) << error;
-    EXPECT_EQ(out.frames(), testing_support::TinyVorbisFrames(spec));
+    ASSERT_TRUE(audio::DecodeOggVorbis(testing_support::MakeTinyVorbis(shape), out, error)) << error;
+    EXPECT_EQ(out.frames(), testing_support::TinyVorbisFrames(shape));
 }
 
 TEST(OggDecode, DamagedStreamsAreRefused) {

@@ -26,7 +26,7 @@ inline void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 }
 
 // A WAV file: a plain 16-byte fmt chunk (or the 40-byte extensible form) and the raw data bytes.
-struct WavSpec {
+struct WavLayout {
     unsigned formatTag = 1;
     unsigned channels = 1;
     std::uint32_t rate = 8000;
@@ -36,20 +36,20 @@ struct WavSpec {
     long long declaredDataSize = -1;  // -1: the data's size
 };
 
-inline std::vector<std::uint8_t> WavBytes(const WavSpec& spec, const std::vector<std::uint8_t>& data) {
+inline std::vector<std::uint8_t> WavBytes(const WavLayout& shape, const std::vector<std::uint8_t>& data) {
     std::vector<std::uint8_t> fmt;
-    unsigned align = spec.blockAlign >= 0 ? static_cast<unsigned>(spec.blockAlign) : spec.channels * spec.bits / 8;
-    PutU16(fmt, spec.extensible ? 0xFFFE : spec.formatTag);
-    PutU16(fmt, spec.channels);
-    PutU32(fmt, spec.rate);
-    PutU32(fmt, spec.rate * align);
+    unsigned align = shape.blockAlign >= 0 ? static_cast<unsigned>(shape.blockAlign) : shape.channels * shape.bits / 8;
+    PutU16(fmt, shape.extensible ? 0xFFFE : shape.formatTag);
+    PutU16(fmt, shape.channels);
+    PutU32(fmt, shape.rate);
+    PutU32(fmt, shape.rate * align);
     PutU16(fmt, align);
-    PutU16(fmt, spec.bits);
-    if (spec.extensible) {
+    PutU16(fmt, shape.bits);
+    if (shape.extensible) {
         PutU16(fmt, 22);
-        PutU16(fmt, spec.bits);
+        PutU16(fmt, shape.bits);
         PutU32(fmt, 0);
-        PutU16(fmt, spec.formatTag);
+        PutU16(fmt, shape.formatTag);
         const std::uint8_t tail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
         fmt.insert(fmt.end(), tail, tail + 14);
     }
@@ -59,7 +59,7 @@ inline std::vector<std::uint8_t> WavBytes(const WavSpec& spec, const std::vector
     PutU32(out, static_cast<std::uint32_t>(fmt.size()));
     out.insert(out.end(), fmt.begin(), fmt.end());
     out.insert(out.end(), {'d', 'a', 't', 'a'});
-    PutU32(out, static_cast<std::uint32_t>(spec.declaredDataSize >= 0 ? spec.declaredDataSize
+    PutU32(out, static_cast<std::uint32_t>(shape.declaredDataSize >= 0 ? shape.declaredDataSize
                                                                         : static_cast<long long>(data.size())));
     out.insert(out.end(), data.begin(), data.end());
     return out;

@@ -50,7 +50,7 @@ private:
     int used_ = 0;
 };
 
-struct TinyVorbisSpec {
+struct TinyVorbisShape {
     int channels = 1;
     int sampleRate = 44100;
     int packets = 10;  // each short block adds 128 samples after the first
@@ -104,13 +104,13 @@ inline void AppendOggPage(std::vector<std::uint8_t>& out, const std::vector<std:
     out.insert(out.end(), page.begin(), page.end());
 }
 
-// The number of samples per channel a decoder gives for the spec.
-inline long long TinyVorbisFrames(const TinyVorbisSpec& spec) {
-    if (spec.granuleOverride >= 0) return spec.granuleOverride;
-    return static_cast<long long>(spec.packets - 1) * 128 - spec.trimSamples;
+// The number of samples per channel a decoder gives for the shape.
+inline long long TinyVorbisFrames(const TinyVorbisShape& shape) {
+    if (shape.granuleOverride >= 0) return shape.granuleOverride;
+    return static_cast<long long>(shape.packets - 1) * 128 - shape.trimSamples;
 }
 
-inline std::vector<std::uint8_t> MakeTinyVorbis(const TinyVorbisSpec& spec) {
+inline std::vector<std::uint8_t> MakeTinyVorbis(const TinyVorbisShape& shape) {
     constexpr int kPartitionSize = 4;
     constexpr int kPartitions = 4;  // the residue covers coefficients 0..15
 
@@ -118,8 +118,8 @@ inline std::vector<std::uint8_t> MakeTinyVorbis(const TinyVorbisSpec& spec) {
     id.Put(1, 8);
     id.PutText("vorbis");
     id.Put(0, 32);  // version
-    id.Put(static_cast<std::uint64_t>(spec.channels), 8);
-    id.Put(static_cast<std::uint64_t>(spec.sampleRate), 32);
+    id.Put(static_cast<std::uint64_t>(shape.channels), 8);
+    id.Put(static_cast<std::uint64_t>(shape.sampleRate), 32);
     id.Put(0, 32);
     id.Put(0, 32);
     id.Put(0, 32);
@@ -153,7 +153,7 @@ inline std::vector<std::uint8_t> MakeTinyVorbis(const TinyVorbisSpec& spec) {
         } else {
             setup.Put(1, 4);  // residue book: values 0 and amplitude
             setup.PutFloat(0.0);
-            setup.PutFloat(spec.toneAmplitude);
+            setup.PutFloat(shape.toneAmplitude);
             setup.Put(0, 4);  // one bit per value
             setup.Put(0, 1);
             setup.Put(0, 1);
@@ -195,11 +195,11 @@ inline std::vector<std::uint8_t> MakeTinyVorbis(const TinyVorbisSpec& spec) {
     setup.Put(1, 1);
 
     std::vector<std::vector<std::uint8_t>> audio;
-    for (int p = 0; p < spec.packets; ++p) {
+    for (int p = 0; p < shape.packets; ++p) {
         BitWriter packet;
         packet.Put(0, 1);  // audio packet; one mode needs no mode bits
-        for (int c = 0; c < spec.channels; ++c) {
-            int bin = c < static_cast<int>(spec.toneBin.size()) ? spec.toneBin[static_cast<std::size_t>(c)] : -1;
+        for (int c = 0; c < shape.channels; ++c) {
+            int bin = c < static_cast<int>(shape.toneBin.size()) ? shape.toneBin[static_cast<std::size_t>(c)] : -1;
             if (bin < 0) {
                 packet.Put(0, 1);  // floor unused: silence
                 continue;
@@ -210,13 +210,13 @@ inline std::vector<std::uint8_t> MakeTinyVorbis(const TinyVorbisSpec& spec) {
         }
         // Residue, per partition: the class of every sounding channel, then its values.
         for (int part = 0; part < kPartitions; ++part) {
-            for (int c = 0; c < spec.channels; ++c) {
-                int bin = c < static_cast<int>(spec.toneBin.size()) ? spec.toneBin[static_cast<std::size_t>(c)] : -1;
+            for (int c = 0; c < shape.channels; ++c) {
+                int bin = c < static_cast<int>(shape.toneBin.size()) ? shape.toneBin[static_cast<std::size_t>(c)] : -1;
                 if (bin < 0) continue;
                 packet.Put(bin / kPartitionSize == part ? 0 : 1, 1);
             }
-            for (int c = 0; c < spec.channels; ++c) {
-                int bin = c < static_cast<int>(spec.toneBin.size()) ? spec.toneBin[static_cast<std::size_t>(c)] : -1;
+            for (int c = 0; c < shape.channels; ++c) {
+                int bin = c < static_cast<int>(shape.toneBin.size()) ? shape.toneBin[static_cast<std::size_t>(c)] : -1;
                 if (bin < 0 || bin / kPartitionSize != part) continue;
                 for (int i = 0; i < kPartitionSize; ++i) packet.Put(part * kPartitionSize + i == bin ? 1 : 0, 1);
             }
@@ -227,7 +227,7 @@ inline std::vector<std::uint8_t> MakeTinyVorbis(const TinyVorbisSpec& spec) {
     std::vector<std::uint8_t> out;
     AppendOggPage(out, {id.Take()}, 0x02, 0, 0);
     AppendOggPage(out, {comment.Take(), setup.Take()}, 0x00, 0, 1);
-    AppendOggPage(out, audio, 0x04, TinyVorbisFrames(spec), 2);
+    AppendOggPage(out, audio, 0x04, TinyVorbisFrames(shape), 2);
     return out;
 }
 
