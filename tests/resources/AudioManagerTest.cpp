@@ -368,11 +368,22 @@ TEST_F(AudioManagerTest, AManagerDestroyedBeforeItsClipArrivesIgnoresIt) {
     EXPECT_FALSE(log.HasErrorsOrExceptions());
 }
 
-TEST_F(AudioManagerTest, MusicSpectrumSamplesAreReadEachFrame) {
+TEST_F(AudioManagerTest, ASampleSizeOfZeroOrLessIsRefused) {
     auto manager = NewManager("Garden");
     manager->SetMusicSampleParams(true, 0, 0, 5);
-    EXPECT_TRUE(log.HasContaining("SetMusicSampleParams with 0 samples refused"));
-    EXPECT_EQ(manager->GetMusicSampleData(0), 0.0f);
+    manager->SetMusicSampleParams(true, -4, 0, 5);
+    EXPECT_EQ(log.Errors(),
+              (std::vector<std::string>{
+                  "[ERROR] AudioManager AudioManager(Garden): SetMusicSampleParams with 0 samples refused, expected 1 or more",
+                  "[ERROR] AudioManager AudioManager(Garden): SetMusicSampleParams with -4 samples refused, expected 1 or more"}));
+    manager->GetMusicAudioSource()->SetClip(testing_support::ConstantClip("hum", 1.0f));
+    manager->GetMusicAudioSource()->Play();
+    RunFrames(1);
+    EXPECT_EQ(manager->GetMusicSampleData(0), 0.0f) << "sampling stayed off";
+}
+
+TEST_F(AudioManagerTest, MusicSpectrumSamplesAreReadEachFrame) {
+    auto manager = NewManager("Garden");
 
     // A music source made on demand carries a tone on bin 10 of 64.
     auto source = manager->GetMusicAudioSource();
