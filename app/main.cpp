@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     for (int frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
         float step = FrameStep();
         if (player.Step(step) == engine::StepResult::Quit) {
-            audio::Mixer::StopRecording();
+            if (audio::Mixer::isRecording()) audio::Mixer::StopRecording();
             return 0;
         }
         if (!options.fast) {
@@ -112,6 +112,6 @@ int main(int argc, char** argv) {
     // Out of frames: quit as the game would, so quit handlers and saves run.
     engine::Application::Quit();
     player.Step(FrameStep());
-    audio::Mixer::StopRecording();
+    if (audio::Mixer::isRecording()) audio::Mixer::StopRecording();
     return 0;
 }
