@@ -1,0 +1,64 @@
+#include "framework/Utility.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "runtime/engine/Debug.h"
+
+namespace Pellorin {
+
+std::int64_t Utility::Combination(int n, int k) {
+    if (k <= 0) return 1;
+    if (n >= 0 && k > n) return 0;
+    // C(n, k) = C(n, n - k) keeps the walk short and its values small.
+    if (n >= 0 && n - k < k) k = n - k;
+    __int128 value = 1;
+    for (int i = 1; i <= k; ++i) {
+        value = value * (static_cast<__int128>(n) - i + 1) / i;
+        if (value > std::numeric_limits<std::int64_t>::max() || value < std::numeric_limits<std::int64_t>::min())
+            throw std::overflow_error("Combination(" + std::to_string(n) + ", " + std::to_string(k) +
+                                      ") does not fit in 64 bits");
+    }
+    return static_cast<std::int64_t>(value);
+}
+
+std::vector<Point3> Utility::BezierPath(float detail, const std::vector<Point3>& bezierPoints) {
+    std::vector<Point3> path;
+    if (bezierPoints.size() < 2) {
+        engine::Debug::LogWarning("[WARNING] Param bezierPoints list count must >= 2 !");
+        return path;
+    }
+    const Point3& first = bezierPoints.front();
+    const Point3& last = bezierPoints.back();
+    if (std::isnan(detail)) detail = 0.0f;
+    detail = std::clamp(detail, 0.0f, 1.0f);
+    if (detail == 0.0f || detail == 1.0f) return {first, last};
+
+    const int n = static_cast<int>(bezierPoints.size());
+    std::vector<float> coefficients(n);
+    for (int i = 0; i < n; ++i) coefficients[i] = static_cast<float>(Combination(n - 1, i));
+
+    float t = 0.0f;
+    while (t != 1.0f) {
+        Point3 sample;
+        for (int i = 0; i < n; ++i) {
+            float weight = coefficients[i] * std::pow(1.0f - t, static_cast<float>(n - 1 - i)) *
+                           std::pow(t, static_cast<float>(i));
+            sample.x += weight * bezierPoints[i].x;
+            sample.y += weight * bezierPoints[i].y;
+            sample.z += weight * bezierPoints[i].z;
+        }
+        path.push_back(sample);
+        float next = std::clamp(t + detail, 0.0f, 1.0f);
+        if (next == t) break;  // the step no longer moves t: stop rather than repeat this sample for ever
+        t = next;
+    }
+    const Point3& end = path.back();
+    if (!(end.x == last.x && end.y == last.y && end.z == last.z)) path.push_back(last);
+    return path;
+}
+
+}  // namespace Pellorin
