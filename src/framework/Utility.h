@@ -4,7 +4,11 @@
 // screen's icon and background), and general helpers (binomial coefficients,
 // sampled Bezier curves, deep copies through the record serialiser).
 #include <cstdint>
+#include <memory>
+#include <stdexcept>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace Pellorin {
 
@@ -32,6 +36,49 @@ public:
     // last point. When detail is too small to move t any further the sampling
     // stops there instead of looping for ever.
     [[nodiscard]] static std::vector<Point3> BezierPath(float detail, const std::vector<Point3>& bezierPoints);
+
+    // A deep copy made by writing the object as JSON and reading it back, so
+    // it holds exactly what the type's to_json / from_json pair carries. A type
+    // without that pair throws std::invalid_argument("The type must be
+    // serializable. (Parameter 'source')"). A null source gives null.
+    template <typename T>
+    [[nodiscard]] static std::shared_ptr<T> Clone(const std::shared_ptr<T>& source) {
+        RequireSerializable<T>();
+        if (!source) return nullptr;
+        return std::make_shared<T>(CopyThroughJson(*source));
+    }
+    template <typename T>
+    [[nodiscard]] static T Clone(const T& source) {
+        RequireSerializable<T>();
+        return CopyThroughJson(source);
+    }
+
+private:
+    template <typename T, typename Json>
+    static constexpr bool SerializableAs() {
+        return requires(const T& value, const Json& json) {
+            Json(value);
+            json.template get<T>();
+        };
+    }
+
+    template <typename T>
+    static void RequireSerializable() {
+        if constexpr (!SerializableAs<T, nlohmann::json>() && !SerializableAs<T, nlohmann::ordered_json>())
+            throw std::invalid_argument("The type must be serializable. (Parameter 'source')");
+    }
+
+    template <typename T>
+    static T CopyThroughJson(const T& source) {
+        if constexpr (SerializableAs<T, nlohmann::json>()) {
+            return nlohmann::json(source).template get<T>();
+        } else if constexpr (SerializableAs<T, nlohmann::ordered_json>()) {
+            return nlohmann::ordered_json(source).template get<T>();
+        } else {
+            // Unreachable: RequireSerializable has thrown. A plain copy keeps this branch compilable.
+            return source;
+        }
+    }
 };
 
 }  // namespace Pellorin

@@ -85,4 +85,42 @@ TEST(UtilityBezierPath, ACurveWhoseLastSampleIsTheEndPointDoesNotRepeatIt) {
     ASSERT_EQ(path.size(), 2u);  // t = 0 and t = 0.5, no extra end point
 }
 
+struct Inventory {
+    std::string owner;
+    std::vector<std::vector<int>> shelves;
+};
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Inventory, owner, shelves)
+
+struct NotSerializable {
+    int value = 0;
+};
+
+TEST(UtilityClone, MakesAnIndependentDeepCopy) {
+    auto original = std::make_shared<Inventory>(Inventory{"ana", {{1, 2}, {3}}});
+    auto copy = Utility::Clone(original);
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy.get(), original.get());
+    EXPECT_EQ(copy->owner, "ana");
+    EXPECT_EQ(copy->shelves, original->shelves);
+    copy->shelves[0].push_back(9);
+    EXPECT_EQ(original->shelves[0].size(), 2u);
+
+    Inventory value{"bo", {{4}}};
+    Inventory valueCopy = Utility::Clone(value);
+    EXPECT_EQ(valueCopy.shelves, value.shelves);
+}
+
+TEST(UtilityClone, NullSourceGivesNull) {
+    EXPECT_EQ(Utility::Clone(std::shared_ptr<Inventory>()), nullptr);
+}
+
+TEST(UtilityClone, ATypeWithoutJsonConversionIsAnArgumentError) {
+    try {
+        (void)Utility::Clone(std::make_shared<NotSerializable>());
+        ADD_FAILURE() << "no error";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(), "The type must be serializable. (Parameter 'source')");
+    }
+}
+
 }  // namespace
