@@ -6,9 +6,77 @@
 #include <stdexcept>
 #include <string>
 
+#include "framework/BBKeys.h"
+#include "framework/Blackboard.h"
+#include "resources/AssetBundleUtility.h"
+#include "runtime/engine/Application.h"
+#include "runtime/engine/Behaviour.h"
 #include "runtime/engine/Debug.h"
+#include "runtime/web/WebRequest.h"
 
 namespace Pellorin {
+
+namespace {
+
+using Picture = std::shared_ptr<engine::Texture2D>;
+
+std::unordered_map<std::string, Picture>& TextureCache() {
+    static std::unordered_map<std::string, Picture> cache;
+    return cache;
+}
+
+engine::Routine LoadStreamingAssetTexture(std::string texturePath, Utility::TextureCallback callback) {
+    auto request = web::WebRequest::GetTexture(
+        AssetBundles::Utility::MakeUrl(engine::Application::streamingAssetsPath() + texturePath));
+    co_await request->SendWebRequest();
+    if (request->result() == web::Result::Success) {
+        if (callback) {
+            Picture picture = request->texture();
+            TextureCache()[texturePath] = picture;
+            callback(picture);
+        }
+    } else if (callback) {
+        callback(nullptr);
+    }
+    request->Dispose();
+}
+
+}  // namespace
+
+engine::RoutineHandle Utility::StartCoroutine(engine::Routine routine) {
+    auto app = Blackboard::Get<std::shared_ptr<engine::Behaviour>>(BBKeys::AppMain);
+    if (!engine::Alive(app)) {
+        engine::Debug::LogError(
+            "[ERROR] Utility.StartCoroutine: no application component is stored under \"AppMain\"; the routine "
+            "does not run");
+        return {};
+    }
+    return app->StartCoroutine(std::move(routine));
+}
+
+void Utility::StopCoroutine(const engine::RoutineHandle& handle) {
+    auto app = Blackboard::Get<std::shared_ptr<engine::Behaviour>>(BBKeys::AppMain);
+    if (engine::Alive(app)) app->StopCoroutine(handle);
+}
+
+void Utility::GetTextureFromStreamingAssets(std::string texturePath, TextureCallback callback) {
+    if (texturePath.empty() || texturePath.front() != '/') texturePath.insert(texturePath.begin(), '/');
+    auto& cache = TextureCache();
+    if (auto it = cache.find(texturePath); it != cache.end()) {
+        Picture picture = it->second;
+        if (callback) callback(picture);
+        return;
+    }
+    StartCoroutine(LoadStreamingAssetTexture(std::move(texturePath), std::move(callback)));
+}
+
+void Utility::GetAppIconTexture(TextureCallback callback) {
+    GetTextureFromStreamingAssets("Textures/Logo_Icon.png", std::move(callback));
+}
+
+const std::unordered_map<std::string, Picture>& Utility::streamingAssetT2dDict() { return TextureCache(); }
+
+void Utility::ResetForTests() { TextureCache().clear(); }
 
 std::int64_t Utility::Combination(int n, int k) {
     if (k <= 0) return 1;
@@ -25,14 +93,14 @@ std::int64_t Utility::Combination(int n, int k) {
     return static_cast<std::int64_t>(value);
 }
 
-std::vector<Point3> Utility::BezierPath(float detail, const std::vector<Point3>& bezierPoints) {
-    std::vector<Point3> path;
+std::vector<engine::Vector3> Utility::BezierPath(float detail, const std::vector<engine::Vector3>& bezierPoints) {
+    std::vector<engine::Vector3> path;
     if (bezierPoints.size() < 2) {
         engine::Debug::LogWarning("[WARNING] Param bezierPoints list count must >= 2 !");
         return path;
     }
-    const Point3& first = bezierPoints.front();
-    const Point3& last = bezierPoints.back();
+    const engine::Vector3& first = bezierPoints.front();
+    const engine::Vector3& last = bezierPoints.back();
     if (std::isnan(detail)) detail = 0.0f;
     detail = std::clamp(detail, 0.0f, 1.0f);
     if (detail == 0.0f || detail == 1.0f) return {first, last};
@@ -43,7 +111,7 @@ std::vector<Point3> Utility::BezierPath(float detail, const std::vector<Point3>&
 
     float t = 0.0f;
     while (t != 1.0f) {
-        Point3 sample;
+        engine::Vector3 sample;
         for (int i = 0; i < n; ++i) {
             float weight = coefficients[i] * std::pow(1.0f - t, static_cast<float>(n - 1 - i)) *
                            std::pow(t, static_cast<float>(i));
@@ -56,7 +124,7 @@ std::vector<Point3> Utility::BezierPath(float detail, const std::vector<Point3>&
         if (next == t) break;  // the step no longer moves t: stop rather than repeat this sample for ever
         t = next;
     }
-    const Point3& end = path.back();
+    const engine::Vector3& end = path.back();
     if (!(end.x == last.x && end.y == last.y && end.z == last.z)) path.push_back(last);
     return path;
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-using Pellorin::Point3;
+using engine::Vector3;
 using Pellorin::Utility;
 
 TEST(UtilityCombination, MatchesTheBinomialCoefficient) {
@@ -37,7 +37,7 @@ TEST(UtilityCombination, AResultBeyond64BitsIsAnError) {
     EXPECT_THROW((void)Utility::Combination(68, 34), std::overflow_error);
 }
 
-void ExpectPoint(const Point3& actual, float x, float y, float z = 0) {
+void ExpectPoint(const Vector3& actual, float x, float y, float z = 0) {
     EXPECT_FLOAT_EQ(actual.x, x);
     EXPECT_FLOAT_EQ(actual.y, y);
     EXPECT_FLOAT_EQ(actual.z, z);
@@ -63,7 +63,7 @@ TEST(UtilityBezierPath, ALineIsSampledAtItsSteps) {
 }
 
 TEST(UtilityBezierPath, DetailAtOrBeyondTheEndsGivesFirstAndLast) {
-    const std::vector<Point3> points{{1, 1, 0}, {5, 5, 0}, {9, 1, 0}};
+    const std::vector<Vector3> points{{1, 1, 0}, {5, 5, 0}, {9, 1, 0}};
     for (float detail : {0.0f, 1.0f, -2.0f, 3.0f, std::numeric_limits<float>::quiet_NaN()}) {
         auto path = Utility::BezierPath(detail, points);
         ASSERT_EQ(path.size(), 2u) << detail;
