@@ -28,7 +28,11 @@ std::unordered_map<std::string, Picture>& TextureCache() {
 engine::Routine LoadStreamingAssetTexture(std::string texturePath, Utility::TextureCallback callback) {
     auto request = web::WebRequest::GetTexture(
         AssetBundles::Utility::MakeUrl(engine::Application::streamingAssetsPath() + texturePath));
-    co_await request->SendWebRequest();
+    request->SendWebRequest();
+    // At least one frame passes, so requests made in one frame all load
+    // even when the transfer thread is done at once.
+    co_await engine::NextFrame();
+    co_await *request;
     if (request->result() == web::Result::Success) {
         if (callback) {
             Picture picture = request->texture();

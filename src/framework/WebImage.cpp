@@ -103,10 +103,13 @@ engine::Routine WebImageRoutines::LoadLocal(std::string url, WebImage::FinishAct
     if (s.loadingResDict.count(url)) co_return;  // the running load answers the callbacks
     s.loadingResDict[url] = request;
     request->SendWebRequest();
-    while (!request->isDone()) {
+    // At least one frame passes, as it would for any request: the transfer
+    // thread may be done before this line, and answering inside Load would
+    // make callers in the same frame race against the file system.
+    do {
         WebImage::InvokeProgressAction(url, request->downloadProgress());
         co_await engine::NextFrame();
-    }
+    } while (!request->isDone());
     CallSafely(progress, 1.0f);
 
     s.loadingResDict.erase(url);
@@ -135,10 +138,10 @@ engine::Routine WebImageRoutines::Download(std::string url, WebImage::FinishActi
         auto request = web::WebRequest::GetTexture(url);
         s.downloadingResDict[url] = request;
         request->SendWebRequest();
-        while (!request->isDone()) {
+        do {  // at least one frame, as for the cache-file load
             WebImage::InvokeProgressAction(url, request->downloadProgress());
             co_await engine::NextFrame();
-        }
+        } while (!request->isDone());
         WebImage::InvokeProgressAction(url, 1.0f);
 
         if (request->result() == web::Result::Success) {

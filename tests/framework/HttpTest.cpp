@@ -58,6 +58,7 @@ protected:
 TEST_F(HttpTest, PostSendsTheFormAndAnswersTheBody) {
     server.Serve("/score", "stored", "text/plain");
     Http::Post(server.url() + "/score", {{"name", "Ana B"}, {"note", "a&b=ç"}}, Record());
+    EXPECT_FALSE(answer.arrived);  // never inside the call
     ASSERT_TRUE(AwaitAnswer());
     EXPECT_EQ(answer.error, std::nullopt);
     EXPECT_EQ(answer.result, "stored");

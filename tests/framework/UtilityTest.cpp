@@ -232,6 +232,7 @@ TEST_F(UtilityEngineTest, TwoRequestsInOneFrameBothLoadAndLeaveOneEntry) {
     auto record = [&](std::shared_ptr<engine::Texture2D> t) { answers.push_back(t); };
     Utility::GetTextureFromStreamingAssets("Textures/Background.jpg", record);
     Utility::GetTextureFromStreamingAssets("Textures/Background.jpg", record);
+    EXPECT_TRUE(answers.empty());
     ASSERT_TRUE(Await([&] { return answers.size() == 2; }));
     EXPECT_TRUE(answers[0] && answers[1]);
     EXPECT_EQ(Utility::streamingAssetT2dDict().size(), 1u);

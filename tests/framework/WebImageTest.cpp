@@ -155,7 +155,9 @@ TEST_F(WebImageTest, AJoinedCacheLoadIsAnsweredTooAndOnlyTheStarterGetsTheFinalO
     ASSERT_TRUE(Await([&] { return first && second; }));
     EXPECT_EQ(first, second);
     EXPECT_EQ(firstProgress.back(), 1.0f);
-    EXPECT_EQ(firstProgress.size(), secondProgress.size() + 2);  // its own first frame, and the final 1
+    // Both see the per-frame values; the starter also the value of the frame
+    // it started in and the final 1.
+    EXPECT_EQ(firstProgress.size(), secondProgress.size() + 2);
     EXPECT_EQ(server.RequestCount("/pic.png"), 0);
 }
 
@@ -281,6 +283,27 @@ TEST_F(WebImageTest, TheCacheOutlivesARestartOfTheEngine) {
     EXPECT_EQ(again->width(), 5);
     EXPECT_EQ(WebImage::Get(url), again);
     EXPECT_EQ(server.RequestCount("/pic.png"), 1);
+}
+
+TEST_F(WebImageTest, AFinishCallbackThatAsksAgainIsAnsweredByTheNextDownload) {
+    Picture second;
+    bool firstAnswered = false;
+    WebImage::Download(url, [&](Picture) {
+        firstAnswered = true;
+        WebImage::Download(url, [&](Picture p) { second = p; });
+    });
+    ASSERT_TRUE(Await([&] { return second != nullptr; }));
+    EXPECT_TRUE(firstAnswered);
+    EXPECT_EQ(server.RequestCount("/pic.png"), 2);
+}
+
+TEST_F(WebImageTest, AThrowingCallbackIsLoggedAndTheOthersStillRun) {
+    int after = 0;
+    WebImage::AddActions("a", [](Picture) { throw std::runtime_error("callback failed"); }, nullptr);
+    WebImage::AddActions("a", [&](Picture) { ++after; }, nullptr);
+    WebImage::InvokeFinishAction("a", nullptr);
+    EXPECT_EQ(after, 1);
+    EXPECT_TRUE(log.Has(engine::LogType::Exception, "callback failed"));
 }
 
 TEST_F(WebImageTest, CallbackListsAreKeptPerUrl) {
