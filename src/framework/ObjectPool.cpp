@@ -58,7 +58,8 @@ bool ObjectPool::RemovePool(std::string_view key) {
     if (it == poolDict().end()) return false;
     auto pool = it->second;  // keeps the pool alive while it disposes
     if (pool) pool->Dispose();
-    poolDict().erase(key.empty() ? std::string() : std::string(key));
+    // Disposing runs wrapper hooks, which may have changed the registry meanwhile.
+    if (auto again = poolDict().find(key); again != poolDict().end() && again->second == pool) poolDict().erase(again);
     return true;
 }
 
@@ -84,8 +85,7 @@ bool ObjectPool::IsLive(const Wrapper& wrapper) { return wrapper && engine::Aliv
 
 void ObjectPool::DropGoneActive() { std::erase_if(activeObjects_, [](const Wrapper& w) { return !IsLive(w); }); }
 
-void ObjectPool::DropGone() {
-    DropGoneActive();
+void ObjectPool::DropGoneQueued() {
     std::erase_if(despawnedElements_, [](const Wrapper& w) { return !IsLive(w); });
 }
 
@@ -229,7 +229,7 @@ std::vector<ObjectPool::Wrapper>& ObjectPool::activeObjectList() {
 }
 
 std::deque<ObjectPool::Wrapper>& ObjectPool::despawnedElements() {
-    std::erase_if(despawnedElements_, [](const Wrapper& w) { return !IsLive(w); });
+    DropGoneQueued();
     return despawnedElements_;
 }
 

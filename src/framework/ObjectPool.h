@@ -124,9 +124,9 @@ public:
 
 private:
     [[nodiscard]] static bool IsLive(const Wrapper& wrapper);
-    // Drops wrappers whose copies are gone from both lists.
-    void DropGone();
+    // Drop wrappers whose copies are gone.
     void DropGoneActive();
+    void DropGoneQueued();
     Wrapper TakeOrMake();
     void Activate(const Wrapper& wrapper);
 

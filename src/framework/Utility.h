@@ -86,7 +86,8 @@ public:
     // detail is clamped to [0, 1]; 0 or 1 (and NaN) give just the first and the
     // last point. When detail is too small to move t any further the sampling
     // stops there instead of looping for ever.
-    [[nodiscard]] static std::vector<engine::Vector3> BezierPath(float detail, const std::vector<engine::Vector3>& bezierPoints);
+    [[nodiscard]] static std::vector<engine::Vector3> BezierPath(float detail,
+                                                                 const std::vector<engine::Vector3>& bezierPoints);
 
     // A deep copy made by writing the object as JSON and reading it back, so
     // it holds exactly what the type's to_json / from_json pair carries. A type

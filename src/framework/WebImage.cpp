@@ -230,7 +230,9 @@ std::string WebImage::GetLocalCacheFullPath(const std::string& url) {
     return engine::Application::persistentDataPath() + "/webimage/" + AssetBundles::Utility::MD5Encrypt(url);
 }
 
-std::string WebImage::GetLocalUrl(const std::string& url) { return AssetBundles::Utility::MakeUrl(GetLocalCacheFullPath(url)); }
+std::string WebImage::GetLocalUrl(const std::string& url) {
+    return AssetBundles::Utility::MakeUrl(GetLocalCacheFullPath(url));
+}
 
 void WebImage::AddActions(const std::string& url, FinishAction finish, ProgressAction progress) {
     auto& s = state();

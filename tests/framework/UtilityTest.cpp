@@ -220,7 +220,8 @@ TEST_F(UtilityEngineTest, StreamingAssetPicturesAreCachedByNormalisedPath) {
     ASSERT_EQ(Utility::streamingAssetT2dDict().count("/Textures/A.png"), 1u);
 
     std::shared_ptr<engine::Texture2D> second;
-    Utility::GetTextureFromStreamingAssets("/Textures/A.png", [&](std::shared_ptr<engine::Texture2D> t) { second = t; });
+    Utility::GetTextureFromStreamingAssets("/Textures/A.png",
+                                           [&](std::shared_ptr<engine::Texture2D> t) { second = t; });
     EXPECT_EQ(second, first);  // answered at once, from the cache
     EXPECT_EQ(Utility::streamingAssetT2dDict().size(), 1u);
 }
