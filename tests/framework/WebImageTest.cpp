@@ -43,7 +43,10 @@ protected:
         url = server.url() + "/pic.png";
     }
     ~WebImageTest() override {
-        player().Reset();  // ends the routines before their state is dropped
+        // Lets running downloads finish their cache writes, which would
+        // otherwise land in the folder after it is removed.
+        AwaitIdle();
+        player().Reset();
         WebImage::ResetForTests();
         Pellorin::Blackboard::ResetForTests();
     }
