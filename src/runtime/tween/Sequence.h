@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/tween/Tween.h"
+#include "runtime/tween/TweenChain.h"
 
 namespace tween {
 
-class Sequence : public Tween {
+class Sequence : public TweenChain<Sequence> {
 public:
     Sequence();
     ~Sequence() override;

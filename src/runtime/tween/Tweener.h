@@ -10,7 +10,7 @@
 #include <type_traits>
 
 #include "runtime/engine/Debug.h"
-#include "runtime/tween/Tween.h"
+#include "runtime/tween/TweenChain.h"
 #include "runtime/tween/TweenManager.h"
 
 namespace tween {
@@ -50,7 +50,7 @@ struct ValueTraits {
 };
 
 template <typename T>
-class Tweener : public Tween {
+class Tweener : public TweenChain<Tweener<T>> {
 public:
     using Getter = std::function<T()>;
     using Setter = std::function<void(const T&)>;
@@ -58,7 +58,7 @@ public:
     // Use tween::To to make one; it registers the tween with the manager.
     Tweener(Getter getter, Setter setter, T endValue, float duration)
         : getter_(std::move(getter)), setter_(std::move(setter)), endArgument_(endValue) {
-        SetDurationArgument(duration);
+        this->SetDurationArgument(duration);
     }
 
     // The end value is added to the start value.
@@ -70,9 +70,9 @@ public:
     Tweener& From(bool relative = false) {
         from_ = true;
         relative_ = relative;
-        if (!IsInitialized() && getter_ && setter_) {
+        if (!this->IsInitialized() && getter_ && setter_) {
             // The value jumps to the "from" value at once, as it will be shown during the delay.
-            ForceInit();
+            this->ForceInit();
         }
         return *this;
     }
@@ -86,7 +86,7 @@ public:
     // getter); the tween goes on from where it is in time.
     void ChangeEndValue(const T& endValue, bool snapStartValue = false) {
         endArgument_ = endValue;
-        if (!IsInitialized()) return;
+        if (!this->IsInitialized()) return;
         if (snapStartValue) start_ = getter_();
         end_ = relative_ ? start_ + endValue : endValue;
         change_ = end_ - start_;
@@ -110,20 +110,20 @@ protected:
             end_ = relative_ ? current + endArgument_ : endArgument_;
         }
         change_ = end_ - start_;
-        if (isSpeedBased()) {
-            const float speed = durationArgument();
+        if (this->isSpeedBased()) {
+            const float speed = this->durationArgument();
             const float distance = ValueTraits<T>::Distance(start_, end_);
-            SetDuration(speed > 0 ? distance / speed : 0.0f);
+            this->SetDuration(speed > 0 ? distance / speed : 0.0f);
         }
         if (from_) Write(start_);
         return true;
     }
 
     void Render(double time, int loopIndex) override {
-        const float length = Duration(false);
+        const float length = this->Duration(false);
         const float fraction = length > 0 ? static_cast<float>(time / length) : 1.0f;
-        const float eased = EaseAt(fraction);
-        if (loopType() == LoopType::Incremental) {
+        const float eased = this->EaseAt(fraction);
+        if (this->loopType() == LoopType::Incremental) {
             Write(start_ + change_ * (static_cast<float>(loopIndex) + eased));
         } else {
             Write(ValueTraits<T>::Lerp(start_, end_, eased));
