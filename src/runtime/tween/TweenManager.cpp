@@ -1,9 +1,13 @@
 #include "runtime/tween/TweenManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 
 #include "runtime/engine/Debug.h"
+#include "runtime/engine/Player.h"
+#include "runtime/engine/Time.h"
+#include "runtime/tween/ShakeTween.h"
 #include "runtime/tween/Tween.h"
 
 namespace tween {
@@ -15,6 +19,13 @@ struct State {
     float timeScale = 1.0f;
     Ease defaultEase = Ease::OutQuad;
     bool updating = false;
+    engine::Player* attachedPlayer = nullptr;
+    int hookId = 0;
+    // Held by the hook too: when the player drops its hooks (reset or end of
+    // life), only this copy is left and the hook is known to be gone.
+    std::shared_ptr<char> hookToken;
+    int lastHookedFrame = -1;
+    std::uint32_t shakeSeed = 0x9E3779B9u;
 };
 
 State& state() {
@@ -77,7 +88,39 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
 }
 
 void TweenManager::Register(const std::shared_ptr<Tween>& tween) {
-    if (tween) state().tweens.push_back(tween);
+    if (!tween) return;
+    state().tweens.push_back(tween);
+    engine::Player* player = engine::Player::Current();
+    if (!player) return;
+    const State& s = state();
+    const bool hooked = s.attachedPlayer == player && s.hookToken && s.hookToken.use_count() > 1;
+    if (!hooked) AttachTo(*player);
+}
+
+void TweenManager::AttachTo(engine::Player& player) {
+    State& s = state();
+    // A world reset drops the hook, so an old id may be gone: replace it either way.
+    if (s.attachedPlayer == &player && s.hookToken && s.hookToken.use_count() > 1) player.RemoveHook(s.hookId);
+    s.attachedPlayer = &player;
+    s.lastHookedFrame = -1;
+    s.hookToken = std::make_shared<char>();
+    s.hookId = player.AddHook(engine::PlayerHook::AfterUpdate, [token = s.hookToken] {
+        (void)token;
+        State& st = state();
+        const int frame = engine::Time::frameCount();
+        if (frame == st.lastHookedFrame) return;
+        st.lastHookedFrame = frame;
+        Update(engine::Time::deltaTime(), engine::Time::unscaledDeltaTime());
+    });
+}
+
+float ShakeRandom() {
+    // xorshift32: the tween layer's own numbers, apart from the game's generator.
+    std::uint32_t& x = state().shakeSeed;
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    return static_cast<float>(x >> 8) / static_cast<float>(1u << 24);
 }
 
 int TweenManager::Kill(std::string_view id, bool complete) {
@@ -157,6 +200,7 @@ void TweenManager::Reset() {
     for (auto& t : old) t->KillSilently();
     s.timeScale = 1.0f;
     s.defaultEase = Ease::OutQuad;
+    s.shakeSeed = 0x9E3779B9u;
 }
 
 std::shared_ptr<Tween> DelayedCall(float seconds, std::function<void()> callback, bool ignoreTimeScale) {

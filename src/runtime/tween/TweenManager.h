@@ -11,6 +11,10 @@
 
 #include "runtime/tween/Ease.h"
 
+namespace engine {
+class Player;
+}
+
 namespace tween {
 
 class Tween;
@@ -20,6 +24,12 @@ public:
     // Advances every playing tween: scaled ones by deltaTime, unscaled ones by
     // unscaledDeltaTime, each times its own time scale and the manager's.
     static void Update(float deltaTime, float unscaledDeltaTime);
+
+    // Hooks Update into the frame of the player, after the behaviours'
+    // Update, with the frame's scaled and real steps; at most once per frame
+    // however often it is attached. Register attaches to the current player
+    // on its own, so game code never needs to call this.
+    static void AttachTo(engine::Player& player);
 
     // Registers a new tween (the factories call it). A tween made during
     // Update takes its first step in the next Update.
