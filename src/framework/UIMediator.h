@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/UIView.h"
+#include "runtime/engine/Delegate.h"
 #include "runtime/mvc/Mediator.h"
 
 namespace Pellorin {
@@ -24,6 +25,16 @@ public:
     void OnDestroy() override {}
 
 protected:
+    // A click handler that calls a method of this mediator while the mediator
+    // exists (a button may outlive its dialog's mediator).
+    template <typename M>
+    [[nodiscard]] engine::Delegate<void()> Bind(void (M::*method)()) {
+        std::weak_ptr<UIMediator> weak = weak_from_this();
+        return engine::Delegate<void()>([weak, method] {
+            if (auto self = weak.lock()) (static_cast<M*>(self.get())->*method)();
+        });
+    }
+
     // The view as the dialog's own view type (null when it is another kind).
     template <typename V>
     [[nodiscard]] std::shared_ptr<V> View() const {

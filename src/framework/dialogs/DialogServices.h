@@ -1,0 +1,56 @@
+#pragma once
+// What the system dialogs ask of other parts of the program: the platform
+// bridge (app version name, in-app update, URL handler, identity-number
+// check, verification steps), the framework utilities (pictures from the
+// streaming-assets folder) and the settings. Each is a replaceable function,
+// so the bridge installs its own when it starts and tests install scripted
+// ones; the defaults below serve a run without a phone host.
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+class Texture2D;
+}
+
+namespace Pellorin {
+
+struct DialogServices {
+    using TextureCallback = std::function<void(std::shared_ptr<engine::Texture2D>)>;
+
+    // The platform's app version name. Default: Application::version().
+    std::function<std::string()> appVersionName;
+    // The first four characters of the local settings' line, or "". Default:
+    // read from the Blackboard's "LocalSettings".
+    std::function<std::string()> settingsLine;
+    // The app icon picture ("Textures/Logo_Icon.png" of streaming assets); null on failure.
+    std::function<void(TextureCallback)> appIconTexture;
+    // A picture of the streaming-assets folder by relative path; null on failure.
+    std::function<void(const std::string& path, TextureCallback)> textureFromStreamingAssets;
+    // The platform's in-app update of the package at the address; true when
+    // the platform took it. Default: none installed, logged, false.
+    std::function<bool(const std::string& downloadURL, const std::string& apkMd5sum, int dialogStyle)> updateApp;
+    // Opens a web page with the system's URL handler. Default: none installed, logged.
+    std::function<void(const std::string& url)> openURL;
+    // Quits the application. Default: Application::Quit().
+    std::function<void()> quit;
+    // Whether the text is the identity number of an adult. Default: none
+    // installed, logged, false (the number is never logged).
+    std::function<bool(const std::string& idNumber)> checkIDCardNumberFormat;
+    // Moves the platform's verification to a step (2: done). Default: none installed, logged.
+    std::function<void(int state)> gotoStep;
+
+    // The services in use.
+    static DialogServices& Get();
+    // Back to the defaults.
+    static void Reset();
+    [[nodiscard]] static DialogServices Defaults();
+};
+
+// Whether information logs are written: in the editor, or when the line settings' log is 1.
+[[nodiscard]] bool InformationLogsEnabled();
+
+// Only http and https addresses are handed to a URL handler or the updater.
+[[nodiscard]] bool IsWebAddress(const std::string& url);
+
+}  // namespace Pellorin

@@ -1,0 +1,29 @@
+#include "framework/dialogs/SystemDialogs.h"
+
+#include "framework/UIFactory.h"
+#include "framework/dialogs/AgeTipDialog.h"
+#include "framework/dialogs/AntiIndulgedDialog.h"
+#include "framework/dialogs/LoadingDialog.h"
+#include "framework/dialogs/MsgBoxDialog.h"
+#include "framework/dialogs/TooltipDialog.h"
+#include "framework/dialogs/UpdateAppDialog.h"
+
+namespace Pellorin {
+
+namespace {
+template <typename M>
+void RegisterOne() {
+    UIFactory::Register(M::NAME, [] { return std::make_shared<M>(); });
+}
+}  // namespace
+
+void RegisterSystemDialogs() {
+    RegisterOne<LoadingMediator>();
+    RegisterOne<UpdateAppMediator>();
+    RegisterOne<MsgBoxMediator>();
+    RegisterOne<TooltipMediator>();
+    RegisterOne<AgeTipMediator>();
+    RegisterOne<AntiIndulgedMediator>();
+}
+
+}  // namespace Pellorin

@@ -1,0 +1,11 @@
+#pragma once
+// The six system dialogs' factories, registered with UIFactory by the
+// start-up view preparation.
+namespace Pellorin {
+
+// Registers "LoadingMediator", "UpdateAppMediator", "MsgBoxMediator",
+// "TooltipMediator", "AgeTipMediator" and "AntiIndulgedMediator" (names
+// already registered keep their factory).
+void RegisterSystemDialogs();
+
+}  // namespace Pellorin
