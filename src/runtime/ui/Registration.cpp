@@ -78,6 +78,7 @@ void RegisterTypes() {
     ComponentRegistry::Register<Sprite>("ui.Sprite")
         .Base<Widget>()
         .Field("atlas", &Sprite::atlas_)
+        .Field("atlasPath", &Sprite::atlasPath_)
         .Field("spriteName", &Sprite::spriteName_)
         .Field("type", &Sprite::type_)
         .Field("fillAmount", &Sprite::fillAmount_)

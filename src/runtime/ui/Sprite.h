@@ -19,7 +19,9 @@ public:
     [[nodiscard]] const std::string& spriteName() const { return spriteName_; }
     // Any name may be set; isValid tells whether the atlas has it.
     void SetSpriteName(std::string name) { spriteName_ = std::move(name); }
-    [[nodiscard]] std::shared_ptr<Atlas> atlas() const { return atlas_; }
+    // The atlas: the one set (or named as an asset reference), else the one
+    // at atlasPath in the resources folder, loaded on first use.
+    [[nodiscard]] std::shared_ptr<Atlas> atlas() const;
     void SetAtlas(std::shared_ptr<Atlas> atlas) { atlas_ = std::move(atlas); }
     // The atlas has the named sprite.
     [[nodiscard]] bool isValid() const;
@@ -30,7 +32,8 @@ public:
     void MakePixelPerfect() override;
 
     // Fields read from files.
-    std::shared_ptr<Atlas> atlas_;
+    mutable std::shared_ptr<Atlas> atlas_;  // filled from atlasPath on first use
+    std::string atlasPath_;
     std::string spriteName_;
     Type type_ = Type::Simple;
     float fillAmount_ = 1.0f;
