@@ -16,6 +16,7 @@
 #include "runtime/ui/Slider.h"
 #include "runtime/ui/Sprite.h"
 #include "runtime/ui/Texture.h"
+#include "runtime/ui/Tweeners.h"
 #include "runtime/ui/Widget.h"
 
 namespace ui {
@@ -119,6 +120,29 @@ void RegisterTypes() {
         .Field("maximumHeight", &Root::maximumHeight_)
         .Field("fitWidth", &Root::fitWidth_)
         .Field("fitHeight", &Root::fitHeight_);
+    ComponentRegistry::Register<UITweener>("ui.Tweener")
+        .Field("duration", &UITweener::duration_)
+        .Field("delay", &UITweener::delay_)
+        .Field("style", &UITweener::style_)
+        .Field("ease", &UITweener::ease_)
+        .Field("ignoreTimeScale", &UITweener::ignoreTimeScale_);
+    ComponentRegistry::Register<TweenAlpha>("ui.TweenAlpha")
+        .Base<UITweener>()
+        .Field("from", &TweenAlpha::from_)
+        .Field("to", &TweenAlpha::to_);
+    ComponentRegistry::Register<TweenPosition>("ui.TweenPosition")
+        .Base<UITweener>()
+        .Field("from", &TweenPosition::from_)
+        .Field("to", &TweenPosition::to_)
+        .Field("worldSpace", &TweenPosition::worldSpace_);
+    ComponentRegistry::Register<TweenScale>("ui.TweenScale")
+        .Base<UITweener>()
+        .Field("from", &TweenScale::from_)
+        .Field("to", &TweenScale::to_);
+    ComponentRegistry::Register<TweenColor>("ui.TweenColor")
+        .Base<UITweener>()
+        .Field("from", &TweenColor::from_)
+        .Field("to", &TweenColor::to_);
     ComponentRegistry::Register<Camera>("ui.Camera")
         .Field("orthographicSize", &Camera::orthographicSize_)
         .Field("depth", &Camera::depth_)

@@ -18,6 +18,7 @@
 #include "runtime/ui/ScrollView.h"
 #include "runtime/ui/Slider.h"
 #include "runtime/ui/Sprite.h"
+#include "runtime/ui/Tweeners.h"
 #include "runtime/ui/UIInput.h"
 #include "support/EngineTest.h"
 
@@ -235,6 +236,28 @@ TEST_F(UIToolkitTest, RootScalesToItsVirtualHeight) {
     const engine::Vector3 w = camera->ScreenToWorldPoint({360, 640, 0});
     EXPECT_NEAR(w.x, 1.0f * 360 / 640, 1e-5f);
     EXPECT_NEAR(w.y, 1.0f, 1e-5f);
+}
+
+TEST_F(UIToolkitTest, TweenersPlayOnceLoopAndBack) {
+    auto go = Build(R"({"name": "fade", "components": [{"$type": "ui.Sprite"},
+                       {"$type": "ui.TweenAlpha", "from": 0, "to": 1, "duration": 0.5},
+                       {"$type": "ui.TweenScale", "from": [1, 1, 1], "to": [2, 2, 2], "duration": 0.5, "style": 2}]})",
+                    root->transform());
+    auto sprite = go->GetComponent<ui::Sprite>();
+    auto alpha = go->GetComponent<ui::TweenAlpha>();
+    int finished = 0;
+    alpha->onFinished.Add([&] { ++finished; });
+    RunFrames(13, 0.02f);  // 0.26 s
+    EXPECT_NEAR(sprite->alpha(), 0.52f, 1e-3f);
+    RunFrames(20, 0.02f);
+    EXPECT_FLOAT_EQ(sprite->alpha(), 1.0f);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(alpha->enabled());
+    EXPECT_NEAR(go->transform()->localScale().x, 1.68f, 1e-3f);  // 0.66 s: 0.16 s on the way back
+    alpha->PlayReverse();
+    RunFrames(30, 0.02f);
+    EXPECT_FLOAT_EQ(sprite->alpha(), 0.0f);
+    EXPECT_EQ(finished, 2);
 }
 
 }  // namespace
