@@ -1,6 +1,7 @@
 #include "framework/CanvasWidget.h"
 
 #include "runtime/engine/Application.h"
+#include "runtime/engine/ComponentRegistry.h"
 #include "runtime/engine/GameObject.h"
 #include "runtime/ui/Camera.h"
 #include "runtime/ui/Canvas.h"
@@ -42,6 +43,19 @@ void CanvasWidget::Anchor() {
         resolution.y = widget->height();
         c->sizeDelta = {static_cast<float>(resolution.x), static_cast<float>(resolution.y)};
     }
+}
+
+void RegisterCanvasWidgetType() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    engine::ComponentRegistry::Register<CanvasWidget>("Pellorin.UI.CanvasWidget")
+        .Field("canvas", &CanvasWidget::canvas)
+        .Property<engine::Vector2>("resolution",
+                                   [](CanvasWidget& w, engine::Vector2 v) {
+                                       w.resolution = {static_cast<int>(v.x), static_cast<int>(v.y)};
+                                   })
+        .Field("useEventCamera", &CanvasWidget::useEventCamera);
 }
 
 }  // namespace Pellorin::UI

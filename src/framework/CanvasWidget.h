@@ -34,4 +34,8 @@ private:
     void Update() override;
 };
 
+// Registers "Pellorin.UI.CanvasWidget" (fields canvas, resolution [x, y],
+// useEventCamera) so templates can carry it. Safe to call more than once.
+void RegisterCanvasWidgetType();
+
 }  // namespace Pellorin::UI

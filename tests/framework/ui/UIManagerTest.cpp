@@ -6,6 +6,8 @@
 #include "framework/CanvasWidget.h"
 #include "framework/UIManager.h"
 #include "runtime/engine/GameObject.h"
+#include "runtime/engine/Prefab.h"
+#include "runtime/ui/Registration.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/Panel.h"
 #include "runtime/ui/Renderer.h"
@@ -267,6 +269,19 @@ TEST_F(UIManagerTest, CanvasWidgetKeepsTheCanvasAtTheWidgetSize) {
     widget->SetWidth(1000);
     RunFrames(1);
     EXPECT_EQ(canvas->sizeDelta, engine::Vector2(1000, 1280));
+    (void)cw;
+
+    // From a template, with a canvas of its own below it.
+    ui::RegisterTypes();
+    Pellorin::UI::RegisterCanvasWidgetType();
+    auto prefab = engine::Prefab::FromJson(R"({"name": "w", "components": [{"$type": "ui.Sprite"},
+        {"$type": "Pellorin.UI.CanvasWidget", "resolution": [100, 200], "canvas": "inner"}],
+        "children": [{"name": "inner", "components": [{"$type": "ui.Canvas"}]}]})", "w.prefab.json");
+    auto copy = engine::Object::Instantiate(prefab);
+    EXPECT_EQ(copy->GetComponent<ui::Sprite>()->width(), 100);
+    EXPECT_EQ(copy->GetComponent<ui::Sprite>()->height(), 200);
+    EXPECT_EQ(copy->transform()->Find("Canvas"), nullptr);
+    EXPECT_TRUE(log.Errors().empty());
 }
 
 }  // namespace
