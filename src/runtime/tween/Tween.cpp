@@ -93,11 +93,6 @@ Tween& Tween::OnKill(Callback callback) { onKill_ = std::move(callback); return 
 void Tween::Play() {
     if (killed_ || playing_) return;
     playing_ = true;
-    if (complete_ && !nested_) {
-        // A finished tween that was kept plays again from the start.
-        Restart(false);
-        return;
-    }
     Fire(onPlay_);
 }
 

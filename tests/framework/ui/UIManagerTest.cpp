@@ -78,6 +78,32 @@ TEST_F(UIManagerTest, StackedOpensOfOneTypeAndCloseRestores) {
     EXPECT_EQ(b.panel->sortingOrder(), 3004);
 }
 
+TEST_F(UIManagerTest, EveryTypeStacksInItsOwnBand) {
+    const int bases[] = {100, 1000, 2000, 3000, 4000};
+    std::vector<std::pair<View, View>> views;
+    for (int type = 0; type <= 4; ++type) {
+        views.emplace_back(MakeView("first"), MakeView("second"));
+        UIManager::Open(views.back().first.go, type);
+        UIManager::Open(views.back().second.go, type);
+    }
+    for (int type = 0; type <= 4; ++type) {
+        SCOPED_TRACE(type);
+        auto& [first, second] = views[static_cast<std::size_t>(type)];
+        EXPECT_EQ(first.panel->sortingOrder(), bases[type] + 1);
+        EXPECT_EQ(second.panel->sortingOrder(), bases[type] + 2);
+        EXPECT_EQ(second.panel->depth(), bases[type] + 2);
+        UIManager::Close(first.go, type);
+        EXPECT_EQ(first.panel->sortingOrder(), 1);
+        EXPECT_EQ(second.panel->sortingOrder(), bases[type] + 2);  // the others keep theirs
+        UIManager::Open(first.go, type);
+        EXPECT_EQ(first.panel->sortingOrder(), bases[type] + 3);
+    }
+    // Types do not see each other: a Low object opened last stays below every Normal one.
+    View late = MakeView("late");
+    UIManager::Open(late.go, 0);
+    EXPECT_EQ(late.panel->sortingOrder(), 100 + 3 + 1);
+}
+
 TEST_F(UIManagerTest, OffsetIsTheHighestPositionItself) {
     View a = MakeView("a", 0, 0, 0), b = MakeView("b", 0, 0, 0);
     UIManager::Open(a.go, 3);

@@ -35,6 +35,18 @@ TEST_F(TransformTweensTest, RunInThePlayersFrameOncePerFrame) {
     EXPECT_EQ(go->transform()->localPosition(), Vector3(10, 20, 0));
 }
 
+TEST_F(TransformTweensTest, HookComesBackAfterAWorldReset) {
+    auto first = engine::GameObject::Create("Box");
+    tween::LocalMoveX(first->transform(), 10.0f, 1.0f)->SetEase(tween::Ease::Linear);
+    Frames(5);
+    player.Reset();  // drops the world and every hook
+    TweenManager::Reset();
+    auto box = engine::GameObject::Create("Box");
+    tween::LocalMoveX(box->transform(), 10.0f, 1.0f)->SetEase(tween::Ease::Linear);
+    Frames(25);
+    EXPECT_NEAR(box->transform()->localPosition().x, 5.0f, 1e-3f);
+}
+
 TEST_F(TransformTweensTest, ScaleRotateAndOneAxisMoves) {
     auto go = engine::GameObject::Create("Box");
     go->transform()->SetLocalPosition({1, 2, 3});
