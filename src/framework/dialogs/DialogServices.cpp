@@ -11,8 +11,12 @@
 #include "framework/Blackboard.h"
 #include "framework/Settings.h"
 #include "runtime/assets/Texture2D.h"
+#include "platform/bridge/MInterfaceDefault.h"
+#include "platform/requests/MUtilities.h"
+#include "platform/util/MUtils.h"
 #include "runtime/engine/Application.h"
 #include "runtime/engine/Debug.h"
+#include "runtime/host/HostBridge.h"
 
 namespace Pellorin {
 
@@ -46,7 +50,14 @@ DialogServices& current() {
 
 DialogServices DialogServices::Defaults() {
     DialogServices s;
-    s.appVersionName = [] { return engine::Application::version(); };
+    s.appVersionName = []() -> std::string {
+        try {
+            if (auto name = GameCenterSDK::MInterfaceDefault::mInstance().GetAppVersionName()) return *name;
+        } catch (const std::exception&) {
+            // No host to ask (a run without the phone's stand-in): the application's own version.
+        }
+        return engine::Application::version();
+    };
     s.settingsLine = [] {
         auto settings = StoredRecord<LocalSettings>(BBKeys::LocalSettings);
         if (!settings || settings->line.size() < 4) return std::string();
@@ -58,22 +69,21 @@ DialogServices DialogServices::Defaults() {
     s.textureFromStreamingAssets = [](const std::string& path, TextureCallback callback) {
         if (callback) callback(ReadStreamingPicture(path));
     };
-    s.updateApp = [](const std::string&, const std::string&, int) {
-        engine::Debug::LogError("[PellorinSDK]UpdateApp: no platform update is available on this device.");
-        return false;
+    s.updateApp = [](const std::string& url, const std::string& md5, int style) {
+        try {
+            return MUtilities::GetInstance().Call_UpdateApp(url, md5.empty() ? MUtilities::MText() : MUtilities::MText(md5),
+                                                            style);
+        } catch (const std::exception& error) {
+            engine::Debug::LogError(std::string("[PellorinSDK]UpdateApp failed: ") + error.what());
+            return false;
+        }
     };
-    s.openURL = [](const std::string& url) {
-        engine::Debug::LogError("[ERROR] No URL handler is installed, \"" + url + "\" is not opened.");
-    };
+    s.openURL = [](const std::string& url) { engine::HostBridge::OpenURL(url); };
     s.quit = [] { engine::Application::Quit(); };
-    s.checkIDCardNumberFormat = [](const std::string&) {
-        engine::Debug::LogError("[PellorinSDK]CheckIDCardNumberFormat: no identity check is installed.");
-        return false;
+    s.checkIDCardNumberFormat = [](const std::string& idNumber) {
+        return GameCenterSDK::MUtils::CheckIDCardNumberFormat(std::string_view(idNumber));
     };
-    s.gotoStep = [](int state) {
-        engine::Debug::LogError("[PellorinSDK]GotoStep(" + std::to_string(state) +
-                                "): no platform verification is installed.");
-    };
+    s.gotoStep = [](int state) { MUtilities::GotoStep(static_cast<MUtilities::InitStates>(state)); };
     return s;
 }
 

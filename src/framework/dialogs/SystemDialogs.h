@@ -5,7 +5,8 @@ namespace Pellorin {
 
 // Registers "LoadingMediator", "UpdateAppMediator", "MsgBoxMediator",
 // "TooltipMediator", "AgeTipMediator" and "AntiIndulgedMediator" (names
-// already registered keep their factory).
+// already registered keep their factory), and lets the platform layer open
+// dialogs by mediator name.
 void RegisterSystemDialogs();
 
 }  // namespace Pellorin

@@ -22,6 +22,7 @@
 #include "framework/dialogs/SystemDialogs.h"
 #include "framework/dialogs/TooltipDialog.h"
 #include "framework/dialogs/UpdateAppDialog.h"
+#include "platform/requests/MUtilities.h"
 #include "runtime/assets/Resources.h"
 #include "runtime/assets/Texture2D.h"
 #include "runtime/engine/Application.h"
@@ -363,6 +364,25 @@ TEST_F(RealNameTest, SuccessClosesTheFormAndRecordsTheStepOnce_WithoutLoggingWha
         EXPECT_EQ(line.message.find("李四"), std::string::npos);
         EXPECT_EQ(line.message.find(kAdultNumber), std::string::npos);
     }
+}
+
+TEST_F(RealNameTest, TheDevicesIdentityCheckDecides) {
+    DialogServices::Get().checkIDCardNumberFormat = DialogServices::Defaults().checkIDCardNumberFormat;
+    Type(view->nameInput, "李四");
+    Type(view->idInput, "11010519491231002x");  // a lower-case check character counts the same
+    Tap(view->submitButton);
+    auto tooltip = ViewOf<TooltipView>(TooltipMediator::NAME);
+    EXPECT_EQ(tooltip->iconLabel->text(), "认证成功");
+    Tap(tooltip->closeButton);
+    view->idInput->SetValue("110105194912310021");  // wrong check character
+    UITool::Open(AntiIndulgedMediator::NAME);
+    Tap(view->submitButton);
+    EXPECT_EQ(tooltip->iconLabel->text(), "认证失败");
+}
+
+TEST_F(SystemDialogsTest, ThePlatformOpensTheRealNameDialogByName) {
+    MUtilities::GotoStep(MUtilities::InitStates::STATE_ANTIADDICTION_TIPS);
+    EXPECT_TRUE(IsOpen(AntiIndulgedMediator::NAME));
 }
 
 TEST_F(RealNameTest, CancelQuits) {
