@@ -108,6 +108,7 @@ void BundleDownloader::QueueWriter(std::vector<BatchItem> batch) {
     Pellorin::Task::Queue([shared = shared_, staging = staging_, batch = std::move(batch)] {
         std::map<std::string, std::string> refused;
         for (const auto& item : batch) {
+            if (shared->cancelled.load(std::memory_order_acquire)) break;
             const auto& bytes = item.request->data();
             std::string digest;
             try {
@@ -170,6 +171,7 @@ void BundleDownloader::Retire(Clock::time_point now) {
 }
 
 void BundleDownloader::Cancel() {
+    shared_->cancelled.store(true, std::memory_order_release);
     for (auto& [key, entry] : m_UpdateWWWs) entry.watch.request()->Abort();
     m_UpdateWWWs.clear();
     // Finished requests may still be read by a writer, which holds them; they go with it.

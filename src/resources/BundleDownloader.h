@@ -99,6 +99,7 @@ private:
         std::vector<std::string> m_CachedKeys;      // keys a writer handled
         std::map<std::string, std::string> refused;  // key -> why its bytes were not staged
         std::atomic<bool> writeFailed{false};
+        std::atomic<bool> cancelled{false};  // writers stop staging once the run is given up
     };
 
     void Send(const std::string& key, Clock::time_point now);

@@ -96,6 +96,7 @@ void UpdateStaging::Commit(const std::vector<std::string>& relativePaths) const 
 void UpdateStaging::Discard() const noexcept {
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
+    fs::remove(StagingParent(moduleRoot_), ignored);  // only when nothing else is in it
 }
 
 bool UpdateStaging::Recover(const std::string& moduleRoot) noexcept {

@@ -47,7 +47,8 @@ public:
     // failure after the journal was written is finished by Recover.
     void Commit(const std::vector<std::string>& relativePaths) const;
 
-    // Removes this run's folder (the download is given up). Never throws.
+    // Removes this run's folder (the download is given up), and the staging
+    // folder when nothing else is in it. Never throws.
     void Discard() const noexcept;
 
     // Finishes an interrupted commit of the module, then removes all staging.
