@@ -25,6 +25,7 @@ BundleDownloader::BundleDownloader(BundleUpdatePlan plan, UrlForKey urlForKey, A
 BundleDownloader::~BundleDownloader() { Cancel(); }
 
 void BundleDownloader::Start(Clock::time_point now) {
+    lastFlush_ = now;
     while (m_CurUpdateProgressCount < m_MaxUpdateProgressCount && !m_UpdateList.empty()) {
         std::string key = std::move(m_UpdateList.back());
         m_UpdateList.pop_back();
@@ -34,6 +35,11 @@ void BundleDownloader::Start(Clock::time_point now) {
 
 void BundleDownloader::Send(const std::string& key, Clock::time_point now) {
     auto request = web::WebRequest::Get(urlForKey_(key));
+    // Handled as soon as the frame loop delivers the completion, so the freed
+    // slot is refilled at once rather than at the next pass.
+    request->OnCompleted([alive = std::weak_ptr<char>(alive_), this](web::WebRequest&) {
+        if (alive.lock()) Tick(Clock::now());
+    });
     request->SendWebRequest();
     m_UpdateWWWs.insert_or_assign(key, InFlight{RequestIdleWatch(std::move(request), settings_.idleTimeout, now)});
     ++m_CurUpdateProgressCount;
@@ -55,7 +61,7 @@ std::int64_t BundleDownloader::SizeOf(const std::string& key) const {
 }
 
 void BundleDownloader::Tick(Clock::time_point now) {
-    std::vector<BatchItem> batch;
+    auto& batch = batch_;
     for (auto it = m_UpdateWWWs.begin(); it != m_UpdateWWWs.end();) {
         auto& watch = it->second.watch;
         if (!watch.Check(now)) {
@@ -84,7 +90,14 @@ void BundleDownloader::Tick(Clock::time_point now) {
         --m_CurUpdateProgressCount;
         it = m_UpdateWWWs.erase(it);
     }
-    if (!batch.empty()) QueueWriter(std::move(batch));
+    // Finished downloads go to a writer in batches: a full round of slots, or
+    // whatever has gathered by the pass, or the last ones.
+    if (!batch.empty() && (batch.size() >= static_cast<std::size_t>(m_MaxUpdateProgressCount) ||
+                           now - lastFlush_ >= kBatchPass || m_UpdateWWWs.empty())) {
+        QueueWriter(std::move(batch));
+        batch.clear();
+        lastFlush_ = now;
+    }
     Retire(now);
 
     while (m_CurUpdateProgressCount < m_MaxUpdateProgressCount) {
@@ -178,6 +191,7 @@ void BundleDownloader::Cancel() {
     m_UpdateCompleteWWWs.clear();
     m_UpdateErrors.clear();
     m_UpdateList.clear();
+    batch_.clear();
     m_CurUpdateProgressCount = 0;
 }
 

@@ -6,7 +6,8 @@
 // (UpdateStaging). A failed, stalled or mismatching download is logged and
 // fetched again after a short back-off that grows per key, without limit,
 // so the run finishes once the server answers properly. Main thread only,
-// except the writers; the caller polls Tick() once per frame.
+// except the writers; the caller polls Tick() once per frame, and a request's
+// completion callback (run by web::PollCompleted) ticks at once as well.
 //
 //   BundleDownloader downloader(std::move(plan), urlForKey, assetNameOf, staging, settings);
 //   downloader.Start(Clock::now());
@@ -125,6 +126,10 @@ private:
     std::map<std::string, std::shared_ptr<web::WebRequest>> m_UpdateCompleteWWWs;
     std::map<std::string, int> failures_;  // key -> failed attempts so far
     std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+    std::shared_ptr<char> alive_ = std::make_shared<char>();  // completion callbacks check it
+    std::vector<BatchItem> batch_;  // finished downloads not yet handed to a writer
+    Clock::time_point lastFlush_;
+    static constexpr std::chrono::milliseconds kBatchPass{20};
     int requestsSent_ = 0;
 };
 

@@ -1,7 +1,9 @@
 #include "resources/UpdateStaging.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -34,21 +36,47 @@ std::string JournalPath(const std::string& moduleRoot) {
     return StagingParent(moduleRoot) + "/" + std::string(UpdateStaging::JournalName);
 }
 
+// Writes the file in place. A staged file needs no temporary file of its own:
+// it is the temporary file of its install, and no journal names it before it
+// was written whole. Answers ENOENT when the folder is missing; other errors throw.
+int WriteWholeFile(const std::string& file, std::span<const std::uint8_t> bytes) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == ENOENT) return ENOENT;
+        throw std::system_error(errno, std::generic_category(), "cannot write " + file);
+    }
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int cause = errno;
+            ::close(fd);
+            throw std::system_error(cause, std::generic_category(), "cannot write " + file);
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) throw std::system_error(errno, std::generic_category(), "cannot write " + file);
+    return 0;
+}
+
 // Moves the listed files of `folder` into `moduleRoot`. A file that is no
-// longer staged was moved by an earlier, interrupted attempt.
+// longer staged was moved by an earlier, interrupted attempt. Folders are made
+// only when a rename says they are missing.
 void MoveIntoPlace(const std::string& moduleRoot, const std::string& folder, const std::vector<std::string>& files) {
     for (const auto& relative : files) {
-        fs::path from = fs::path(folder) / relative;
-        fs::path to = fs::path(moduleRoot) / relative;
+        const std::string from = folder + "/" + relative;
+        const std::string to = moduleRoot + "/" + relative;
+        if (::rename(from.c_str(), to.c_str()) == 0) continue;
+        const int cause = errno;
         std::error_code error;
-        if (!fs::exists(from, error)) {
-            if (error) throw std::system_error(error, "cannot read " + from.string());
-            continue;
+        if (cause == ENOENT && !fs::exists(from, error) && !error) continue;  // moved before
+        if (cause == ENOENT) {
+            fs::create_directories(fs::path(to).parent_path(), error);
+            if (error) throw std::system_error(error, "cannot create the folder of " + to);
+            if (::rename(from.c_str(), to.c_str()) == 0) continue;
         }
-        fs::create_directories(to.parent_path(), error);
-        if (error) throw std::system_error(error, "cannot create " + to.parent_path().string());
-        if (::rename(from.c_str(), to.c_str()) != 0)
-            throw std::system_error(errno, std::generic_category(), "cannot move " + from.string() + " to " + to.string());
+        throw std::system_error(errno, std::generic_category(), "cannot move " + from + " to " + to);
     }
 }
 
@@ -67,10 +95,13 @@ void UpdateStaging::Stage(std::string_view relativePath, std::span<const std::ui
     if (!IsSafeBundlePath(relativePath))
         throw std::invalid_argument(fmt::format("cannot stage \"{}\": not a plain relative path", relativePath));
     const std::string target = StagedPath(relativePath);
-    std::error_code error;
-    fs::create_directories(fs::path(target).parent_path(), error);
-    if (error) throw std::system_error(error, "cannot create the folder of " + target);
-    Utility::WriteFileAtomically(target, bytes);
+    if (WriteWholeFile(target, bytes) == ENOENT) {
+        // The first file of its folder: make the folder, then write again.
+        std::error_code error;
+        fs::create_directories(fs::path(target).parent_path(), error);
+        if (error) throw std::system_error(error, "cannot create the folder of " + target);
+        WriteWholeFile(target, bytes);
+    }
 }
 
 void UpdateStaging::Stage(std::string_view relativePath, std::string_view text) const {
@@ -87,6 +118,26 @@ void UpdateStaging::Commit(const std::vector<std::string>& relativePaths) const 
     const std::string text = journal.dump();
     Utility::WriteFileAtomically(JournalPath(moduleRoot_),
                                  {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    // A folder the module does not have yet (a first install) moves in one
+    // step; its files are then found moved, also by a recovery. The staging
+    // holds nothing but the listed files, so the folder brings nothing else.
+    std::vector<std::string> folders;
+    for (const auto& relative : relativePaths) {
+        const auto slash = relative.find('/');
+        if (slash == std::string::npos) continue;
+        std::string top = relative.substr(0, slash);
+        if (std::find(folders.begin(), folders.end(), top) == folders.end()) folders.push_back(std::move(top));
+    }
+    std::size_t next = 0;
+    for (const auto& top : folders) {
+        // Folders move in the order of the list, so config stays last.
+        while (next < relativePaths.size() && relativePaths[next].compare(0, top.size() + 1, top + "/") != 0) ++next;
+        std::error_code error;
+        const std::string to = moduleRoot_ + "/" + top;
+        if (fs::exists(to, error) || error) continue;
+        MoveIntoPlace(moduleRoot_, folder_, std::vector<std::string>(relativePaths.begin(), relativePaths.begin() + static_cast<std::ptrdiff_t>(next)));
+        ::rename((folder_ + "/" + top).c_str(), to.c_str());  // on failure the files move one by one below
+    }
     MoveIntoPlace(moduleRoot_, folder_, relativePaths);
     std::error_code ignored;
     fs::remove(JournalPath(moduleRoot_), ignored);

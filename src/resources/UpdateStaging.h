@@ -35,8 +35,8 @@ public:
     // Where `relativePath` (a path below the module root) is staged.
     [[nodiscard]] std::string StagedPath(std::string_view relativePath) const;
 
-    // Writes the file below the run's folder through a temporary file, creating
-    // folders. Safe from any thread. Throws std::system_error (or
+    // Writes the file below the run's folder, creating folders. Safe from any
+    // thread. (The staged file is the temporary file of the install.) Throws std::system_error (or
     // std::invalid_argument for a path that is not a plain relative path).
     void Stage(std::string_view relativePath, std::span<const std::uint8_t> bytes) const;
     void Stage(std::string_view relativePath, std::string_view text) const;

@@ -20,6 +20,7 @@
 
 #include "resources/AssetBundleUtility.h"
 #include "runtime/engine/GameObject.h"
+#include "runtime/web/WebTransfers.h"
 #include "support/EngineTest.h"
 #include "support/HttpServer.h"
 
@@ -68,6 +69,8 @@ struct Events {
 class AssetBundleValidationOperationTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
+        // As the launcher's frame loop: each frame starts with the web layer's completions.
+        player().AddHook(engine::PlayerHook::FrameStart, [] { web::PollCompleted(); });
         WriteModule();
         Pack();
         server_.ServeFolder(serverTree(), "/");

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "resources/AssetBundleUtility.h"
+#include "runtime/web/WebTransfers.h"
 #include "support/CapturedLog.h"
 #include "support/HttpServer.h"
 
@@ -81,6 +82,7 @@ protected:
         while (!downloader.Finished()) {
             if (Clock::now() > deadline) return false;
             std::this_thread::sleep_for(1ms);
+            web::PollCompleted();  // completion callbacks tick as well
             downloader.Tick(Clock::now());
             if (eachTick) eachTick();
         }
