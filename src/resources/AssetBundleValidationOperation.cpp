@@ -106,8 +106,12 @@ void AssetBundleValidationOperation::Reset() {
 
 void AssetBundleValidationOperation::AbandonRun() {
     downloader_.reset();
-    if (staging_) staging_->Discard();
+    // An install under way is left to finish: its files are half moved, and
+    // taking the rest away would leave a mix.
+    const bool installing = install_ && !install_->done.load(std::memory_order_acquire);
+    if (staging_ && !installing) staging_->Discard();
     staging_.reset();
+    install_.reset();
     comparison_.reset();
 }
 
@@ -295,6 +299,7 @@ engine::Routine AssetBundleValidationOperation::Run(std::string serverBasePath, 
         // The version file goes last: a device that has it describes the whole set.
         configs.emplace_back(ConfigEntry(AssetBundleConstant::VersionCodeFile), EnvelopeText(*m_ServerVersion));
         auto install = std::make_shared<Install>();
+        install_ = install;
         Pellorin::Task::Queue([install, staging = staging_, files = downloader_->keys(), configs = std::move(configs)]() mutable {
             try {
                 for (const auto& [entry, text] : configs) {
@@ -308,6 +313,7 @@ engine::Routine AssetBundleValidationOperation::Run(std::string serverBasePath, 
             install->done.store(true, std::memory_order_release);
         });
         while (!install->done.load(std::memory_order_acquire)) co_await engine::NextFrame{};
+        install_.reset();
         if (install->error.empty()) {
             installed = true;
         } else {

@@ -190,6 +190,7 @@ private:
     std::unique_ptr<BundleDownloader> downloader_;
     std::shared_ptr<UpdateStaging> staging_;
     std::shared_ptr<Comparison> comparison_;
+    std::shared_ptr<Install> install_;
     engine::RoutineHandle run_;
     bool runStarted_ = false;
 };

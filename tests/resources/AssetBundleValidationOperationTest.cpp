@@ -335,11 +335,22 @@ TEST_F(AssetBundleValidationOperationTest, NothingToDoWritesNothingAndStillLoads
     EXPECT_TRUE(op->m_AssetABManifest);
     EXPECT_TRUE(op->IsDone());
 
+    // A new asset stamp without a changed bundle: the list is fetched and compared, nothing else.
+    auto version = AssetBundleVersion::Read(serverTree().string(), "Garden", true);
+    version->assetVersion.UpgradeVersionCode();
+    server_.Serve(serverRootPath() + "/config/versioncode", Utility::Base64Encode(Utility::SerializedDataToBson(*version)));
+    ASSERT_TRUE(Update(*op, server_.url()));
+    EXPECT_EQ(events_.order, (std::vector<std::string>{"OnStart", "OnEnd"}));
+    EXPECT_EQ(server_.RequestCount(serverRootPath() + "/config/assetcontext"), contextsBefore + 1);
+    EXPECT_EQ(BundleRequests(), requestsBefore);
+    EXPECT_EQ(fs::last_write_time(deviceRoot() / "config" / "versioncode"), written);
+    server_.Remove(serverRootPath() + "/config/versioncode");
+
     // With the device code list gone, only the code half is fetched again.
     fs::remove(deviceRoot() / "config" / "codecontext");
     ASSERT_TRUE(Update(*op, server_.url()));
     EXPECT_EQ(BundleRequests(), requestsBefore + 1);
-    EXPECT_EQ(server_.RequestCount(serverRootPath() + "/config/assetcontext"), contextsBefore);
+    EXPECT_EQ(server_.RequestCount(serverRootPath() + "/config/assetcontext"), contextsBefore + 1);
     EXPECT_EQ(DeviceProblems(), "");
     EXPECT_TRUE(fs::exists(deviceRoot() / "config" / "codecontext"));
 }
