@@ -524,6 +524,14 @@ std::shared_ptr<AssetBundleLoadLevelOperation> AssetBundleManager::LoadLevelAsyn
     return StartOperation<AssetBundleLoadLevelOperation>(key, bundle, levelName, bool(isAdditive));
 }
 
+std::shared_ptr<AssetBundleLoadLevelOperation> AssetBundleManager::StartLevel(const std::string& assetName,
+                                                                             const std::string& levelName,
+                                                                             bool isAdditive) {
+    // The forms without a main asset name use the scene's name and its message.
+    return assetName == levelName ? LoadLevelAsync(levelName, isAdditive)
+                                  : LoadLevelAsync(assetName, levelName, isAdditive);
+}
+
 // --- callback forms -------------------------------------------------------------------------------
 
 void AssetBundleManager::LoadObjectAsync(const std::string& assetName, ObjectCallback completedAction) {
@@ -643,7 +651,7 @@ engine::Routine AssetBundleManager::LoadAllObjectsCoroutine(std::string assetNam
 
 engine::Routine AssetBundleManager::LoadLevelCoroutine(std::string assetName, std::string levelName, bool isAdditive,
                                                        bool autoUnload, LevelCallback completedAction) {
-    auto operation = LoadLevelAsync(assetName, levelName, isAdditive);
+    auto operation = StartLevel(assetName, levelName, isAdditive);
     if (!operation) {
         Debug::LogError(fmt::format("[ERROR] AssetBundleLoadAssetOperation is null ! This level name {0} -> {1}",
                                     assetName, levelName));
@@ -658,7 +666,7 @@ engine::Routine AssetBundleManager::LoadLevelCoroutine(std::string assetName, st
 
 engine::Routine AssetBundleManager::LoadLevelCoroutine(std::string assetName, std::string levelName, bool isAdditive,
                                                        bool autoUnload, LevelProgressCallback completedAction) {
-    auto operation = LoadLevelAsync(assetName, levelName, isAdditive);
+    auto operation = StartLevel(assetName, levelName, isAdditive);
     if (!operation) {
         Debug::LogError(fmt::format("[ERROR] AssetBundleLoadAssetOperation is null ! This level name {0} -> {1}",
                                     assetName, levelName));
@@ -699,13 +707,13 @@ engine::Routine AssetBundleManager::LoadAudioClipCoroutine(std::string assetName
 
 // --- synchronous forms ----------------------------------------------------------------------------
 
-engine::LoadedAsset AssetBundleManager::LoadAssetSync(const std::string& assetName, bool autoUnload,
+engine::LoadedAsset AssetBundleManager::LoadAssetSync(const std::string& assetName, Flag autoUnload,
                                                       engine::AssetFilter type) {
     return LoadAssetSync(assetName, assetName, autoUnload, type);
 }
 
 engine::LoadedAsset AssetBundleManager::LoadAssetSync(const std::string& assetName,
-                                                      const std::string& embeddedAssetName, bool autoUnload,
+                                                      const std::string& embeddedAssetName, Flag autoUnload,
                                                       engine::AssetFilter type) {
     const std::string bundle = GetMainAssetBundleName(assetName);
     if (bundle.empty()) {
@@ -723,7 +731,7 @@ engine::LoadedAsset AssetBundleManager::LoadAssetSync(const std::string& assetNa
 }
 
 engine::LoadedAsset AssetBundleManager::LoadMainAssetSync(const std::string& assetName,
-                                                          const std::string& embeddedAssetName, bool autoUnload,
+                                                          const std::string& embeddedAssetName, Flag autoUnload,
                                                           engine::AssetFilter type) {
     LoadAssetDependenciesSync(assetName);
     return LoadAssetSync(assetName, embeddedAssetName, autoUnload, type);

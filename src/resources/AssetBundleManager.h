@@ -11,6 +11,7 @@
 //   manager->LoadLevelAsync("Scenes", "Garden", false, true,
 //                           [](bool done, float progress) { ... });
 #include <chrono>
+#include <concepts>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -33,9 +34,8 @@ namespace AssetBundles {
 // take names, a text literal would otherwise pick the bool form.
 class Flag {
 public:
-    constexpr Flag(bool value) : value_(value) {}  // NOLINT: implicit on purpose
-    template <typename T>
-    Flag(T) = delete;
+    template <std::same_as<bool> B>
+    constexpr Flag(B value) : value_(value) {}  // NOLINT: implicit on purpose
     constexpr operator bool() const { return value_; }  // NOLINT
 
 private:
@@ -168,31 +168,31 @@ public:
                                        LevelProgressCallback completedAction);
 
     // --- synchronous forms (open files at once on the calling thread)
-    [[nodiscard]] engine::LoadedAsset LoadAssetSync(const std::string& assetName, bool autoUnload,
+    [[nodiscard]] engine::LoadedAsset LoadAssetSync(const std::string& assetName, Flag autoUnload,
                                                     engine::AssetFilter type = engine::AssetFilter::Any());
     [[nodiscard]] engine::LoadedAsset LoadAssetSync(const std::string& assetName,
-                                                    const std::string& embeddedAssetName, bool autoUnload,
+                                                    const std::string& embeddedAssetName, Flag autoUnload,
                                                     engine::AssetFilter type = engine::AssetFilter::Any());
     template <typename T>
-    [[nodiscard]] std::shared_ptr<T> LoadAssetSync(const std::string& assetName, bool autoUnload) {
+    [[nodiscard]] std::shared_ptr<T> LoadAssetSync(const std::string& assetName, Flag autoUnload) {
         return LoadAssetSync(assetName, autoUnload, engine::AssetFilter::Of<T>()).template As<T>();
     }
     template <typename T>
     [[nodiscard]] std::shared_ptr<T> LoadAssetSync(const std::string& assetName, const std::string& embeddedAssetName,
-                                                   bool autoUnload) {
+                                                   Flag autoUnload) {
         return LoadAssetSync(assetName, embeddedAssetName, autoUnload, engine::AssetFilter::Of<T>()).template As<T>();
     }
     // With the dependencies opened first.
     [[nodiscard]] engine::LoadedAsset LoadMainAssetSync(const std::string& assetName, const std::string& embeddedAssetName,
-                                                        bool autoUnload = true,
+                                                        Flag autoUnload = true,
                                                         engine::AssetFilter type = engine::AssetFilter::Any());
     template <typename T>
-    [[nodiscard]] std::shared_ptr<T> LoadMainAssetSync(const std::string& assetName, bool autoUnload = true) {
+    [[nodiscard]] std::shared_ptr<T> LoadMainAssetSync(const std::string& assetName, Flag autoUnload = true) {
         return LoadMainAssetSync(assetName, assetName, autoUnload, engine::AssetFilter::Of<T>()).template As<T>();
     }
     template <typename T>
     [[nodiscard]] std::shared_ptr<T> LoadMainAssetSync(const std::string& assetName,
-                                                       const std::string& embeddedAssetName, bool autoUnload = true) {
+                                                       const std::string& embeddedAssetName, Flag autoUnload = true) {
         return LoadMainAssetSync(assetName, embeddedAssetName, autoUnload, engine::AssetFilter::Of<T>()).template As<T>();
     }
     // Audio at once: named by the MD5 of the asset name (of "<asset>.<embedded>" in the two-name form).
@@ -268,6 +268,8 @@ protected:
 private:
     template <typename Op, typename... Args>
     std::shared_ptr<Op> StartOperation(const std::string& key, const std::string& bundle, Args&&... args);
+    std::shared_ptr<AssetBundleLoadLevelOperation> StartLevel(const std::string& assetName,
+                                                              const std::string& levelName, bool isAdditive);
     void StartFileLoad(const std::string& assetBundleName, const std::string& path);
     void EnterOpened(const std::string& assetBundleName, std::shared_ptr<engine::AssetBundle> bundle);
     void PollRepairs();
