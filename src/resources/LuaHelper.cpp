@@ -29,4 +29,34 @@ std::shared_ptr<LuaManager> LuaHelper::GetLuaManager() {
     return managers ? managers->GetLuaManager() : nullptr;
 }
 
+std::shared_ptr<AssetBundles::ResourceManager> LuaHelper::GetResourceManager(const std::string& gameName) {
+    Managers* managers = Checked("GetResourceManager");
+    return managers ? managers->GetResourceManager(gameName) : nullptr;
+}
+
+std::shared_ptr<AssetBundles::ResourceManager> LuaHelper::AddResourceManager(const std::string& gameName) {
+    Managers* managers = Checked("AddResourceManager");
+    return managers ? managers->AddResourceManager(gameName) : nullptr;
+}
+
+bool LuaHelper::RemoveResourceManager(const std::string& gameName) {
+    Managers* managers = Checked("RemoveResourceManager");
+    return managers && managers->RemoveResourceManager(gameName);
+}
+
+std::shared_ptr<AudioManager> LuaHelper::GetAudioManager(const std::string& gameName) {
+    Managers* managers = Checked("GetAudioManager");
+    return managers ? managers->GetAudioManager(gameName) : nullptr;
+}
+
+std::shared_ptr<AudioManager> LuaHelper::AddAudioManager(const std::string& gameName) {
+    Managers* managers = Checked("AddAudioManager");
+    return managers ? managers->AddAudioManager(gameName) : nullptr;
+}
+
+bool LuaHelper::RemoveAudioManager(const std::string& gameName) {
+    Managers* managers = Checked("RemoveAudioManager");
+    return managers && managers->RemoveAudioManager(gameName);
+}
+
 }  // namespace Kestrune

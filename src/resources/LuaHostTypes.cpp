@@ -6,14 +6,10 @@
 #include "resources/LuaHelper.h"
 #include "resources/LuaManager.h"
 #include "resources/LuaSceneBehaviour.h"
+#include "resources/ResourceManager.h"
+#include "resources/UIManagerLua.h"
 #include "runtime/lua/Registration.h"
 
-namespace lua {
-bool Liveness<Kestrune::LuaManager>::IsAlive(const Kestrune::LuaManager& object) { return !object.destroyed(); }
-bool Liveness<Kestrune::LuaSceneBehaviour>::IsAlive(const Kestrune::LuaSceneBehaviour& object) {
-    return !object.destroyed();
-}
-}  // namespace lua
 
 namespace Kestrune {
 namespace {
@@ -36,10 +32,23 @@ void RegisterGameObject(lua::LuaState& state) {
         .Method("GetInstanceID", [](const GameObject& object) { return object.GetInstanceID(); });
 }
 
+// The managers as types, so that LuaHelper can answer them; members come from their own registrations.
+void RegisterManagerTypes(lua::LuaState& state) {
+    using namespace AssetBundles;
+    auto bundles = state.Module("AssetBundles");
+    bundles.Class<AssetBundleValidationOperation>("AssetBundleValidationOperation");
+    bundles.Class<AssetBundleManager>("AssetBundleManager").Base<AssetBundleValidationOperation>();
+    auto kestrune = state.Module("Kestrune");
+    kestrune.Class<ABManager>("ABManager").Base<AssetBundleManager>();
+    kestrune.Class<ResourceManager>("ResourceManager").Base<ABManager>();
+    kestrune.Class<AudioManager>("AudioManager");
+}
+
 }  // namespace
 
 void RegisterHostLuaTypes(lua::LuaState& state) {
     RegisterGameObject(state);
+    RegisterManagerTypes(state);
     auto module = state.Module("Kestrune");
     module.Class<Constants>("Constants")
         .StaticProperty("GameDebug", &Constants::GameDebug)
@@ -55,8 +64,16 @@ void RegisterHostLuaTypes(lua::LuaState& state) {
         .Method("AddLuaBundle", &LuaManager::AddLuaBundle)
         .Method("RemoveLuaBundle", &LuaManager::RemoveLuaBundle)
         .Method("LuaGC", &LuaManager::LuaGC);
-    module.Class<LuaHelper>("LuaHelper").Static("GetLuaManager", &LuaHelper::GetLuaManager);
+    module.Class<LuaHelper>("LuaHelper")
+        .Static("GetLuaManager", &LuaHelper::GetLuaManager)
+        .Static("GetResourceManager", &LuaHelper::GetResourceManager)
+        .Static("AddResourceManager", &LuaHelper::AddResourceManager)
+        .Static("RemoveResourceManager", &LuaHelper::RemoveResourceManager)
+        .Static("GetAudioManager", &LuaHelper::GetAudioManager)
+        .Static("AddAudioManager", &LuaHelper::AddAudioManager)
+        .Static("RemoveAudioManager", &LuaHelper::RemoveAudioManager);
     module.Class<LuaSceneBehaviour>("LuaSceneBehaviour").Static("Add", &LuaSceneBehaviour::Add);
+    Pellorin::UI::RegisterUIManagerLua(state);
 }
 
 }  // namespace Kestrune

@@ -66,6 +66,7 @@ void LuaLoader::AddBundle(const std::string& moduleName) {
                         moduleName));
         return;
     }
+    if (bundleName->empty()) return;  // the resource manager said why
     if (!IsPlainName(*bundleName)) {
         engine::Debug::LogError(fmt::format("[ERROR] Lua bundle: code bundle name \"{}\" of module {} is not a file name",
                                             *bundleName, moduleName));

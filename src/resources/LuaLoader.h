@@ -24,8 +24,9 @@ namespace Kestrune {
 class LuaLoader {
 public:
     // The file name of a module's code bundle in its device code folder (the
-    // package of the code context's main asset "LuaOut"), or empty when the
-    // module has no resource manager.
+    // package of the code context's main asset "LuaOut"); no value when the
+    // module has no resource manager, an empty name when it knows of no code
+    // bundle (and has said so).
     using CodeBundleLocator = std::function<std::optional<std::string>(const std::string& moduleName)>;
 
     // Installs itself as the state's file loader; the bundle mode comes from

@@ -48,19 +48,24 @@ inline std::string ReadText(const fs::path& file) {
     return text.str();
 }
 
-// Module name -> its Lua files (path below lua/ -> source).
+// Module name -> its files (path -> content).
 using ModuleSources = std::map<std::string, std::map<std::string, std::string>>;
 
 // Packs the modules with pellorin-pack (with the binding layer's support
-// scripts under "support/") into a fresh folder; answers the server tree root.
-inline fs::path PackModules(const ModuleSources& modules) {
+// scripts under "support/") into a fresh folder and answers that folder
+// (the server tree is its "server"). `lua` holds each module's Lua files
+// (path below lua/); `other` any further files of the module folder, its
+// module.json included (an empty one otherwise).
+inline fs::path PackModules(const ModuleSources& lua, const ModuleSources& other = {}) {
     const fs::path root = fs::temp_directory_path() /
                           ("pellorin-luahost-" + std::to_string(::getpid()) + "-" +
                            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    for (const auto& [module, files] : modules) {
+    for (const auto& [module, files] : lua) {
         WriteText(root / "content" / module / "module.json", "{}");
         for (const auto& [path, source] : files) WriteText(root / "content" / module / "lua" / path, source);
     }
+    for (const auto& [module, files] : other)
+        for (const auto& [path, content] : files) WriteText(root / "content" / module / path, content);
     for (const lua::SupportScript& script : lua::SupportScripts())
         WriteText(root / "support" / (std::string(script.name) + ".lua"), script.source);
 

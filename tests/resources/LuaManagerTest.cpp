@@ -176,7 +176,7 @@ TEST_F(LuaHost, ScriptErrorsEndTheStartWithoutAnAnswer) {
         const char* module;
         const char* logged;
     } cases[] = {
-        {"Broken", "Main.lua"},
+        {"Broken", "Main.lua:2: ')' expected"},
         {"Failing", "Main gave up"},
         {"NoMain", "defines no global function Main"},
     };
