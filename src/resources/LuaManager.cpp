@@ -16,7 +16,8 @@ namespace Kestrune {
 
 LuaManager::LuaManager(LuaLoader::CodeBundleLocator locator) : locator_(std::move(locator)) {}
 
-LuaManager::~LuaManager() { Close(); }
+// The world is going (or has gone) with its routines; only the state is left to close.
+LuaManager::~LuaManager() { CloseState(); }
 
 void LuaManager::Awake() {
     initState_.store(InitState::Running, std::memory_order_release);
@@ -174,7 +175,15 @@ void LuaManager::LuaGC() {
 lua_State* LuaManager::GetLuaStatePtr() const { return lua_ ? lua_->GetLuaStatePtr() : nullptr; }
 
 void LuaManager::Close() {
+    // The start-up routine must not outlive the state it works on.
+    StopAllCoroutines();
+    CloseState();
+}
+
+void LuaManager::CloseState() {
     if (initThread_.joinable()) initThread_.join();
+    // References dropped from here on are released at once, on this thread.
+    if (lua_) lua_->AdoptCurrentThread();
     if (loop_) {
         loop_->Unbind();
         engine::Object::Destroy(loop_);

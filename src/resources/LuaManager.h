@@ -78,6 +78,7 @@ private:
     void Awake() override;
     void OnDestroy() override;
 
+    void CloseState();
     // The worker's whole job, on the state alone.
     static void RunStartUp(LuaEnv* env, std::atomic<InitState>* initState);
     engine::Routine StartLuaRoutine(int id, std::string name, std::int64_t updateBytes,

@@ -157,6 +157,22 @@ TEST_F(LuaHost, StartLuaBeforeTheWorkerIsDoneWaitsFrameByFrame) {
     EXPECT_EQ(answer, true);
 }
 
+TEST_F(LuaHost, ClosingWhileStartingEndsTheStart) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    AddBinder("test.slow", [released](lua::LuaState&) { released.wait(); });
+    MakeHost();
+    std::optional<bool> answer;
+    host->StartLua(1, "Garden", 0, [&answer](bool started) { answer = started; });
+    RunFrames(2);
+    release.set_value();
+    host->Close();
+    RunFrames(5);
+    EXPECT_FALSE(answer.has_value());
+    EXPECT_EQ(host->GetLuaStatePtr(), nullptr);
+    EXPECT_EQ(host->GetLuaEnv(), nullptr);
+}
+
 TEST_F(LuaHost, FailedStartUpAnswersFalseInsteadOfWaitingForever) {
     AddBinder("test.broken", [](lua::LuaState&) { throw std::runtime_error("registration of Test broke"); });
     Install(Packed(), "Garden");
