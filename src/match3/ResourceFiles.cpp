@@ -1,0 +1,49 @@
+#include "match3/ResourceFiles.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "runtime/engine/Application.h"
+
+namespace Corvela {
+namespace {
+
+bool SafeName(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos) return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = name.find('/', start);
+        const std::string_view part = name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string DataAssetPath(std::string_view resourceName) {
+    return engine::Application::resourcesPath() + "/" + std::string(resourceName) + ".asset.json";
+}
+
+ResourceText ReadDataAssetText(std::string_view resourceName) {
+    ResourceText result;
+    if (!SafeName(resourceName)) return result;
+    const std::string path = DataAssetPath(resourceName);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return result;
+    result.found = true;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        result.error = "cannot be read";
+        return result;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    result.text = text.str();
+    return result;
+}
+
+}  // namespace Corvela
