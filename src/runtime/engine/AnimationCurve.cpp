@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/engine/JsonFields.h"
+
 namespace engine {
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) { SetKeys(std::move(keys)); }
@@ -91,5 +93,15 @@ void from_json(const nlohmann::json& json, AnimationCurve& curve) {
 }
 
 void to_json(nlohmann::json& json, const AnimationCurve& curve) { json = {{"keys", curve.keys()}}; }
+
+bool JsonField<AnimationCurve, void>::Read(const nlohmann::json& value, AnimationCurve& out, ReadContext& context) {
+    try {
+        out = value.get<AnimationCurve>();
+        return true;
+    } catch (const nlohmann::json::exception& e) {
+        context.Error(std::string("expected a curve ({\"keys\": [{\"time\", \"value\"}, ...]}): ") + e.what());
+        return false;
+    }
+}
 
 }  // namespace engine

@@ -9,6 +9,10 @@
 
 namespace engine {
 
+class ReadContext;
+template <typename T, typename Enable>
+struct JsonField;
+
 struct Keyframe {
     float time = 0;
     float value = 0;
@@ -56,5 +60,12 @@ void from_json(const nlohmann::json& json, AnimationCurve& curve);
 void to_json(nlohmann::json& json, const AnimationCurve& curve);
 void from_json(const nlohmann::json& json, Keyframe& key);
 void to_json(nlohmann::json& json, const Keyframe& key);
+
+// Curves as fields of components and data assets, in the form above; a bad
+// key is reported through the reading context like any other field.
+template <>
+struct JsonField<AnimationCurve, void> {
+    static bool Read(const nlohmann::json& value, AnimationCurve& out, ReadContext& context);
+};
 
 }  // namespace engine
