@@ -74,6 +74,7 @@ void Application::SetOrientation(ScreenOrientation orientation) { state().orient
 bool Application::isPlaying() { return true; }
 void Application::Quit() { state().quitRequested = true; }
 bool Application::quitRequested() { return state().quitRequested; }
+void Application::ClearQuitRequest() { state().quitRequested = false; }
 void Application::ResetForTests() { state() = AppState{}; }
 
 }  // namespace engine

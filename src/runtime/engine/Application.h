@@ -51,6 +51,8 @@ public:
     // Asks the frame driver to end the run after this frame (quit callbacks run then).
     static void Quit();
     [[nodiscard]] static bool quitRequested();
+    // Forgets a quit request (a fresh frame driver starts without one).
+    static void ClearQuitRequest();
     // Back to the state of a fresh process (tests).
     static void ResetForTests();
 };

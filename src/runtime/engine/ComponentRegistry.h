@@ -1,0 +1,186 @@
+#pragma once
+// The registry of the types that scene, prefab and data files name by their
+// full name: components ("Pellorin.AppMain", "Pellorin.Garden.Scene"), data
+// assets (ScriptableObject types) and plain records, each with the fields
+// that files set by name. Register every type once at start-up:
+//
+//   ComponentRegistry::Register<Scene>("Pellorin.Garden.Scene")
+//       .Field("cameraSpeed", &Scene::cameraSpeed)
+//       .Field("board", &Scene::board);          // a reference by slash path
+//   ComponentRegistry::Register<Square>("Pellorin.Square").Base<SquareBase>().Field(...);
+//
+// A type may be registered again under the same name (its fields are then
+// replaced); one name for two C++ types, or two names for one, is a
+// programming error (std::logic_error).
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <typeinfo>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "runtime/engine/Component.h"
+#include "runtime/engine/JsonFields.h"
+#include "runtime/engine/ScriptableObject.h"
+
+namespace engine {
+
+class TypeInfo {
+public:
+    enum class Kind { Component, ScriptableObject, Record };
+    using FieldReader = std::function<bool(void* instance, const nlohmann::json& value, ReadContext& context)>;
+    struct Field {
+        std::string name;
+        FieldReader read;
+    };
+
+    [[nodiscard]] const std::string& name() const { return name_; }
+    [[nodiscard]] Kind kind() const { return kind_; }
+    [[nodiscard]] std::type_index type() const { return type_; }
+    [[nodiscard]] const std::type_info& typeInfo() const { return *typeInfo_; }
+    [[nodiscard]] const TypeInfo* base() const { return base_; }
+    // False for abstract types, registered only so that their fields are inherited.
+    [[nodiscard]] bool CanCreate() const;
+    [[nodiscard]] std::shared_ptr<Component> CreateComponent() const;
+    [[nodiscard]] std::shared_ptr<ScriptableObject> CreateAsset() const;
+    [[nodiscard]] std::shared_ptr<void> CreateRecord() const;
+    // The address of this type inside an object (components and data assets), or null.
+    [[nodiscard]] void* Cast(Object& object) const;
+    // Sets the fields named in a JSON object on `instance` (a pointer to this
+    // type). Keys that start with "$" belong to the file format and are
+    // skipped. Unknown fields and bad values are logged; answers false then.
+    bool ReadFields(void* instance, const nlohmann::json& object, ReadContext& context) const;
+
+private:
+    friend class ComponentRegistry;
+    template <typename T>
+    friend class TypeBuilder;
+    const Field* FindField(std::string_view name, void*& instance) const;
+
+    std::string name_;
+    Kind kind_ = Kind::Record;
+    std::type_index type_ = typeid(void);
+    const std::type_info* typeInfo_ = &typeid(void);
+    const TypeInfo* base_ = nullptr;
+    void* (*toBase_)(void*) = nullptr;
+    std::vector<Field> fields_;
+    std::function<std::shared_ptr<Component>()> makeComponent_;
+    std::function<std::shared_ptr<ScriptableObject>()> makeAsset_;
+    std::function<std::shared_ptr<void>()> makeRecord_;
+    void* (*fromObject_)(Object*) = nullptr;
+};
+
+template <typename T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(&info) {}
+
+    // A field set by name. The member may be declared in a base class of T.
+    template <typename M, typename C>
+    TypeBuilder& Field(std::string name, M C::*member) {
+        static_assert(std::is_base_of_v<C, T>, "the member must belong to the registered type or a base of it");
+        info_->fields_.push_back({std::move(name), [member](void* instance, const nlohmann::json& value,
+                                                            ReadContext& context) {
+                                      return ReadValue(value, static_cast<T*>(instance)->*member, context);
+                                  }});
+        return *this;
+    }
+    // A value of type V handed to a setter: setter(T&, V).
+    template <typename V, typename Setter>
+    TypeBuilder& Property(std::string name, Setter setter) {
+        info_->fields_.push_back({std::move(name), [setter](void* instance, const nlohmann::json& value,
+                                                            ReadContext& context) {
+                                      V v{};
+                                      if (!ReadValue(value, v, context)) return false;
+                                      setter(*static_cast<T*>(instance), std::move(v));
+                                      return true;
+                                  }});
+        return *this;
+    }
+    // Every field registered for the base type B (register B first).
+    template <typename B>
+    TypeBuilder& Base();
+
+private:
+    TypeInfo* info_;
+};
+
+class ComponentRegistry {
+public:
+    template <typename T>
+    static TypeBuilder<T> Register(std::string fullName);
+
+    // Null when nothing of that name or type is registered.
+    [[nodiscard]] static const TypeInfo* Find(std::string_view fullName);
+    [[nodiscard]] static const TypeInfo* Find(std::type_index type);
+    template <typename T>
+    [[nodiscard]] static const TypeInfo* Find() {
+        return Find(std::type_index(typeid(T)));
+    }
+    // The registered name of a C++ type, or its (demangled) C++ name.
+    [[nodiscard]] static std::string TypeNameOf(const std::type_info& type);
+    static void Unregister(std::string_view fullName);
+
+    // How asset paths in files become assets ("Prefabs/Rate" -> a Prefab); the
+    // asset layers install it. Without one every asset reference is an error.
+    using AssetResolver = std::function<std::shared_ptr<Object>(std::string_view path, const std::type_info& type)>;
+    static void SetAssetResolver(AssetResolver resolver);
+    [[nodiscard]] static std::shared_ptr<Object> ResolveAsset(std::string_view path, const std::type_info& type);
+
+private:
+    static TypeInfo& Declare(std::string fullName, const std::type_info& type, TypeInfo::Kind kind);
+};
+
+// Reads a registered record (or data asset) type's fields from a JSON object;
+// errors are logged naming the file. Answers false when any field failed.
+template <typename T>
+bool ReadRecord(const nlohmann::json& value, T& out, const std::string& file) {
+    ReadContext context(file);
+    ReadContext::Scope scope(context, ComponentRegistry::TypeNameOf(typeid(T)));
+    bool ok = ReadValue(value, out, context);
+    context.ResolveReferences();
+    return ok && context.errors() == 0;
+}
+
+// ---------------------------------------------------------------------------
+
+template <typename T>
+template <typename B>
+TypeBuilder<T>& TypeBuilder<T>::Base() {
+    static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>, "Base<B> needs a base class of T");
+    const TypeInfo* base = ComponentRegistry::Find<B>();
+    if (!base) throw std::logic_error("ComponentRegistry: register the base type before " + info_->name_);
+    info_->base_ = base;
+    info_->toBase_ = [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); };
+    return *this;
+}
+
+template <typename T>
+TypeBuilder<T> ComponentRegistry::Register(std::string fullName) {
+    static_assert(std::is_class_v<T>, "only classes can be registered");
+    using Kind = TypeInfo::Kind;
+    constexpr Kind kind = std::is_base_of_v<Component, T>          ? Kind::Component
+                          : std::is_base_of_v<ScriptableObject, T> ? Kind::ScriptableObject
+                                                                    : Kind::Record;
+    static_assert(kind != Kind::Record || !std::is_base_of_v<Object, T>,
+                  "engine objects are registered as components or data assets");
+    TypeInfo& info = Declare(std::move(fullName), typeid(T), kind);
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+        if constexpr (kind == Kind::Component)
+            info.makeComponent_ = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
+        else if constexpr (kind == Kind::ScriptableObject)
+            info.makeAsset_ = [] { return std::static_pointer_cast<ScriptableObject>(std::make_shared<T>()); };
+        else
+            info.makeRecord_ = [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
+    }
+    if constexpr (kind != Kind::Record)
+        info.fromObject_ = [](Object* o) -> void* { return dynamic_cast<T*>(o); };
+    return TypeBuilder<T>(info);
+}
+
+}  // namespace engine

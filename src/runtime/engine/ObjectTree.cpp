@@ -1,0 +1,362 @@
+#include "runtime/engine/ObjectTree.h"
+
+#include <fmt/format.h>
+
+#include "runtime/engine/ComponentRegistry.h"
+#include "runtime/engine/Debug.h"
+#include "runtime/engine/World.h"
+
+namespace engine {
+namespace {
+
+std::string NameOf(const nlohmann::json& node) {
+    if (node.is_object()) {
+        auto it = node.find("name");
+        if (it != node.end() && it->is_string()) return it->get<std::string>();
+    }
+    return "GameObject";
+}
+
+std::string ChildPath(const std::string& parent, const std::string& name) {
+    return parent.empty() ? name : parent + "/" + name;
+}
+
+// "A/B/C" -> ("A", "B/C")
+std::pair<std::string_view, std::string_view> SplitFirst(std::string_view path) {
+    std::size_t slash = path.find('/');
+    if (slash == std::string_view::npos) return {path, {}};
+    return {path.substr(0, slash), path.substr(slash + 1)};
+}
+
+GameObject* FindBelow(GameObject& top, std::string_view relative) {
+    if (relative.empty()) return &top;
+    Transform* t = top.transform()->Find(relative);
+    return t ? t->owner() : nullptr;
+}
+
+}  // namespace
+
+// Builds objects from data without waking them; the caller places and wakes them.
+class TreeBuilder {
+public:
+    explicit TreeBuilder(std::shared_ptr<const TreeDocument> document)
+        : document_(std::move(document)), context_(document_->file) {}
+
+    ReadContext& context() { return context_; }
+
+    std::shared_ptr<GameObject> Build(const nlohmann::json& node, const std::string& path, Transform* parent) {
+        std::string name = NameOf(node);
+        context_.SetObjectPath(path.empty() ? name : path);
+        if (!node.is_object()) {
+            context_.Error("an object must be a JSON object, got " + DescribeJson(node));
+            return nullptr;
+        }
+        World& world = World::Get();
+        auto object = world.NewGameObject(name, parent, false, parent ? 0 : -1);
+        built_.push_back(object);
+        auto source = std::make_shared<ObjectSource>();
+        source->document = document_;
+        source->node = &node;
+        source->path = path;
+        ObjectTree::SetSource(*object, std::move(source));
+
+        Transform* transform = object->transform();
+        const nlohmann::json* components = nullptr;
+        const nlohmann::json* children = nullptr;
+        for (auto it = node.begin(); it != node.end(); ++it) {
+            const std::string& key = it.key();
+            const nlohmann::json& value = it.value();
+            ReadContext::Scope scope(context_, key);
+            if (key == "name") {
+                if (!value.is_string()) json_detail::Expect(context_, "a text", value);
+            } else if (key == "active") {
+                bool active = true;
+                if (ReadValue(value, active, context_)) object->SetActive(active);
+            } else if (key == "tag") {
+                std::string tag;
+                if (ReadValue(value, tag, context_)) object->SetTag(tag.empty() ? "Untagged" : tag);
+            } else if (key == "layer") {
+                ReadLayer(*object, value);
+            } else if (key == "hideFlags") {
+                unsigned flags = 0;
+                if (ReadValue(value, flags, context_)) object->SetHideFlags(static_cast<HideFlags>(flags));
+            } else if (key == "position") {
+                Vector3 v;
+                if (ReadValue(value, v, context_)) transform->SetLocalPosition(v);
+            } else if (key == "rotation") {
+                Quaternion q;
+                if (ReadValue(value, q, context_)) transform->SetLocalRotation(q);
+            } else if (key == "scale") {
+                Vector3 v;
+                if (ReadValue(value, v, context_)) transform->SetLocalScale(v);
+            } else if (key == "components") {
+                if (value.is_array())
+                    components = &value;
+                else
+                    json_detail::Expect(context_, "a list of components", value);
+            } else if (key == "children") {
+                if (value.is_array())
+                    children = &value;
+                else
+                    json_detail::Expect(context_, "a list of objects", value);
+            } else if (key.empty() || key.front() != '$') {
+                ReadContext::Scope none(context_, {});
+                context_.Error("unknown key");
+            }
+        }
+        if (components)
+            for (const auto& c : *components) AddComponent(*object, c);
+        if (children) {
+            for (const auto& child : *children) {
+                Build(child, ChildPath(path, NameOf(child)), transform);
+                context_.SetObjectPath(path.empty() ? name : path);
+            }
+        }
+        return object;
+    }
+
+private:
+    void ReadLayer(GameObject& object, const nlohmann::json& value) {
+        if (value.is_string()) {
+            int layer = LayerMask::NameToLayer(value.get<std::string>());
+            if (layer < 0)
+                context_.Error("no layer is named " + DescribeJson(value));
+            else
+                object.SetLayer(layer);
+            return;
+        }
+        int layer = 0;
+        if (!ReadValue(value, layer, context_)) return;
+        if (layer < 0 || layer > 31)
+            context_.Error(DescribeJson(value) + " is not a layer (0..31)");
+        else
+            object.SetLayer(layer);
+    }
+
+    void AddComponent(GameObject& object, const nlohmann::json& data) {
+        if (!data.is_object()) {
+            context_.Error("a component must be a JSON object with \"$type\", got " + DescribeJson(data));
+            return;
+        }
+        auto typeName = data.find("$type");
+        if (typeName == data.end() || !typeName->is_string()) {
+            context_.Error("a component has no \"$type\" naming its type");
+            return;
+        }
+        const std::string name = typeName->get<std::string>();
+        const TypeInfo* info = ComponentRegistry::Find(name);
+        if (!info || info->kind() != TypeInfo::Kind::Component) {
+            context_.Error("unknown component type \"" + name + "\"");
+            return;
+        }
+        if (!info->CanCreate()) {
+            context_.Error("the component type \"" + name + "\" cannot be created (abstract, or no default constructor)");
+            return;
+        }
+        auto component = info->CreateComponent();
+        if (!World::Get().AttachComponent(object, component)) return;
+        ReadContext::Scope scope(context_, name);
+        if (auto enabled = data.find("$enabled"); enabled != data.end()) {
+            ReadContext::Scope field(context_, ".$enabled");
+            bool on = true;
+            if (ReadValue(*enabled, on, context_)) {
+                if (auto* behaviour = dynamic_cast<Behaviour*>(component.get()))
+                    behaviour->SetEnabled(on);
+                else if (!on)
+                    context_.Error("only behaviours can be disabled");
+            }
+        }
+        info->ReadFields(info->Cast(*component), data, context_);
+    }
+
+    std::shared_ptr<const TreeDocument> document_;
+    ReadContext context_;
+    std::vector<std::shared_ptr<GameObject>> built_;  // keeps the objects alive while building
+};
+
+void ObjectTree::SetSource(GameObject& object, std::shared_ptr<const ObjectSource> source) {
+    object.source_ = std::move(source);
+}
+
+std::optional<nlohmann::json> ObjectTree::Parse(std::string_view text, const std::string& file) {
+    try {
+        return nlohmann::json::parse(text.begin(), text.end(), nullptr, true, true);
+    } catch (const nlohmann::json::parse_error& error) {
+        // The parser's text reads "... parse error at line L, column C: reason".
+        std::string what = error.what();
+        std::size_t at = what.find("at line ");
+        std::size_t colon = at == std::string::npos ? std::string::npos : what.find(": ", at);
+        if (colon != std::string::npos)
+            Debug::LogError(fmt::format("{}: broken JSON {}: {}", file, what.substr(at, colon - at), what.substr(colon + 2)));
+        else
+            Debug::LogError(fmt::format("{}: broken JSON: {}", file, what));
+        return std::nullopt;
+    }
+}
+
+namespace {
+
+// Puts a floating root where it belongs (its transform's local values are
+// the intended placement when floating), then wakes it.
+void Place(GameObject& root, Transform* parent, bool worldSpace, const Vector3* position, const Quaternion* rotation) {
+    World& world = World::Get();
+    if (parent && !Alive(parent->owner())) {
+        Debug::LogError(fmt::format("Instantiate: the parent of \"{}\" is destroyed; the copy is a root", root.name()));
+        parent = nullptr;
+    }
+    if (parent)
+        world.SetParent(*root.transform(), parent, worldSpace, false);
+    else
+        world.PlaceRoot(root, 0);
+    if (position) root.transform()->SetPosition(*position);
+    if (rotation) root.transform()->SetRotation(*rotation);
+    world.RefreshActivation(root);
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<GameObject>> ObjectTree::BuildScene(const std::shared_ptr<const TreeDocument>& document,
+                                                                int sceneHandle) {
+    TreeBuilder builder(document);
+    std::vector<std::shared_ptr<GameObject>> roots;
+    auto objects = document->root.find("objects");
+    if (objects != document->root.end() && objects->is_array()) {
+        for (const auto& node : *objects)
+            if (auto root = builder.Build(node, NameOf(node), nullptr)) roots.push_back(root);
+    }
+    builder.context().SetObjectPath({});
+    builder.context().SetPathResolver([&roots](std::string_view path) -> GameObject* {
+        auto [first, rest] = SplitFirst(path);
+        for (auto& root : roots)
+            if (root->name() == first) return FindBelow(*root, rest);
+        return nullptr;
+    });
+    builder.context().ResolveReferences();
+    World& world = World::Get();
+    std::vector<GameObject*> tops;
+    for (auto& root : roots) {
+        world.PlaceRoot(*root, sceneHandle);
+        tops.push_back(root.get());
+    }
+    world.RefreshActivation(tops);
+    return roots;
+}
+
+std::shared_ptr<GameObject> ObjectTree::Instantiate(const Prefab& prefab, Transform* parent, bool worldSpace,
+                                                    const Vector3* position, const Quaternion* rotation) {
+    TreeBuilder builder(prefab.document());
+    auto root = builder.Build(prefab.tree(), "", nullptr);
+    if (!root) return nullptr;
+    root->SetName(root->name() + "(Clone)");
+    builder.context().SetObjectPath({});
+    builder.context().SetPathResolver([&root](std::string_view path) { return FindBelow(*root, path); });
+    builder.context().ResolveReferences();
+    Place(*root, parent, worldSpace, position, rotation);
+    return root;
+}
+
+std::shared_ptr<GameObject> ObjectTree::Clone(GameObject& original, Transform* parent, bool worldSpace,
+                                              const Vector3* position, const Quaternion* rotation) {
+    const auto& source = original.source();
+    if (original.destroyed()) {
+        Debug::LogError(fmt::format("Instantiate: \"{}\" is destroyed", original.name()));
+        return nullptr;
+    }
+    if (!source || !source->document || !source->node) {
+        Debug::LogError(fmt::format(
+            "Instantiate: \"{}\" was made in code, not built from scene or prefab data, so it cannot be copied",
+            original.name()));
+        return nullptr;
+    }
+    TreeBuilder builder(source->document);
+    auto root = builder.Build(*source->node, source->path, nullptr);
+    if (!root) return nullptr;
+    root->SetName(original.name() + "(Clone)");
+    root->SetActive(original.activeSelf());
+    Transform* from = original.transform();
+    Transform* to = root->transform();
+    if (parent && !worldSpace) {
+        to->SetLocalPosition(from->localPosition());
+        to->SetLocalRotation(from->localRotation());
+        to->SetLocalScale(from->localScale());
+    } else {
+        to->SetLocalPosition(from->position());
+        to->SetLocalRotation(from->rotation());
+        to->SetLocalScale(parent ? from->lossyScale() : from->localScale());
+    }
+
+    // Paths inside the copied part resolve in the copy; others in the original's live objects.
+    const std::string copied = source->path;
+    const bool scene = source->document->scene;
+    builder.context().SetObjectPath({});
+    builder.context().SetPathResolver([&, copied, scene](std::string_view path) -> GameObject* {
+        if (copied.empty()) return FindBelow(*root, path);
+        if (path == copied) return root.get();
+        if (path.size() > copied.size() && path.substr(0, copied.size()) == copied && path[copied.size()] == '/')
+            return FindBelow(*root, path.substr(copied.size() + 1));
+        World& world = World::Get();
+        if (scene) {
+            auto [first, rest] = SplitFirst(path);
+            const SceneRecord* record = world.FindScene(world.SceneOf(original));
+            if (!record) return nullptr;
+            for (GameObject* r : record->roots)
+                if (r->name() == first) return FindBelow(*r, rest);
+            return nullptr;
+        }
+        // A prefab instance: climb one parent per name of the copied part's path.
+        GameObject* top = &original;
+        for (std::string_view rest = copied; !rest.empty();) {
+            auto [first, tail] = SplitFirst(rest);
+            (void)first;
+            rest = tail;
+            Transform* up = top->transform()->parent();
+            if (!up) break;
+            top = up->owner();
+        }
+        return FindBelow(*top, path);
+    });
+    builder.context().ResolveReferences();
+    Place(*root, parent, worldSpace, position, rotation);
+    return root;
+}
+
+// ---------------------------------------------------------------------------
+// Object::Instantiate
+
+std::shared_ptr<GameObject> Object::Instantiate(const std::shared_ptr<Prefab>& prefab, Transform* parent,
+                                                bool instantiateInWorldSpace) {
+    if (!prefab) {
+        Debug::LogError("Instantiate: the prefab is null");
+        return nullptr;
+    }
+    return ObjectTree::Instantiate(*prefab, parent, instantiateInWorldSpace, nullptr, nullptr);
+}
+
+std::shared_ptr<GameObject> Object::Instantiate(const std::shared_ptr<Prefab>& prefab, const Vector3& position,
+                                                const Quaternion& rotation, Transform* parent) {
+    if (!prefab) {
+        Debug::LogError("Instantiate: the prefab is null");
+        return nullptr;
+    }
+    return ObjectTree::Instantiate(*prefab, parent, true, &position, &rotation);
+}
+
+std::shared_ptr<GameObject> Object::Instantiate(const std::shared_ptr<GameObject>& original, Transform* parent,
+                                                bool instantiateInWorldSpace) {
+    if (!original) {
+        Debug::LogError("Instantiate: the object to copy is null");
+        return nullptr;
+    }
+    return ObjectTree::Clone(*original, parent, instantiateInWorldSpace, nullptr, nullptr);
+}
+
+std::shared_ptr<GameObject> Object::Instantiate(const std::shared_ptr<GameObject>& original, const Vector3& position,
+                                                const Quaternion& rotation, Transform* parent) {
+    if (!original) {
+        Debug::LogError("Instantiate: the object to copy is null");
+        return nullptr;
+    }
+    return ObjectTree::Clone(*original, parent, true, &position, &rotation);
+}
+
+}  // namespace engine

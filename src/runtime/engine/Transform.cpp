@@ -1,0 +1,98 @@
+#include "runtime/engine/Transform.h"
+
+#include <climits>
+
+#include "runtime/engine/World.h"
+
+namespace engine {
+namespace {
+float Divide(float a, float b) { return b != 0.0f ? a / b : a; }
+}  // namespace
+
+Transform::Transform() = default;
+
+Transform::~Transform() = default;
+
+Vector3 Transform::TransformPoint(const Vector3& local) const {
+    Vector3 v = localPosition_ + localRotation_ * Vector3::Scale(localScale_, local);
+    return parent_ ? parent_->TransformPoint(v) : v;
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
+    Vector3 v = parent_ ? parent_->InverseTransformPoint(world) : world;
+    v = Quaternion::Inverse(localRotation_) * (v - localPosition_);
+    return {Divide(v.x, localScale_.x), Divide(v.y, localScale_.y), Divide(v.z, localScale_.z)};
+}
+
+Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+
+void Transform::SetPosition(const Vector3& position) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
+}
+
+Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+
+void Transform::SetRotation(const Quaternion& rotation) {
+    localRotation_ = Quaternion::Normalize(parent_ ? Quaternion::Inverse(parent_->rotation()) * rotation : rotation);
+}
+
+Vector3 Transform::lossyScale() const {
+    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (!gameObject()) return;
+    World::Get().SetParent(*this, parent, worldPositionStays);
+}
+
+Transform* Transform::root() const {
+    const Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return const_cast<Transform*>(t);
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == &ancestor) return true;
+    return false;
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= static_cast<int>(children_.size())) return nullptr;
+    return children_[static_cast<std::size_t>(index)];
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* current = this;
+    while (!path.empty()) {
+        std::size_t slash = path.find('/');
+        std::string_view segment = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (segment.empty()) continue;
+        const Transform* next = nullptr;
+        for (Transform* child : current->children_) {
+            if (child->owner() && child->owner()->name() == segment) {
+                next = child;
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        current = next;
+    }
+    return const_cast<Transform*>(current);
+}
+
+void Transform::DetachChildren() {
+    auto children = children_;
+    for (Transform* child : children) child->SetParent(nullptr, true);
+}
+
+int Transform::GetSiblingIndex() const { return gameObject() ? World::Get().GetSiblingIndex(*this) : 0; }
+
+void Transform::SetSiblingIndex(int index) {
+    if (gameObject()) World::Get().SetSiblingIndex(*this, index);
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(INT_MAX); }
+
+}  // namespace engine

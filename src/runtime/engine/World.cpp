@@ -1,0 +1,821 @@
+#include "runtime/engine/World.h"
+
+#include <algorithm>
+#include <exception>
+
+#include <fmt/format.h>
+
+#include "runtime/engine/Debug.h"
+#include "runtime/engine/Time.h"
+
+namespace engine {
+namespace {
+
+constexpr unsigned char kRunnable = 1 | 2;  // live and started
+constexpr double kClockSlack = 1e-6;        // float frame steps summed into the clocks
+
+void LogCaught() noexcept {
+    try {
+        Debug::LogException(std::current_exception());
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Helpers
+
+void CollectSubtree(GameObject& top, std::vector<std::shared_ptr<GameObject>>& out) {
+    // Iterative pre-order over (object, next child index), so deep trees cannot overflow the stack.
+    std::vector<std::pair<GameObject*, std::size_t>> stack;
+    stack.emplace_back(&top, 0);
+    out.push_back(SharedOf(top));
+    while (!stack.empty()) {
+        auto& [node, next] = stack.back();
+        const auto& children = node->transform()->children();
+        if (next < children.size()) {
+            GameObject* child = children[next++]->owner();
+            out.push_back(SharedOf(*child));
+            stack.emplace_back(child, 0);
+        } else {
+            stack.pop_back();
+        }
+    }
+}
+
+std::shared_ptr<GameObject> SharedOf(GameObject& object) {
+    return std::static_pointer_cast<GameObject>(object.shared_from_this());
+}
+
+// ---------------------------------------------------------------------------
+// World
+
+World& World::Get() {
+    static World world;
+    return world;
+}
+
+World::World() { Reset(); }
+
+World::~World() { ReleaseEverything(); }
+
+void World::Reset() {
+    ReleaseEverything();
+    dontDestroyOnLoad = SceneRecord{};
+    dontDestroyOnLoad.handle = nextSceneHandle++;
+    dontDestroyOnLoad.name = "DontDestroyOnLoad";
+    SceneRecord& untitled = NewScene("", "");
+    activeScene = untitled.handle;
+    firstSceneLoaded = false;
+    scaledClock = 0;
+    realClock = 0;
+    inFrame = false;
+}
+
+void World::ReleaseEverything() {
+    // End every routine without resuming anything: mark all first, then free frames.
+    std::vector<std::shared_ptr<RoutineState>> states;
+    for (auto& b : behaviours) {
+        for (auto& s : b->routines_) states.push_back(s);
+        b->routines_.clear();
+    }
+    for (auto* list : {&frameWaiters_, &fixedWaiters_, &endOfFrameWaiters_})
+        for (auto& s : *list) states.push_back(s);
+    for (auto& s : states) {
+        s->finished = true;
+        s->stopRequested = true;
+        s->owner = nullptr;
+    }
+    for (auto& s : states) {
+        s->awaiters.clear();
+        if (s->root) {
+            auto root = std::exchange(s->root, {});
+            root.destroy();
+        }
+    }
+    frameWaiters_.clear();
+    fixedWaiters_.clear();
+    endOfFrameWaiters_.clear();
+    pendingDestroys_.clear();
+
+    auto all = std::move(objects);
+    objects.clear();
+    for (auto& go : all) {
+        for (auto& c : go->components_) {
+            c->MarkDestroyed();
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->state_ = 0;
+        }
+        go->MarkDestroyed();
+        go->activeInHierarchy_ = false;
+        go->transform_->children_.clear();
+        go->transform_->parent_ = nullptr;
+        go->components_.clear();
+    }
+    all.clear();
+    behaviours.clear();
+    updateList.clear();
+    lateUpdateList.clear();
+    fixedUpdateList.clear();
+    startQueue.clear();
+    scenes.clear();
+    dontDestroyOnLoad.roots.clear();
+}
+
+void World::DestroyAll() {
+    std::vector<GameObject*> roots;
+    for (auto& scene : scenes)
+        for (auto* r : scene->roots) roots.push_back(r);
+    for (auto* r : dontDestroyOnLoad.roots) roots.push_back(r);
+    std::vector<std::shared_ptr<GameObject>> held;
+    for (auto* r : roots) held.push_back(SharedOf(*r));
+    for (auto& r : held) DestroyNow(*r);
+    Compact();
+}
+
+// ---------------------------------------------------------------------------
+// Objects and hierarchy
+
+std::shared_ptr<GameObject> World::NewGameObject(std::string name, Transform* parent, bool wake, int sceneHandle) {
+    auto go = std::make_shared<GameObject>(GameObject::ConstructionKey{}, std::move(name));
+    auto transform = std::make_shared<Transform>();
+    transform->owner_ = go.get();
+    transform->ownerWeak_ = go;
+    go->transform_ = transform;
+    go->components_.push_back(transform);
+    objects.push_back(go);
+    if (parent) {
+        parent->children_.push_back(transform.get());
+        transform->parent_ = parent;
+        go->sceneHandle_ = 0;
+    } else if (sceneHandle == -1) {
+        go->sceneHandle_ = -1;
+    } else {
+        SceneRecord* scene = FindScene(sceneHandle ? sceneHandle : activeScene);
+        if (!scene) scene = FindScene(activeScene);
+        scene->roots.push_back(go.get());
+        go->sceneHandle_ = scene->handle;
+    }
+    if (wake) go->activeInHierarchy_ = go->activeSelf_ && (!parent || parent->owner_->activeInHierarchy_);
+    return go;
+}
+
+bool World::AttachComponent(GameObject& object, const std::shared_ptr<Component>& component) {
+    if (!component) return false;
+    if (object.destroyed() || object.destroying_) {
+        Debug::LogError(fmt::format("AddComponent on \"{}\": the object is destroyed", object.name()));
+        return false;
+    }
+    if (component->owner_) {
+        Debug::LogError(fmt::format("AddComponent on \"{}\": the component already belongs to \"{}\"", object.name(),
+                                    component->owner_->name()));
+        return false;
+    }
+    auto shared = SharedOf(object);
+    component->owner_ = &object;
+    component->ownerWeak_ = shared;
+    component->ownerStrong_ = shared;
+    object.components_.push_back(component);
+    if (auto behaviour = std::dynamic_pointer_cast<Behaviour>(component)) {
+        behaviours.push_back(behaviour);
+        updateList.push_back(behaviour.get());
+        lateUpdateList.push_back(behaviour.get());
+        fixedUpdateList.push_back(behaviour.get());
+        if (object.activeInHierarchy_) RefreshBehaviour(*behaviour);
+    }
+    return true;
+}
+
+int World::SceneOf(const GameObject& object) const {
+    const GameObject* root = &object;
+    while (root->transform_->parent_) root = root->transform_->parent_->owner_;
+    return root->sceneHandle_;
+}
+
+void World::RemoveFromParentOrScene(GameObject& object) {
+    Transform& t = *object.transform_;
+    if (t.parent_) {
+        auto& siblings = t.parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
+        t.parent_ = nullptr;
+    } else if (SceneRecord* scene = FindScene(object.sceneHandle_)) {
+        scene->roots.erase(std::remove(scene->roots.begin(), scene->roots.end(), &object), scene->roots.end());
+    }
+    object.sceneHandle_ = -1;
+}
+
+void World::SetParent(Transform& child, Transform* parent, bool worldPositionStays, bool wake) {
+    GameObject& object = *child.owner_;
+    if (object.destroyed()) return;
+    if (parent == child.parent_ && object.sceneHandle_ != -1) return;
+    if (parent && (parent == &child || parent->IsChildOf(child))) {
+        Debug::LogError(fmt::format("SetParent: \"{}\" cannot become a child of itself or of its descendant \"{}\"",
+                                    object.name(), parent->owner_->name()));
+        return;
+    }
+    if (parent && parent->owner_->destroyed()) {
+        Debug::LogError(fmt::format("SetParent: the new parent of \"{}\" is destroyed", object.name()));
+        return;
+    }
+    Vector3 worldPosition = child.position();
+    Quaternion worldRotation = child.rotation();
+    Vector3 worldScale = child.lossyScale();
+    int scene = SceneOf(object);
+    RemoveFromParentOrScene(object);
+    if (parent) {
+        parent->children_.push_back(&child);
+        child.parent_ = parent;
+        object.sceneHandle_ = 0;
+    } else {
+        SceneRecord* record = FindScene(scene);
+        if (!record) record = FindScene(activeScene);
+        record->roots.push_back(&object);
+        object.sceneHandle_ = record->handle;
+    }
+    if (worldPositionStays) {
+        child.SetPosition(worldPosition);
+        child.SetRotation(worldRotation);
+        Vector3 parentScale = parent ? parent->lossyScale() : Vector3::one();
+        auto divide = [](float a, float b) { return b != 0.0f ? a / b : a; };
+        child.localScale_ = {divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
+                             divide(worldScale.z, parentScale.z)};
+    }
+    if (wake) RefreshActivation(object);
+}
+
+void World::PlaceRoot(GameObject& root, int sceneHandle) {
+    SceneRecord* record = FindScene(sceneHandle ? sceneHandle : activeScene);
+    if (!record) record = FindScene(activeScene);
+    record->roots.push_back(&root);
+    root.sceneHandle_ = record->handle;
+}
+
+int World::GetSiblingIndex(const Transform& t) const {
+    const std::vector<Transform*>* siblings = t.parent_ ? &t.parent_->children_ : nullptr;
+    if (siblings) {
+        auto it = std::find(siblings->begin(), siblings->end(), &t);
+        return it == siblings->end() ? 0 : static_cast<int>(it - siblings->begin());
+    }
+    if (const SceneRecord* scene = FindScene(t.owner_->sceneHandle_)) {
+        auto it = std::find(scene->roots.begin(), scene->roots.end(), t.owner_);
+        return it == scene->roots.end() ? 0 : static_cast<int>(it - scene->roots.begin());
+    }
+    return 0;
+}
+
+void World::SetSiblingIndex(Transform& t, int index) {
+    auto move = [index](auto& list, auto* item) {
+        auto it = std::find(list.begin(), list.end(), item);
+        if (it == list.end()) return;
+        list.erase(it);
+        int clamped = std::clamp(index, 0, static_cast<int>(list.size()));
+        list.insert(list.begin() + clamped, item);
+    };
+    if (t.parent_)
+        move(t.parent_->children_, &t);
+    else if (SceneRecord* scene = FindScene(t.owner_->sceneHandle_))
+        move(scene->roots, t.owner_);
+}
+
+// ---------------------------------------------------------------------------
+// Lifecycle
+
+void World::Invoke(Behaviour& b, void (Behaviour::*callback)()) {
+    try {
+        (b.*callback)();
+    } catch (...) {
+        LogCaught();
+    }
+}
+
+void World::RefreshActivation(GameObject& top) {
+    std::vector<GameObject*> tops{&top};
+    RefreshActivation(tops);
+}
+
+void World::RefreshActivation(const std::vector<GameObject*>& tops) {
+    // First every flag, then the callbacks: callbacks see the hierarchy as it
+    // now is, and a callback that changes it again runs its own refresh, after
+    // which the rest of this one only finds behaviours already in step.
+    std::vector<std::shared_ptr<GameObject>> nodes;
+    for (GameObject* top : tops) CollectSubtree(*top, nodes);
+    std::vector<GameObject*> changed;
+    for (auto& node : nodes) {
+        if (node->destroyed() || node->destroying_ || SceneOf(*node) == -1) continue;
+        Transform* parent = node->transform_->parent_;
+        bool now = node->activeSelf_ && (!parent || parent->owner_->activeInHierarchy_);
+        if (now == node->activeInHierarchy_) continue;
+        node->activeInHierarchy_ = now;
+        changed.push_back(node.get());
+    }
+    std::vector<std::shared_ptr<Component>> components;
+    for (GameObject* node : changed) {
+        components = node->components_;
+        for (auto& c : components)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) RefreshBehaviour(*b);
+    }
+}
+
+void World::RefreshBehaviour(Behaviour& b) {
+    if (b.destroyed() || b.destroying_ || !b.owner_) return;
+    GameObject& object = *b.owner_;
+    if (object.activeInHierarchy_ && !(b.state_ & Behaviour::kAwake)) {
+        b.state_ |= Behaviour::kAwake;
+        Invoke(b, &Behaviour::Awake);
+    }
+    bool want = object.activeInHierarchy_ && b.enabled_ && (b.state_ & Behaviour::kAwake) && !b.destroyed() &&
+                !b.destroying_ && !object.destroyed();
+    bool live = b.state_ & Behaviour::kLive;
+    if (want == live) return;
+    if (want) {
+        b.state_ |= Behaviour::kLive;
+        if (!(b.state_ & Behaviour::kStarted) && !(b.state_ & Behaviour::kStartQueued)) {
+            b.state_ |= Behaviour::kStartQueued;
+            startQueue.push_back(&b);
+        }
+        Invoke(b, &Behaviour::OnEnable);
+    } else {
+        b.state_ &= ~Behaviour::kLive;
+        Invoke(b, &Behaviour::OnDisable);
+        StopAllRoutines(b);
+    }
+}
+
+void World::SetEnabled(Behaviour& b, bool enabled) {
+    if (b.enabled_ == enabled) return;
+    b.enabled_ = enabled;
+    RefreshBehaviour(b);
+}
+
+void World::RequestDestroy(Object& object, float delaySeconds) {
+    if (object.destroyed() || object.destroying_) return;
+    if (dynamic_cast<Transform*>(&object)) {
+        Debug::LogError(fmt::format(
+            "Destroy: the Transform of \"{}\" cannot be destroyed on its own; destroy the object instead",
+            object.name()));
+        return;
+    }
+    pendingDestroys_.push_back({object.shared_from_this(), scaledClock + std::max(0.0f, delaySeconds)});
+}
+
+void World::DestroyNow(Object& object) {
+    if (object.destroyed() || object.destroying_) return;
+    if (auto* go = dynamic_cast<GameObject*>(&object)) {
+        DestroyGameObjectNow(*go);
+    } else if (auto* component = dynamic_cast<Component*>(&object)) {
+        DestroyComponentNow(*component);
+    } else {
+        object.MarkDestroyed();
+    }
+}
+
+void World::DestroyGameObjectNow(GameObject& top) {
+    auto keep = SharedOf(top);
+    std::vector<std::shared_ptr<GameObject>> done;
+    std::vector<std::shared_ptr<GameObject>> nodes;
+    std::vector<std::shared_ptr<Component>> components;
+    // Callbacks may add children to a dying object; they die with it.
+    for (int round = 0; round < 16; ++round) {
+        nodes.clear();
+        CollectSubtree(top, nodes);
+        std::erase_if(nodes, [](const std::shared_ptr<GameObject>& n) { return n->destroying_; });
+        if (nodes.empty()) break;
+        for (auto& n : nodes) n->destroying_ = true;
+        for (auto& n : nodes) {
+            components = n->components_;
+            for (auto& c : components) {
+                auto* b = dynamic_cast<Behaviour*>(c.get());
+                if (!b || b->destroyed()) continue;
+                if (b->state_ & Behaviour::kLive) {
+                    b->state_ &= ~Behaviour::kLive;
+                    Invoke(*b, &Behaviour::OnDisable);
+                }
+                StopAllRoutines(*b);
+            }
+        }
+        for (auto& n : nodes) n->activeInHierarchy_ = false;
+        for (auto& n : nodes) {
+            components = n->components_;
+            for (auto& c : components) {
+                auto* b = dynamic_cast<Behaviour*>(c.get());
+                if (b && !b->destroyed() && (b->state_ & Behaviour::kAwake)) {
+                    b->destroying_ = true;
+                    Invoke(*b, &Behaviour::OnDestroy);
+                }
+            }
+        }
+        done.insert(done.end(), nodes.begin(), nodes.end());
+    }
+    RemoveFromParentOrScene(top);
+    for (auto& n : done) {
+        for (auto& c : n->components_) {
+            c->MarkDestroyed();
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                b->state_ = 0;
+                b->routines_.clear();
+            }
+        }
+        n->MarkDestroyed();
+        n->transform_->MarkDestroyed();
+        n->transform_->children_.clear();
+        n->transform_->parent_ = nullptr;
+        n->components_.clear();
+    }
+    listsDirty = true;
+}
+
+void World::DestroyComponentNow(Component& component) {
+    if (dynamic_cast<Transform*>(&component)) {
+        Debug::LogError(fmt::format(
+            "Destroy: the Transform of \"{}\" cannot be destroyed on its own; destroy the object instead",
+            component.name()));
+        return;
+    }
+    auto keep = component.shared_from_this();
+    component.destroying_ = true;
+    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+        if (b->state_ & Behaviour::kLive) {
+            b->state_ &= ~Behaviour::kLive;
+            Invoke(*b, &Behaviour::OnDisable);
+        }
+        StopAllRoutines(*b);
+        if (b->state_ & Behaviour::kAwake) Invoke(*b, &Behaviour::OnDestroy);
+        b->state_ = 0;
+    }
+    component.MarkDestroyed();
+    if (GameObject* owner = component.owner_) {
+        auto& list = owner->components_;
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&](const std::shared_ptr<Component>& c) { return c.get() == &component; }),
+                   list.end());
+    }
+    listsDirty = true;
+}
+
+void World::ProcessDestroys() {
+    for (std::size_t i = 0; i < pendingDestroys_.size(); ++i) {
+        if (pendingDestroys_[i].due > scaledClock + kClockSlack) continue;
+        auto object = std::move(pendingDestroys_[i].object);
+        if (object) DestroyNow(*object);
+    }
+    std::erase_if(pendingDestroys_, [](const PendingDestroy& p) { return !p.object || p.object->destroyed(); });
+}
+
+void World::DontDestroyOnLoad(Object& object) {
+    GameObject* go = dynamic_cast<GameObject*>(&object);
+    if (!go) {
+        if (auto* component = dynamic_cast<Component*>(&object)) go = component->owner_;
+    }
+    if (!go) return;  // assets are not part of a scene
+    if (go->destroyed()) return;
+    if (go->transform_->parent_) {
+        Debug::LogWarning(fmt::format("DontDestroyOnLoad only works for root objects: \"{}\" has a parent", go->name()));
+        return;
+    }
+    if (go->sceneHandle_ == dontDestroyOnLoad.handle) return;
+    bool floating = go->sceneHandle_ == -1;
+    RemoveFromParentOrScene(*go);
+    dontDestroyOnLoad.roots.push_back(go);
+    go->sceneHandle_ = dontDestroyOnLoad.handle;
+    if (floating) RefreshActivation(*go);
+}
+
+// ---------------------------------------------------------------------------
+// Routines
+
+RoutineHandle World::StartRoutine(Behaviour& owner, Routine routine) {
+    if (!routine.valid()) return {};
+    GameObject* object = owner.owner_;
+    if (owner.destroyed() || owner.destroying_ || !object || object->destroyed() || !object->activeInHierarchy_ ||
+        !owner.enabled_) {
+        Debug::LogError(fmt::format(
+            "StartCoroutine on \"{}\": the object is inactive or the behaviour is disabled or destroyed, so the "
+            "routine does not run",
+            object ? object->name() : std::string("?")));
+        return {};
+    }
+    auto state = std::make_shared<RoutineState>();
+    state->owner = &owner;
+    state->root = routine.Release();
+    state->root.promise().state = state.get();
+    state->leaf = state->root;
+    std::erase_if(owner.routines_, [](const std::shared_ptr<RoutineState>& s) { return s->finished; });
+    owner.routines_.push_back(state);
+    Resume(state);
+    return RoutineHandle(state);
+}
+
+void World::Resume(const std::shared_ptr<RoutineState>& state) {
+    if (state->finished || state->running) return;
+    auto keep = state;
+    keep->kind = routine_detail::WaitKind::None;
+    keep->running = true;
+    keep->leaf.resume();
+    keep->running = false;
+    if (keep->stopRequested || keep->root.done()) Finish(keep);
+}
+
+void World::Finish(const std::shared_ptr<RoutineState>& state) {
+    if (state->finished) return;
+    state->finished = true;
+    state->kind = routine_detail::WaitKind::None;
+    if (Behaviour* owner = state->owner) {
+        auto& list = owner->routines_;
+        list.erase(std::remove(list.begin(), list.end(), state), list.end());
+        state->owner = nullptr;
+    }
+    if (state->root) {
+        auto root = std::exchange(state->root, {});
+        root.destroy();
+    }
+    auto awaiters = std::move(state->awaiters);
+    state->awaiters.clear();
+    for (auto& a : awaiters)
+        if (!a->finished && a->kind == routine_detail::WaitKind::Routine && a->target == state.get()) Resume(a);
+}
+
+void World::StopRoutine(const std::shared_ptr<RoutineState>& state) {
+    if (!state || state->finished) return;
+    state->stopRequested = true;
+    if (!state->running) Finish(state);
+}
+
+void World::StopAllRoutines(Behaviour& owner) {
+    if (owner.routines_.empty()) return;
+    auto list = std::move(owner.routines_);
+    owner.routines_.clear();
+    for (auto& s : list) {
+        s->owner = nullptr;
+        StopRoutine(s);
+    }
+}
+
+void World::Enqueue(RoutineState& state) {
+    using routine_detail::WaitKind;
+    switch (state.kind) {
+        case WaitKind::FixedUpdate: fixedWaiters_.push_back(state.shared_from_this()); break;
+        case WaitKind::EndOfFrame: endOfFrameWaiters_.push_back(state.shared_from_this()); break;
+        case WaitKind::NextFrame:
+        case WaitKind::Seconds:
+        case WaitKind::RealSeconds:
+        case WaitKind::Poll: frameWaiters_.push_back(state.shared_from_this()); break;
+        default: break;
+    }
+}
+
+bool World::IsReady(RoutineState& s) {
+    using routine_detail::WaitKind;
+    int frame = Time::frameCount();
+    switch (s.kind) {
+        case WaitKind::NextFrame: return frame >= s.frame;
+        case WaitKind::Seconds: return frame > s.frame && scaledClock + kClockSlack >= s.until;
+        case WaitKind::RealSeconds: return frame > s.frame && realClock + kClockSlack >= s.until;
+        case WaitKind::Poll: return !s.poll(s.target);
+        default: return true;
+    }
+}
+
+void World::ResumeFrameWaiters() {
+    frameScratch_.swap(frameWaiters_);
+    for (auto& s : frameScratch_) {
+        if (s->finished || s->running) continue;
+        bool ready;
+        try {
+            ready = IsReady(*s);
+        } catch (...) {
+            LogCaught();
+            StopRoutine(s);
+            continue;
+        }
+        if (ready)
+            Resume(s);
+        else
+            frameWaiters_.push_back(std::move(s));
+    }
+    frameScratch_.clear();
+}
+
+void World::ResumeAll(std::vector<std::shared_ptr<RoutineState>>& list,
+                      std::vector<std::shared_ptr<RoutineState>>& scratch) {
+    scratch.swap(list);
+    for (auto& s : scratch)
+        if (!s->finished && !s->running) Resume(s);
+    scratch.clear();
+}
+
+void World::ResumeFixedWaiters() { ResumeAll(fixedWaiters_, fixedScratch_); }
+void World::ResumeEndOfFrameWaiters() { ResumeAll(endOfFrameWaiters_, endScratch_); }
+
+// ---------------------------------------------------------------------------
+// Frame walks
+
+void World::RunStarts() {
+    for (std::size_t i = 0; i < startQueue.size(); ++i) {
+        Behaviour* b = startQueue[i];
+        b->state_ &= ~Behaviour::kStartQueued;
+        if ((b->state_ & Behaviour::kLive) && !(b->state_ & Behaviour::kStarted) && !b->destroyed()) {
+            b->state_ |= Behaviour::kStarted;
+            Invoke(*b, &Behaviour::Start);
+        }
+    }
+    startQueue.clear();
+}
+
+void World::RunUpdate() {
+    const std::size_t count = updateList.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* b = updateList[i];
+        if ((b->state_ & kRunnable) != kRunnable || !(b->callbacks_ & Behaviour::kHasUpdate)) continue;
+        try {
+            b->Update();
+        } catch (...) {
+            LogCaught();
+        }
+    }
+}
+
+void World::RunLateUpdate() {
+    const std::size_t count = lateUpdateList.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* b = lateUpdateList[i];
+        if ((b->state_ & kRunnable) != kRunnable || !(b->callbacks_ & Behaviour::kHasLateUpdate)) continue;
+        try {
+            b->LateUpdate();
+        } catch (...) {
+            LogCaught();
+        }
+    }
+}
+
+void World::RunFixedUpdate() {
+    const std::size_t count = fixedUpdateList.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* b = fixedUpdateList[i];
+        if ((b->state_ & kRunnable) != kRunnable || !(b->callbacks_ & Behaviour::kHasFixedUpdate)) continue;
+        try {
+            b->FixedUpdate();
+        } catch (...) {
+            LogCaught();
+        }
+    }
+}
+
+namespace {
+bool HearsApplicationEvents(const Behaviour& b) {
+    return !b.destroyed() && b.owner() && b.owner()->activeInHierarchy();
+}
+}  // namespace
+
+void World::BroadcastPause(bool paused) {
+    const std::size_t count = behaviours.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        auto b = behaviours[i];
+        if (!HearsApplicationEvents(*b)) continue;
+        try {
+            b->OnApplicationPause(paused);
+        } catch (...) {
+            LogCaught();
+        }
+    }
+}
+
+void World::BroadcastFocus(bool focused) {
+    const std::size_t count = behaviours.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        auto b = behaviours[i];
+        if (!HearsApplicationEvents(*b)) continue;
+        try {
+            b->OnApplicationFocus(focused);
+        } catch (...) {
+            LogCaught();
+        }
+    }
+}
+
+void World::BroadcastQuit() {
+    const std::size_t count = behaviours.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        auto b = behaviours[i];
+        if (!HearsApplicationEvents(*b)) continue;
+        try {
+            b->OnApplicationQuit();
+        } catch (...) {
+            LogCaught();
+        }
+    }
+}
+
+void World::Compact() {
+    if (!listsDirty) return;
+    listsDirty = false;
+    auto prune = [](std::vector<Behaviour*>& list, unsigned char bit) {
+        std::erase_if(list, [bit](Behaviour* b) { return b->destroyed() || !(b->callbacks_ & bit); });
+    };
+    prune(updateList, Behaviour::kHasUpdate);
+    prune(lateUpdateList, Behaviour::kHasLateUpdate);
+    prune(fixedUpdateList, Behaviour::kHasFixedUpdate);
+    std::erase_if(startQueue, [](Behaviour* b) { return b->destroyed(); });
+    std::erase_if(behaviours, [](const std::shared_ptr<Behaviour>& b) { return b->destroyed(); });
+    std::erase_if(objects, [](const std::shared_ptr<GameObject>& o) { return o->destroyed(); });
+}
+
+// ---------------------------------------------------------------------------
+// Scenes
+
+SceneRecord& World::NewScene(std::string name, std::string path) {
+    auto record = std::make_unique<SceneRecord>();
+    record->handle = nextSceneHandle++;
+    record->name = std::move(name);
+    record->path = std::move(path);
+    scenes.push_back(std::move(record));
+    return *scenes.back();
+}
+
+SceneRecord* World::FindScene(int handle) {
+    if (handle == dontDestroyOnLoad.handle) return &dontDestroyOnLoad;
+    for (auto& s : scenes)
+        if (s->handle == handle) return s.get();
+    return nullptr;
+}
+
+const SceneRecord* World::FindScene(int handle) const { return const_cast<World*>(this)->FindScene(handle); }
+
+void World::UnloadScene(int handle) {
+    SceneRecord* scene = FindScene(handle);
+    if (!scene || scene == &dontDestroyOnLoad) return;
+    // Roots first to last; a root's callbacks may destroy others, so re-read the list.
+    while (!scene->roots.empty()) {
+        GameObject* root = scene->roots.front();
+        auto keep = SharedOf(*root);
+        DestroyNow(*root);
+        if (!scene->roots.empty() && scene->roots.front() == root) scene->roots.erase(scene->roots.begin());
+        scene = FindScene(handle);
+        if (!scene) return;
+    }
+    std::erase_if(scenes, [handle](const std::unique_ptr<SceneRecord>& s) { return s->handle == handle; });
+}
+
+// ---------------------------------------------------------------------------
+// The hooks routines call from their awaiters
+
+namespace routine_detail {
+
+void SetLeaf(RoutineState* state, std::coroutine_handle<> leaf) noexcept {
+    if (state) state->leaf = leaf;
+}
+
+bool StopRequested(const RoutineState* state) noexcept { return !state || state->stopRequested; }
+
+bool Finished(const RoutineState* state) noexcept { return !state || state->finished; }
+
+void Wait(RoutineState* state, std::coroutine_handle<> leaf, WaitKind kind, double amount) {
+    if (!state) return;
+    state->leaf = leaf;
+    if (state->stopRequested) return;
+    World& world = World::Get();
+    state->kind = kind;
+    state->frame = Time::frameCount();
+    switch (kind) {
+        case WaitKind::NextFrame: state->frame += 1; break;
+        case WaitKind::Seconds: state->until = world.scaledClock + amount; break;
+        case WaitKind::RealSeconds: state->until = world.realClock + amount; break;
+        default: break;
+    }
+    world.Enqueue(*state);
+}
+
+void WaitPoll(RoutineState* state, std::coroutine_handle<> leaf, void* target, bool (*keepWaiting)(void*)) {
+    if (!state) return;
+    state->leaf = leaf;
+    if (state->stopRequested) return;
+    state->kind = WaitKind::Poll;
+    state->target = target;
+    state->poll = keepWaiting;
+    World::Get().Enqueue(*state);
+}
+
+bool WaitRoutine(RoutineState* state, std::coroutine_handle<> leaf, const std::shared_ptr<RoutineState>& other) {
+    if (!state) return true;
+    state->leaf = leaf;
+    if (state->stopRequested) return true;
+    if (!other || other->finished) return false;
+    if (other.get() == state) {
+        Debug::LogError("A routine cannot wait for itself to end; it goes on at once");
+        return false;
+    }
+    state->kind = WaitKind::Routine;
+    state->target = other.get();
+    other->awaiters.push_back(state->shared_from_this());
+    return true;
+}
+
+void LogEscapedException(std::exception_ptr error) noexcept {
+    try {
+        Debug::LogException(error);
+    } catch (...) {
+    }
+}
+
+}  // namespace routine_detail
+
+}  // namespace engine
