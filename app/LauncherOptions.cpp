@@ -1,0 +1,76 @@
+#include "LauncherOptions.h"
+
+#include <charconv>
+
+namespace launcher {
+namespace {
+
+template <typename Number>
+bool ParseNumber(const std::string& text, Number& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc{} && end == text.data() + text.size();
+}
+
+}  // namespace
+
+const char* LauncherUsage() {
+    return "usage: pellorin [options]\n"
+           "  --content DIR            the game's content folder (default: the source tree's content/)\n"
+           "  --data DIR               persistent data folder (default: ./player-data)\n"
+           "  --streaming-assets DIR   streaming-assets folder (default: the build's streaming-assets/)\n"
+           "  --server URL             resource server holding the packed tree (default: the build's tree via file://)\n"
+           "  --frames N               stop after N frames (default: run until the game quits)\n"
+           "  --fast                   run frames as fast as possible instead of in real time\n"
+           "  --seed N                 seed the random generator, for reproducible runs\n"
+           "  --help                   this text\n";
+}
+
+ParseResult ParseLauncherOptions(const std::vector<std::string>& arguments) {
+    ParseResult result;
+    auto& o = result.options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& arg = arguments[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= arguments.size()) {
+                result.error = arg + " needs a value";
+                return false;
+            }
+            out = arguments[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--fast") {
+            o.fast = true;
+        } else if (arg == "--content") {
+            if (!value(o.contentDir)) break;
+        } else if (arg == "--data") {
+            if (!value(o.dataDir)) break;
+        } else if (arg == "--streaming-assets") {
+            if (!value(o.streamingAssetsDir)) break;
+        } else if (arg == "--server") {
+            if (!value(o.serverUrl)) break;
+        } else if (arg == "--frames") {
+            if (!value(text)) break;
+            if (!ParseNumber(text, o.frames) || o.frames < 0) {
+                result.error = "--frames needs a whole number of 0 or more, got \"" + text + "\"";
+                break;
+            }
+        } else if (arg == "--seed") {
+            if (!value(text)) break;
+            std::uint32_t seed = 0;
+            if (!ParseNumber(text, seed)) {
+                result.error = "--seed needs a whole number from 0 to 4294967295, got \"" + text + "\"";
+                break;
+            }
+            o.seed = seed;
+        } else {
+            result.error = "unknown option \"" + arg + "\"";
+            break;
+        }
+    }
+    return result;
+}
+
+}  // namespace launcher

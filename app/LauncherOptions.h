@@ -1,0 +1,29 @@
+#pragma once
+// Command line of the launcher.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace launcher {
+
+struct LauncherOptions {
+    std::string contentDir;          // the sample game's content/ folder
+    std::string dataDir;             // persistent data folder (device storage)
+    std::string streamingAssetsDir;  // the application's streaming-assets folder
+    std::string serverUrl;           // resource and line server instead of the bundled tree
+    int frames = 0;                  // 0: run until the game quits
+    bool fast = false;               // no waiting between frames
+    std::optional<std::uint32_t> seed;
+    bool help = false;
+};
+
+struct ParseResult {
+    LauncherOptions options;
+    std::string error;  // empty when the command line was understood
+};
+
+[[nodiscard]] ParseResult ParseLauncherOptions(const std::vector<std::string>& arguments);
+[[nodiscard]] const char* LauncherUsage();
+
+}  // namespace launcher
