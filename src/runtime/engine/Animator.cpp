@@ -101,6 +101,8 @@ Animator::Value* Animator::FindValue(std::string_view name, AnimatorControllerPa
 }
 
 const Animator::Value* Animator::FindValue(std::string_view name) const {
+    // A controller assigned after the animator woke is bound on first use.
+    const_cast<Animator*>(this)->SyncController();
     for (const auto& v : values_)
         if (v.name == name) return &v;
     return nullptr;
@@ -165,6 +167,7 @@ void Animator::Rebind() {
 void Animator::StopPlayback() { stopped_ = true; }
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int /*layer*/) const {
+    const_cast<Animator*>(this)->SyncController();
     AnimatorStateInfo info;
     if (!current_ || boundController_ != runtimeAnimatorController.get()) return info;
     info.name = current_->name;

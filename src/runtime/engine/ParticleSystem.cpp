@@ -120,16 +120,20 @@ void ParticleSystem::Step(float deltaSeconds) {
         while (dt > 0 && playing_ && emitting_) {
             const float cycle = std::max(duration, 1e-4f);
             const float from = cycleTime_;
-            const float to = std::min(from + dt, cycle);
+            // The step either ends inside this cycle (all of it is used) or reaches its end.
+            const bool reachesEnd = from + dt >= cycle;
+            const float to = reachesEnd ? cycle : from + dt;
+            const float used = reachesEnd ? cycle - from : dt;
             if (emissionEnabled) {
-                emitCarry_ += (to - from) * std::max(0.0f, rateOverTime);
-                const int whole = static_cast<int>(std::floor(emitCarry_));
-                emitCarry_ -= static_cast<float>(whole);
+                emitCarry_ += static_cast<double>(to - from) * std::max(0.0f, rateOverTime);
+                // Steps of a fraction of a second rarely add up exactly: a hair below a whole particle counts as one.
+                const int whole = static_cast<int>(std::floor(emitCarry_ + 1e-4));
+                emitCarry_ = std::max(0.0, emitCarry_ - whole);
                 Emit(whole);
                 for (const auto& b : bursts)
                     if (b.time >= from && b.time < to) Emit(b.count);
             }
-            dt -= to - from;
+            dt = reachesEnd ? std::max(0.0f, dt - used) : 0.0f;
             cycleTime_ = to;
             if (cycleTime_ >= cycle) {
                 if (loop) {

@@ -82,7 +82,7 @@ private:
     std::vector<Particle> particles_;
     float delayLeft_ = 0;
     float cycleTime_ = 0;
-    float emitCarry_ = 0;
+    double emitCarry_ = 0;
     bool playing_ = false;
     bool paused_ = false;
     bool emitting_ = false;

@@ -29,7 +29,7 @@ public:
 
 std::shared_ptr<AnimatorController> PieceController() {
     RegisterAnimationTypes();
-    auto controller = ScriptableObject::FromJson(R"({
+    auto controller = ScriptableObject::FromJson(std::string_view(R"({
       "$type": "AnimatorController",
       "parameters": [{"name": "destroy", "type": "Trigger"}, {"name": "idle", "type": "Bool", "defaultBool": true},
                      {"name": "offset", "type": "Float"}],
@@ -45,7 +45,7 @@ std::shared_ptr<AnimatorController> PieceController() {
         {"from": "Any", "to": "destroy", "conditions": [{"mode": "If", "parameter": "destroy"}]},
         {"from": "destroy", "to": "gone", "hasExitTime": true, "exitTime": 1}
       ]
-    })", "test controller");
+    })"), "test controller");
     return std::dynamic_pointer_cast<AnimatorController>(controller);
 }
 
