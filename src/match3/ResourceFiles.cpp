@@ -28,10 +28,12 @@ std::string DataAssetPath(std::string_view resourceName) {
     return engine::Application::resourcesPath() + "/" + std::string(resourceName) + ".asset.json";
 }
 
-ResourceText ReadDataAssetText(std::string_view resourceName) {
+ResourceText ReadDataAssetText(std::string_view resourceName) { return ReadResourceFile(resourceName, ".asset.json"); }
+
+ResourceText ReadResourceFile(std::string_view resourceName, std::string_view suffix) {
     ResourceText result;
     if (!SafeName(resourceName)) return result;
-    const std::string path = DataAssetPath(resourceName);
+    const std::string path = engine::Application::resourcesPath() + "/" + std::string(resourceName) + std::string(suffix);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return result;
     result.found = true;

@@ -16,6 +16,8 @@ struct ResourceText {
 };
 
 [[nodiscard]] ResourceText ReadDataAssetText(std::string_view resourceName);
+// Any resource file: the name plus a suffix such as ".prefab.json".
+[[nodiscard]] ResourceText ReadResourceFile(std::string_view resourceName, std::string_view suffix);
 // The file a data-asset resource name maps to (for messages and tests).
 [[nodiscard]] std::string DataAssetPath(std::string_view resourceName);
 

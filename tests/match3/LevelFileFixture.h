@@ -6,9 +6,11 @@
 // Board characters (one per square, rows top to bottom):
 //   .  plain square, gravity down        #  no square (hole)
 //   E  enter square, gravity down        S  solid block on a plain square
-//   W  wire block                        J  jelly under a plain square
+//   W  wire block                        J  jelly on a plain square
 //   U  undestroyable block               ^ v < >  plain square with gravity up/down/left/right
 //   e  enter square whose gravity points up
+//   l  enter square whose gravity points left, r  ... right
+//   j  jelly under a solid block          2  two solid layers
 #include <unistd.h>
 
 #include <filesystem>
@@ -35,7 +37,17 @@ inline json SquareJson(char c, int col, int row) {
         case 'S': layers.push_back({{"squareType", "SolidBlock"}}); break;
         case 'W': layers.push_back({{"squareType", "WireBlock"}}); break;
         case 'U': layers.push_back({{"squareType", "UndestrBlock"}}); break;
-        case 'J': layers = json::array({{{"squareType", "JellyBlock"}}, {{"squareType", "EmptySquare"}}}); break;
+        case 'J': layers.push_back({{"squareType", "JellyBlock"}}); break;
+        case 'j':
+            layers.push_back({{"squareType", "JellyBlock"}});
+            layers.push_back({{"squareType", "SolidBlock"}});
+            break;
+        case '2':
+            layers.push_back({{"squareType", "SolidBlock"}});
+            layers.push_back({{"squareType", "SolidBlock"}});
+            break;
+        case 'l': s["enterSquare"] = true; s["direction"] = {-1, 0}; break;
+        case 'r': s["enterSquare"] = true; s["direction"] = {1, 0}; break;
         case '^': s["direction"] = {0, 1}; break;
         case 'v': s["direction"] = {0, -1}; break;
         case '<': s["direction"] = {-1, 0}; break;
@@ -82,12 +94,18 @@ inline json GoalListJson(int kind, int count) {
 // A resources folder of its own for one test; the previous folder is restored after.
 class TempResources {
 public:
-    TempResources() {
+    // With `templates`, the game's own templates and settings are copied in first.
+    explicit TempResources(bool templates = false) {
         static int counter = 0;
         root_ = fs::temp_directory_path() / ("pellorin-m3-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         fs::create_directories(root_);
         previous_ = engine::Application::resourcesPath();
         engine::Application::SetResourcesPath(root_.string());
+        if (templates) {
+            const fs::path content = fs::path(PELLORIN_CONTENT_DIR) / "resources";
+            for (const char* folder : {"Match3", "Blocks", "Scriptable"})
+                fs::copy(content / folder, root_ / folder, fs::copy_options::recursive);
+        }
         WriteAsset("Levels/TargetEditorScriptable", GoalKindsJson());
     }
     ~TempResources() {
@@ -105,6 +123,8 @@ public:
     }
     void WriteAsset(const std::string& name, const json& value) const { WriteText(name + ".asset.json", value.dump(1)); }
     void Remove(const std::string& name) const { fs::remove(root_ / (name + ".asset.json")); }
+    // Points the resources folder here again (an engine fixture resets it).
+    void Use() const { engine::Application::SetResourcesPath(root_.string()); }
     // A level file plus its goal list (one star goal of count 1 unless told otherwise).
     void WriteLevel(int number, const json& record, int goalKind = 0, int goalCount = 1) const {
         WriteAsset("Levels/Level_" + std::to_string(number), LevelContainerJson(record));
