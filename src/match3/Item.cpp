@@ -612,16 +612,20 @@ engine::Routine Item::FallingCor(std::vector<Waypoint> waypoints, bool animate, 
             const float curve = Level() ? Level()->fallingCurve.Evaluate(now() - startTimeGlobal) : 1.0f;
             const float speed = curve * sideFall;
 
-            // Keep the distance to a piece ahead that falls to a farther square.
+            // Keep the distance to a piece ahead that falls to a farther square. The ray
+            // starts half a unit behind the piece, so it can also meet the piece that
+            // follows; that one is passed over, or two pieces would wait for each other.
             bool heldBack = false;
             const Vector2 legDirection = Planar(destPos - startPos).normalized();
             if (pieceLayers != 0 && legDirection != Vector2::zero()) {
-                std::array<physics2d::RaycastHit2D, 2> hits;
-                const Vector2 from = Planar(transform()->position()) - legDirection * 0.5f;
+                std::array<physics2d::RaycastHit2D, 3> hits;
+                const Vector2 here = Planar(transform()->position());
+                const Vector2 from = here - legDirection * 0.5f;
                 const int count = physics2d::Physics2D::RaycastNonAlloc(from, legDirection, hits, 0.8f, pieceLayers);
                 for (int h = 0; h < count; ++h) {
                     auto other = hits[static_cast<std::size_t>(h)].collider->GetComponentInParent<Item>(true);
                     if (!other || other.get() == this) continue;
+                    if (Vector2::Dot(Planar(other->transform()->position()) - here, legDirection) <= 0) continue;
                     if (other->falling && square && SameWay(Planar(square->worldPosition() - startPos), legDirection) &&
                         SameWay(legDirection, square->direction) && ShouldSkipItem(other.get())) {
                         startPos = transform()->position();

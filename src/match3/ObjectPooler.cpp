@@ -88,7 +88,6 @@ std::shared_ptr<PoolBehaviour> ObjectPooler::MakeCopy(const ObjectPoolItem& entr
     auto copy = engine::Object::Instantiate(prefab, group->transform());
     if (!copy) return nullptr;
     copy->SetActive(false);
-    copy->SetName(entry.TemplateName());
     auto marker = copy->AddComponent<PoolBehaviour>();
     marker->templateName = entry.TemplateName();
     pooledObjects.push_back(marker);
