@@ -7,6 +7,7 @@
 
 #include "match3/LevelFiles.h"
 #include "match3/ResourceFiles.h"
+#include "runtime/engine/Application.h"
 #include "runtime/engine/Debug.h"
 
 namespace Corvela {
@@ -87,6 +88,15 @@ std::shared_ptr<LevelData> LevelData::Create(bool isPlaying, int currentLevel) {
 }
 
 bool LevelData::LoadTargetObject() {
+    // The goal kinds are read once per version of their file: every load asks for them several times.
+    static ParsedCache<const TargetEditorScriptable> cache;
+    const std::string key = engine::Application::resourcesPath() + "|" + kTargetEditorName;
+    const FileStamp stamp = StampOf(kTargetEditorName, ".asset.json");
+    if (auto kept = stamp.found ? cache.Find(key, stamp) : nullptr) {
+        targetEditorObject = kept;
+        targetEditorArray = kept->targets;
+        return true;
+    }
     const ResourceText text = ReadDataAssetText(kTargetEditorName);
     if (!text.found) {
         engine::Debug::LogError(fmt::format("goal file {}: not found", kTargetEditorName));
@@ -103,6 +113,7 @@ bool LevelData::LoadTargetObject() {
     }
     targetEditorObject = kinds.value;
     targetEditorArray = kinds.value->targets;
+    cache.Keep(key, stamp, kinds.value);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "match3/LevelFiles.h"
 #include "match3/ResourceFiles.h"
+#include "runtime/engine/Application.h"
 #include "runtime/engine/Debug.h"
 
 namespace Corvela {
@@ -11,8 +12,14 @@ namespace {
 
 constexpr const char* kLevelList = "Levels/LevelScriptable";
 
+std::string CacheKey(const std::string& name) { return engine::Application::resourcesPath() + "|" + name; }
+
 FileRead<LevelScriptableData> ReadLevelList(bool logMissing) {
+    // Stored records are read-only: they are parsed once per version of their file.
+    static ParsedCache<LevelScriptableData> cache;
     FileRead<LevelScriptableData> result;
+    const FileStamp stamp = StampOf(kLevelList, ".asset.json");
+    if ((result.value = stamp.found ? cache.Find(CacheKey(kLevelList), stamp) : nullptr)) return result;
     const ResourceText text = ReadDataAssetText(kLevelList);
     if (!text.found) {
         result.error = fmt::format("level file {}: not found", kLevelList);
@@ -26,6 +33,7 @@ FileRead<LevelScriptableData> ReadLevelList(bool logMissing) {
     }
     result = ReadLevelScriptable(text.text, kLevelList);
     if (!result) engine::Debug::LogError(result.error);
+    else cache.Keep(CacheKey(kLevelList), stamp, result.value);
     return result;
 }
 
@@ -37,8 +45,11 @@ std::shared_ptr<LevelData> ScriptableLevelManager::LoadLevel(int level) {
         return nullptr;
     }
     const std::string name = "Levels/Level_" + std::to_string(level);
+    static ParsedCache<LevelData> cache;
+    const FileStamp stamp = StampOf(name, ".asset.json");
+    std::shared_ptr<LevelData> stored = stamp.found ? cache.Find(CacheKey(name), stamp) : nullptr;
+    if (stored) return stored->DeepCopy(level);
     const ResourceText text = ReadDataAssetText(name);
-    std::shared_ptr<LevelData> stored;
     if (text.found) {
         if (!text.error.empty()) {
             engine::Debug::LogError(fmt::format("level file {}: {}", name, text.error));
@@ -50,6 +61,7 @@ std::shared_ptr<LevelData> ScriptableLevelManager::LoadLevel(int level) {
             return nullptr;
         }
         stored = read.value;
+        cache.Keep(CacheKey(name), stamp, stored);
     } else {
         const ResourceText listText = ReadDataAssetText(kLevelList);
         if (!listText.found) {

@@ -52,9 +52,8 @@ void ObjectPooler::Start() {
 }
 
 void ObjectPooler::DropDead() {
-    std::erase_if(pooledObjects, [](const std::shared_ptr<PoolBehaviour>& p) {
-        return !p || !engine::Alive(p) || !engine::Alive(p->gameObject());
-    });
+    // A destroyed copy marks its components destroyed too.
+    std::erase_if(pooledObjects, [](const std::shared_ptr<PoolBehaviour>& p) { return !p || p->destroyed(); });
 }
 
 void ObjectPooler::FillPool() {
@@ -99,8 +98,8 @@ std::shared_ptr<engine::GameObject> ObjectPooler::GetPooledObject(std::string_vi
     DropDead();
     std::shared_ptr<engine::GameObject> found;
     for (const auto& p : pooledObjects) {
-        auto object = p->gameObject();
         if (p->templateName != tag) continue;
+        auto object = p->gameObject();
         if (object->activeSelf() && !canBeActive) continue;
         auto piece = object->GetComponent<Item>();
         if (piece && !piece->canBePooled) continue;

@@ -24,6 +24,22 @@ bool SafeName(std::string_view name) {
 
 }  // namespace
 
+FileStamp StampOf(std::string_view resourceName, std::string_view suffix) {
+    FileStamp stamp;
+    if (!SafeName(resourceName)) return stamp;
+    const std::string path = engine::Application::resourcesPath() + "/" + std::string(resourceName) + std::string(suffix);
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::is_regular_file(status)) return stamp;
+    const auto modified = std::filesystem::last_write_time(path, ec);
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) return stamp;
+    stamp.found = true;
+    stamp.modified = static_cast<long long>(modified.time_since_epoch().count());
+    stamp.size = static_cast<unsigned long long>(size);
+    return stamp;
+}
+
 std::string DataAssetPath(std::string_view resourceName) {
     return engine::Application::resourcesPath() + "/" + std::string(resourceName) + ".asset.json";
 }

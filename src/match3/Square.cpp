@@ -307,6 +307,13 @@ void Square::SetTeleports() {
 void Square::SetDirection() {
     nextSquare = teleportDestination ? teleportDestination : GetNeighborInDirection(direction, true);
     if (!teleport) teleport = GetComponentInChildren<Teleport>(true);
+    // Only the two ends of a teleport carry its presenter.
+    if (!teleport && (teleportDestination || teleportOrigin)) {
+        if (auto prefab = Match3Resources::LoadPrefab("Match3/Teleport")) {
+            auto object = engine::Object::Instantiate(prefab, transform());
+            teleport = object ? object->GetComponent<Teleport>() : nullptr;
+        }
+    }
     if (teleport) {
         teleport->isEntry = teleportDestination != nullptr;
         teleport->isExit = teleportOrigin != nullptr;
