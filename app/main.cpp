@@ -15,6 +15,8 @@
 #include "runtime/engine/PlayerPrefs.h"
 #include "runtime/engine/Random.h"
 #include "runtime/engine/SceneManager.h"
+#include "runtime/host/HostBridge.h"
+#include "runtime/host/LocalHost.h"
 #include "runtime/web/WebTransfers.h"
 
 namespace fs = std::filesystem;
@@ -77,6 +79,8 @@ int main(int argc, char** argv) {
     if (options.seed) engine::Random::InitState(static_cast<int>(*options.seed));
 
     engine::Player player;
+    // No phone here: a local host answers the platform layer as a phone would.
+    engine::HostBridge::SetCurrentActivity(std::make_shared<engine::LocalHost>());
     player.AddHook(engine::PlayerHook::FrameStart, [] { web::PollCompleted(); });
     player.AddHook(engine::PlayerHook::Quit, [] { engine::PlayerPrefs::Save(); });
     engine::SceneManager::SetBuiltInScenesFolder((content / "scenes").string());

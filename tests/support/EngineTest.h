@@ -1,8 +1,9 @@
 #pragma once
 // Test fixture for code that runs on the engine: a fresh Player (an empty
 // world, the clock at 0), the Application facts reset with a temporary
-// persistent-data folder (removed afterwards), a capturing log, and a
-// fixed-step frame driver.
+// persistent-data folder (removed afterwards, with everything in it; the
+// temporary-cache path points inside it and is created by whoever uses it),
+// a capturing log, and a fixed-step frame driver.
 //
 //   class MyTest : public testing_support::EngineTest {};
 //   TEST_F(MyTest, Something) { ...; RunFrames(3); EXPECT_TRUE(log.Errors().empty()); }
@@ -29,10 +30,8 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "pellorin-test-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
         tempDir_ = pattern;
-        std::filesystem::create_directories(tempDir_ / "persistent");
-        std::filesystem::create_directories(tempDir_ / "cache");
         engine::Application::ResetForTests();
-        engine::Application::SetPersistentDataPath((tempDir_ / "persistent").string());
+        engine::Application::SetPersistentDataPath(tempDir_.string());
         engine::Application::SetTemporaryCachePath((tempDir_ / "cache").string());
         engine::LayerMask::ResetLayerNames();
         player_ = std::make_unique<engine::Player>();
@@ -46,7 +45,7 @@ protected:
     }
 
     engine::Player& player() { return *player_; }
-    // The test's own folder; the persistent-data folder is its "persistent" child.
+    // The test's own folder, which is also the persistent-data folder.
     [[nodiscard]] const std::filesystem::path& tempDir() const { return tempDir_; }
 
     // Runs `frames` frames of `dt` seconds each.

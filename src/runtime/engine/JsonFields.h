@@ -294,7 +294,13 @@ struct JsonField<std::vector<E, A>> {
         bool ok = true;
         for (std::size_t i = 0; i < value.size(); ++i) {
             ReadContext::Scope scope(context, "[" + std::to_string(i) + "]");
-            ok = ReadValue(value[i], out[i], context) && ok;
+            if constexpr (std::is_same_v<E, bool>) {  // vector<bool> hands out proxies
+                bool flag = false;
+                ok = ReadValue(value[i], flag, context) && ok;
+                out[i] = flag;
+            } else {
+                ok = ReadValue(value[i], out[i], context) && ok;
+            }
         }
         return ok;
     }

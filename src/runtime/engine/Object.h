@@ -118,16 +118,16 @@ private:
 // The "is it still there?" check: false for null and for destroyed objects.
 template <typename T>
 [[nodiscard]] bool Alive(const std::shared_ptr<T>& object) {
-    return object && !object->destroyed();
+    return object && !static_cast<const Object&>(*object).destroyed();
 }
 template <typename T>
 [[nodiscard]] bool Alive(const std::weak_ptr<T>& object) {
     auto locked = object.lock();
-    return locked && !locked->destroyed();
+    return locked && !static_cast<const Object&>(*locked).destroyed();
 }
 template <typename T>
 [[nodiscard]] bool Alive(const T* object) {
-    return object && !object->destroyed();
+    return object && !static_cast<const Object&>(*object).destroyed();
 }
 
 // The instance id the next object will get (tests and diagnostics).

@@ -132,6 +132,10 @@ void Player::RunHooks(PlayerHook point) {
 StepResult Player::Step(float deltaSeconds) {
     if (quitting_) return StepResult::Quit;
     World& world = World::Get();
+    if (world.inFrame) {
+        Debug::LogError("Player::Step was called from inside a frame; the call is ignored");
+        return StepResult::Running;
+    }
     world.inFrame = true;
     Time::Driver::BeginFrame(deltaSeconds);
     world.scaledClock += Time::deltaTime();

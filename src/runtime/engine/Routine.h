@@ -15,9 +15,12 @@
 // disabled, deactivated or destroyed; an exception that leaves it is logged
 // and ends it. Waits: NextFrame, WaitForSeconds (scaled time),
 // WaitForSecondsRealtime, WaitForEndOfFrame, WaitForFixedUpdate,
-// WaitUntil(pred), WaitWhile(pred), another Routine (run nested, as a call),
-// a RoutineHandle (until that routine ends), and any object with
-// `bool keepWaiting()` (also through a shared_ptr), polled once per frame.
+// WaitUntil(pred), WaitWhile(pred), another Routine (run nested, as a call:
+// its exceptions reach the caller), a RoutineHandle (until that routine ends
+// or is stopped), and any object with `bool keepWaiting()` (also through a
+// shared_ptr, e.g. an AsyncOperation). Conditions and keepWaiting objects are
+// checked when the wait begins (one that is already over does not wait) and
+// then once per frame after Update.
 // The coroutine frame is allocated once when the routine function is called;
 // resuming allocates nothing. Do not capture locals in a lambda that returns a
 // Routine: pass what it needs as parameters, which live in the frame.

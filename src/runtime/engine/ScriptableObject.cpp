@@ -56,10 +56,10 @@ ScriptableObject::~ScriptableObject() = default;
 std::shared_ptr<ScriptableObject> ScriptableObject::FromJson(std::string_view text, const std::string& file) {
     auto parsed = ObjectTree::Parse(text, file);
     if (!parsed) return nullptr;
-    return FromJson(*parsed, file);
+    return FromTree(*parsed, file);
 }
 
-std::shared_ptr<ScriptableObject> ScriptableObject::FromJson(const nlohmann::json& value, const std::string& file) {
+std::shared_ptr<ScriptableObject> ScriptableObject::FromTree(const nlohmann::json& value, const std::string& file) {
     const TypeInfo* info = TypeOfDataAsset(value, file);
     if (!info) return nullptr;
     if (info->kind() != TypeInfo::Kind::ScriptableObject) {
@@ -80,7 +80,7 @@ DataAsset LoadDataAsset(std::string_view text, const std::string& file) {
     result.typeName = info->name();
     result.type = &info->typeInfo();
     if (info->kind() == TypeInfo::Kind::ScriptableObject) {
-        result.asset = ScriptableObject::FromJson(*parsed, file);
+        result.asset = ScriptableObject::FromTree(*parsed, file);
         return result;
     }
     result.record = info->CreateRecord();

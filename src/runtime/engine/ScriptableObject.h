@@ -24,7 +24,8 @@ public:
     // type. Broken text or an unknown type are logged naming the file and
     // answer null; a bad field is logged and the others are still set.
     static std::shared_ptr<ScriptableObject> FromJson(std::string_view text, const std::string& file);
-    static std::shared_ptr<ScriptableObject> FromJson(const nlohmann::json& value, const std::string& file);
+    // The same for JSON already parsed.
+    static std::shared_ptr<ScriptableObject> FromTree(const nlohmann::json& value, const std::string& file);
 
     // A fresh instance with default field values.
     template <typename T>

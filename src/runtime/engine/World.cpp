@@ -52,8 +52,9 @@ std::shared_ptr<GameObject> SharedOf(GameObject& object) {
 // World
 
 World& World::Get() {
-    static World world;
-    return world;
+    // Never destroyed: objects held by other statics may still reach the world at exit.
+    static World* world = new World;
+    return *world;
 }
 
 World::World() { Reset(); }
@@ -499,20 +500,38 @@ RoutineHandle World::StartRoutine(Behaviour& owner, Routine routine) {
     state->root = routine.Release();
     state->root.promise().state = state.get();
     state->leaf = state->root;
-    std::erase_if(owner.routines_, [](const std::shared_ptr<RoutineState>& s) { return s->finished; });
+    state->ownerIndex = owner.routines_.size();
     owner.routines_.push_back(state);
     Resume(state);
     return RoutineHandle(state);
 }
 
-void World::Resume(const std::shared_ptr<RoutineState>& state) {
+void World::Resume(std::shared_ptr<RoutineState> state) {
+    using routine_detail::WaitKind;
     if (state->finished || state->running) return;
-    auto keep = state;
-    keep->kind = routine_detail::WaitKind::None;
-    keep->running = true;
-    keep->leaf.resume();
-    keep->running = false;
-    if (keep->stopRequested || keep->root.done()) Finish(keep);
+    state->kind = WaitKind::None;
+    state->running = true;
+    state->leaf.resume();
+    state->running = false;
+    if (state->stopRequested || state->root.done()) {
+        Finish(state);
+        return;
+    }
+    // The awaiter only noted what it waits for; filing it here reuses this reference.
+    switch (state->kind) {
+        case WaitKind::FixedUpdate: fixedWaiters_.push_back(std::move(state)); break;
+        case WaitKind::EndOfFrame: endOfFrameWaiters_.push_back(std::move(state)); break;
+        case WaitKind::NextFrame:
+        case WaitKind::Seconds:
+        case WaitKind::RealSeconds:
+        case WaitKind::Poll: frameWaiters_.push_back(std::move(state)); break;
+        case WaitKind::Routine: {
+            auto* other = static_cast<RoutineState*>(state->target);
+            other->awaiters.push_back(std::move(state));
+            break;
+        }
+        case WaitKind::None: break;  // suspended without a wait: only a stop can follow
+    }
 }
 
 void World::Finish(const std::shared_ptr<RoutineState>& state) {
@@ -521,7 +540,14 @@ void World::Finish(const std::shared_ptr<RoutineState>& state) {
     state->kind = routine_detail::WaitKind::None;
     if (Behaviour* owner = state->owner) {
         auto& list = owner->routines_;
-        list.erase(std::remove(list.begin(), list.end(), state), list.end());
+        std::size_t i = state->ownerIndex;
+        if (i < list.size() && list[i] == state) {
+            if (i + 1 != list.size()) {
+                list[i] = std::move(list.back());
+                list[i]->ownerIndex = i;
+            }
+            list.pop_back();
+        }
         state->owner = nullptr;
     }
     if (state->root) {
@@ -531,7 +557,8 @@ void World::Finish(const std::shared_ptr<RoutineState>& state) {
     auto awaiters = std::move(state->awaiters);
     state->awaiters.clear();
     for (auto& a : awaiters)
-        if (!a->finished && a->kind == routine_detail::WaitKind::Routine && a->target == state.get()) Resume(a);
+        if (!a->finished && a->kind == routine_detail::WaitKind::Routine && a->target == state.get())
+            Resume(std::move(a));
 }
 
 void World::StopRoutine(const std::shared_ptr<RoutineState>& state) {
@@ -547,19 +574,6 @@ void World::StopAllRoutines(Behaviour& owner) {
     for (auto& s : list) {
         s->owner = nullptr;
         StopRoutine(s);
-    }
-}
-
-void World::Enqueue(RoutineState& state) {
-    using routine_detail::WaitKind;
-    switch (state.kind) {
-        case WaitKind::FixedUpdate: fixedWaiters_.push_back(state.shared_from_this()); break;
-        case WaitKind::EndOfFrame: endOfFrameWaiters_.push_back(state.shared_from_this()); break;
-        case WaitKind::NextFrame:
-        case WaitKind::Seconds:
-        case WaitKind::RealSeconds:
-        case WaitKind::Poll: frameWaiters_.push_back(state.shared_from_this()); break;
-        default: break;
     }
 }
 
@@ -588,7 +602,7 @@ void World::ResumeFrameWaiters() {
             continue;
         }
         if (ready)
-            Resume(s);
+            Resume(std::move(s));
         else
             frameWaiters_.push_back(std::move(s));
     }
@@ -599,7 +613,7 @@ void World::ResumeAll(std::vector<std::shared_ptr<RoutineState>>& list,
                       std::vector<std::shared_ptr<RoutineState>>& scratch) {
     scratch.swap(list);
     for (auto& s : scratch)
-        if (!s->finished && !s->running) Resume(s);
+        if (!s->finished && !s->running) Resume(std::move(s));
     scratch.clear();
 }
 
@@ -781,7 +795,6 @@ void Wait(RoutineState* state, std::coroutine_handle<> leaf, WaitKind kind, doub
         case WaitKind::RealSeconds: state->until = world.realClock + amount; break;
         default: break;
     }
-    world.Enqueue(*state);
 }
 
 void WaitPoll(RoutineState* state, std::coroutine_handle<> leaf, void* target, bool (*keepWaiting)(void*)) {
@@ -791,7 +804,6 @@ void WaitPoll(RoutineState* state, std::coroutine_handle<> leaf, void* target, b
     state->kind = WaitKind::Poll;
     state->target = target;
     state->poll = keepWaiting;
-    World::Get().Enqueue(*state);
 }
 
 bool WaitRoutine(RoutineState* state, std::coroutine_handle<> leaf, const std::shared_ptr<RoutineState>& other) {
@@ -804,8 +816,7 @@ bool WaitRoutine(RoutineState* state, std::coroutine_handle<> leaf, const std::s
         return false;
     }
     state->kind = WaitKind::Routine;
-    state->target = other.get();
-    other->awaiters.push_back(state->shared_from_this());
+    state->target = other.get();  // filed among its awaiters when the resume returns
     return true;
 }
 

@@ -15,8 +15,9 @@
 
 namespace engine {
 
-struct RoutineState : std::enable_shared_from_this<RoutineState> {
+struct RoutineState {
     Behaviour* owner = nullptr;  // cleared when the owner lets go of it
+    std::size_t ownerIndex = 0;  // place in the owner's list, for removal in constant time
     Routine::Handle root;        // owned; destroyed when the routine ends
     std::coroutine_handle<> leaf;  // innermost frame, the one to resume
     routine_detail::WaitKind kind = routine_detail::WaitKind::None;
@@ -79,8 +80,8 @@ public:
     RoutineHandle StartRoutine(Behaviour& owner, Routine routine);
     void StopRoutine(const std::shared_ptr<RoutineState>& state);
     void StopAllRoutines(Behaviour& owner);
-    void Resume(const std::shared_ptr<RoutineState>& state);
-    void Enqueue(RoutineState& state);
+    // Runs the routine to its next wait and files it under that wait.
+    void Resume(std::shared_ptr<RoutineState> state);
     void ResumeFrameWaiters();
     void ResumeFixedWaiters();
     void ResumeEndOfFrameWaiters();

@@ -1,0 +1,158 @@
+// Engine frame costs, each against a baseline measured in the same run:
+//  - one frame over 10,000 behaviours with an empty Update, against a plain
+//    loop of 10,000 virtual calls (goal: at most 2x);
+//  - 10,000 routines resumed every frame (goal: no allocation per resume;
+//    operator new calls are counted while the frames run), against resuming
+//    10,000 bare coroutine handles in a loop.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <coroutine>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "runtime/engine/Behaviour.h"
+#include "runtime/engine/GameObject.h"
+#include "runtime/engine/Player.h"
+
+// Counts every operator new of the bench binary (the one replacement in it).
+namespace {
+std::atomic<long long> allocations{0};
+}  // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+constexpr int kCount = 10000;
+
+class EmptyUpdate : public engine::Behaviour {
+public:
+    long long calls = 0;
+
+private:
+    __attribute__((noinline)) void Update() override { ++calls; }
+};
+
+struct PlainBase {
+    virtual ~PlainBase() = default;
+    virtual void Update() = 0;
+};
+struct PlainDerived : PlainBase {
+    long long calls = 0;
+    __attribute__((noinline)) void Update() override { ++calls; }
+};
+
+using Clock = std::chrono::steady_clock;
+
+void BM_FrameOverBehavioursVsVirtualLoop(benchmark::State& state) {
+    engine::Player player;
+    std::vector<std::shared_ptr<engine::GameObject>> objects;
+    for (int i = 0; i < kCount; ++i) objects.push_back(engine::GameObject::Create("o"));
+    for (auto& o : objects) o->AddComponent<EmptyUpdate>();
+    std::vector<std::unique_ptr<PlainBase>> plain;
+    for (int i = 0; i < kCount; ++i) plain.push_back(std::make_unique<PlainDerived>());
+    for (int i = 0; i < 3; ++i) player.Step(1.0f / 60.0f);  // first frames start them and drop unused walks
+
+    double engineNs = 0, plainNs = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        player.Step(1.0f / 60.0f);
+        auto t1 = Clock::now();
+        for (auto& p : plain) p->Update();
+        auto t2 = Clock::now();
+        benchmark::ClobberMemory();
+        engineNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        plainNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    }
+    // ratio = engine frame / plain loop; the goal is at most 2.
+    state.counters["frame_us"] = engineNs / 1000.0 / static_cast<double>(state.iterations());
+    state.counters["plain_us"] = plainNs / 1000.0 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = plainNs > 0 ? engineNs / plainNs : 0;
+}
+BENCHMARK(BM_FrameOverBehavioursVsVirtualLoop)->Unit(benchmark::kMicrosecond);
+
+// The baseline: a bare coroutine resumed by hand, no engine around it.
+struct Bare {
+    struct promise_type {
+        Bare get_return_object() { return Bare{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { std::terminate(); }
+    };
+    std::coroutine_handle<promise_type> handle;
+};
+Bare BareTick(long long* resumes) {
+    for (;;) {
+        ++*resumes;
+        co_await std::suspend_always{};
+    }
+}
+
+class RoutineHost : public engine::Behaviour {
+public:
+    long long resumes = 0;
+    engine::Routine Tick() {
+        for (;;) {
+            ++resumes;
+            co_await engine::NextFrame();
+        }
+    }
+};
+
+void BM_RoutinesResumedPerFrame(benchmark::State& state) {
+    engine::Player player;
+    auto host = engine::GameObject::Create("Host")->AddComponent<RoutineHost>();
+    std::size_t framesBefore = engine::Routine::framesAllocated();
+    for (int i = 0; i < kCount; ++i) host->StartCoroutine(host->Tick());
+    std::size_t framesMade = engine::Routine::framesAllocated() - framesBefore;
+    for (int i = 0; i < 3; ++i) player.Step(1.0f / 60.0f);  // lists reach their steady size
+
+    long long bareResumes = 0;
+    std::vector<Bare> bare;
+    for (int i = 0; i < kCount; ++i) bare.push_back(BareTick(&bareResumes));
+
+    long long frames = 0;
+    long long allocated = 0;
+    long long resumesBefore = host->resumes;
+    double engineNs = 0, bareNs = 0;
+    for (auto _ : state) {
+        long long before = allocations.load(std::memory_order_relaxed);
+        auto t0 = Clock::now();
+        player.Step(1.0f / 60.0f);
+        auto t1 = Clock::now();
+        allocated += allocations.load(std::memory_order_relaxed) - before;
+        for (auto& b : bare) b.handle.resume();
+        auto t2 = Clock::now();
+        engineNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        bareNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+        ++frames;
+    }
+    for (auto& b : bare) b.handle.destroy();
+    long long resumed = host->resumes - resumesBefore;
+    state.counters["frames_made"] = static_cast<double>(framesMade);  // one per routine, at its start
+    state.counters["resumes_per_frame"] = static_cast<double>(resumed) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocated) / static_cast<double>(frames);  // goal: 0
+    state.counters["ns_per_resume"] = engineNs / static_cast<double>(resumed);
+    state.counters["bare_ns_per_resume"] = bareNs / static_cast<double>(bareResumes ? bareResumes : 1);
+    state.counters["ratio"] = bareNs > 0 ? engineNs / bareNs : 0;
+}
+BENCHMARK(BM_RoutinesResumedPerFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include "platform/util/MCaptureHelper.h"
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "platform/util/MLocalClock.h"
+#include "runtime/engine/Application.h"
+#include "runtime/engine/Debug.h"
+
+namespace GameCenterSDK {
+namespace {
+
+struct Reader {
+    std::mutex lock;
+    MCaptureHelper::ScreenReader read;
+};
+
+Reader& ScreenSource() {
+    static Reader reader;
+    return reader;
+}
+
+// Writes through a temporary file in the same folder, so a failed write
+// leaves no half picture under the final name.
+bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
+    std::filesystem::path temporary = path;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            error = "cannot open " + temporary.string();
+            return false;
+        }
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            error = "cannot write " + temporary.string();
+            return false;
+        }
+    }
+    std::error_code failed;
+    std::filesystem::rename(temporary, path, failed);
+    if (failed) {
+        error = "cannot rename " + temporary.string() + ": " + failed.message();
+        std::filesystem::remove(temporary, failed);
+        return false;
+    }
+    return true;
+}
+
+void Answer(const MCaptureHelper::CaptureCallback& callback, const std::shared_ptr<engine::Texture2D>& picture,
+            const MText& fileName) {
+    if (!callback) {
+        engine::Debug::LogError("[PellorinSDK]Action is null!");
+        return;
+    }
+    const bool saved = fileName && !fileName->empty();
+    callback(picture, fileName, saved ? MText() : MText("error"));
+}
+
+}  // namespace
+
+void MCaptureHelper::SetScreenReader(ScreenReader reader) {
+    std::lock_guard lock(ScreenSource().lock);
+    ScreenSource().read = std::move(reader);
+}
+
+bool MCaptureHelper::HasScreenReader() {
+    std::lock_guard lock(ScreenSource().lock);
+    return static_cast<bool>(ScreenSource().read);
+}
+
+std::string MCaptureHelper::PICTUREPATH() { return engine::Application::persistentDataPath() + "/Pictures/mime_image/"; }
+
+std::string MCaptureHelper::FileNameNow() {
+    const MLocalDateTime now = MLocalClock::Now();
+    return fmt::format("image{}{}{}{}.png", now.day, now.hour, now.minute, now.second);
+}
+
+engine::Routine MCaptureHelper::GetScreenCapture(CaptureCallback mCallback, float rectX, float rectY, float width,
+                                                 float height) {
+    co_await engine::WaitForSeconds(0.1f);
+    const std::filesystem::path folder = PICTUREPATH();
+    std::error_code failed;
+    if (!std::filesystem::exists(folder, failed)) {
+        std::filesystem::create_directories(folder, failed);
+        if (failed) engine::Debug::LogError("[PellorinSDK]cannot create " + folder.string() + ": " + failed.message());
+    }
+    co_await engine::WaitForEndOfFrame{};
+
+    ScreenReader read;
+    {
+        std::lock_guard lock(ScreenSource().lock);
+        read = ScreenSource().read;
+    }
+    auto picture = std::make_shared<engine::Texture2D>(static_cast<int>(width), static_cast<int>(height));
+    if (!read || !read(rectX, rectY, width, height, *picture)) {
+        engine::Debug::LogError("[PellorinSDK]screen capture: there is no rendered screen to read");
+        Answer(mCallback, nullptr, std::nullopt);
+        co_return;
+    }
+    // The picture is opaque (RGB): alpha plays no part in a screen capture.
+    std::vector<engine::Color32> pixels = picture->GetPixels();
+    for (auto& pixel : pixels) pixel.a = 255;
+    picture->SetPixels(pixels);
+    const std::vector<std::uint8_t> png = picture->EncodeToPNG();
+    co_await engine::WaitForSeconds(0.1f);
+
+    const std::string fileName = FileNameNow();
+    std::string error;
+    if (png.empty() || !WriteFile(folder / fileName, png, error)) {
+        engine::Debug::LogError("[PellorinSDK]screen capture: " + (png.empty() ? std::string("empty picture") : error));
+        Answer(mCallback, picture, std::nullopt);
+        co_return;
+    }
+    Answer(mCallback, picture, fileName);
+}
+
+}  // namespace GameCenterSDK

@@ -1,0 +1,3 @@
+#pragma once
+// LuaTable with every conversion it uses (see LuaRef.h).
+#include "runtime/lua/LuaFunction.h"
