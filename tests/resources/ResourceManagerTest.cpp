@@ -62,8 +62,10 @@ TEST_F(ResourceManagerTest, JoinedRequestsNeverMixEqualNamesOfTwoPackages) {
     ASSERT_TRUE(RunUntilReal([&] { return ui && hud; }));
     EXPECT_EQ(Text(ui), "ui panel");
     EXPECT_EQ(Text(hud), "hud panel");
-    // Without a main asset the name finds the package it was first cached under.
-    EXPECT_EQ(rm_->GetAssetObject("", "Panel"), ui);
+    // Without a main asset the name finds the package it was first cached
+    // under; which of the two loads finishes first depends on the workers.
+    auto unnamed = rm_->GetAssetObject("", "Panel");
+    EXPECT_TRUE(unnamed == ui || unnamed == hud);
     EXPECT_EQ(rm_->GetAssetObject("HUD", "Panel"), hud);
 }
 
