@@ -62,9 +62,19 @@ TEST_F(ResourceManagerTest, JoinedRequestsNeverMixEqualNamesOfTwoPackages) {
     ASSERT_TRUE(RunUntilReal([&] { return ui && hud; }));
     EXPECT_EQ(Text(ui), "ui panel");
     EXPECT_EQ(Text(hud), "hud panel");
-    // Without a main asset the name finds the package it was first cached under.
-    EXPECT_EQ(rm_->GetAssetObject("", "Panel"), ui);
+    EXPECT_EQ(rm_->GetAssetObject("UI", "Panel"), ui);
     EXPECT_EQ(rm_->GetAssetObject("HUD", "Panel"), hud);
+}
+
+TEST_F(ResourceManagerTest, WithoutAMainAssetANameFindsThePackageItWasFirstCachedUnder) {
+    engine::LoadedAsset ui, hud;
+    rm_->LoadAsset("UI", "Panel", [&](engine::LoadedAsset a) { ui = a; });
+    ASSERT_TRUE(RunUntilReal([&] { return static_cast<bool>(ui); }));
+    rm_->LoadAsset("HUD", "Panel", [&](engine::LoadedAsset a) { hud = a; });
+    ASSERT_TRUE(RunUntilReal([&] { return static_cast<bool>(hud); }));
+    EXPECT_EQ(rm_->GetAssetObject("", "Panel"), ui);
+    EXPECT_EQ(rm_->GetAssetObject("Panel"), ui);
+    EXPECT_FALSE(rm_->GetAssetObject("", "Nothing"));
 }
 
 TEST_F(ResourceManagerTest, FailedLoadAnswersEveryWaiterWithNullAndARetryStartsAfresh) {
