@@ -500,8 +500,12 @@ std::shared_ptr<Op> AssetBundleManager::StartOperation(const std::string& key, c
         return nullptr;
     }
     // An equal request still being polled is answered by the same operation.
-    if (auto live = m_ProgressiveOperations.find(key); live != m_ProgressiveOperations.end())
+    if (auto live = m_ProgressiveOperations.find(key); live != m_ProgressiveOperations.end()) {
+        // Polled again next frame, so a new waiter of one that ended with an error hears of it too.
+        live->second->waitingAtState_ = ~std::uint64_t{0};
+        operationsActive_ = true;
         return std::static_pointer_cast<Op>(live->second);
+    }
     auto operation = std::make_shared<Op>(*this, bundle, std::forward<Args>(args)...);
     m_ProgressiveOperations.emplace(key, operation);
     operationsActive_ = true;

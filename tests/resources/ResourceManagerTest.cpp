@@ -159,3 +159,20 @@ TEST_F(ResourceManagerTest, ScriptCallbacksHearOnlySuccessOnce) {
 
 }  // namespace
 }  // namespace loader_test
+
+namespace loader_test {
+namespace {
+
+TEST_F(ResourceManagerTest, LaterRequestForABundleThatStaysBrokenIsAnsweredToo) {
+    Corrupt("ui");
+    server_.FailNext(ServerPath("ui"), 404, 1000);
+    rm_->SetRepairRetryDelays(std::chrono::hours(1), std::chrono::hours(1));  // no new attempt meanwhile
+    int nulls = 0;
+    rm_->LoadAsset("UI", "Panel", [&](engine::LoadedAsset a) { nulls += a ? 0 : 1; });
+    ASSERT_TRUE(RunUntilReal([&] { return nulls == 1; }));
+    rm_->LoadAsset("UI", "Panel", [&](engine::LoadedAsset a) { nulls += a ? 0 : 1; });
+    ASSERT_TRUE(RunUntilReal([&] { return nulls == 2; }));
+}
+
+}  // namespace
+}  // namespace loader_test
