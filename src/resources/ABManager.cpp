@@ -134,7 +134,7 @@ ABManager::ObjectCallback ABManager::OnlyOnSuccess(std::function<void(engine::Lo
 
 ABManager::ObjectsCallback ABManager::OnlyOnSuccess(std::function<void(const AssetList&)> call) {
     auto held = std::make_shared<std::function<void(const AssetList&)>>(std::move(call));
-    return ObjectsCallback([held](std::optional<AssetList> assets) {
+    return ObjectsCallback([held](const std::optional<AssetList>& assets) {
         if (!assets || !*held) return;
         auto once = std::move(*held);
         *held = nullptr;

@@ -690,7 +690,7 @@ engine::Routine AssetBundleManager::LoadAllObjectsCoroutine(std::string assetNam
     if (autoUnload) UnloadAssetMainAssetBundle(assetName);
     if (!assets)
         Debug::LogError(fmt::format("[ERROR] prefab == null, This asset name {0} -> {1}", assetName, "(load all assets)"));
-    if (completedAction) completedAction(std::move(assets));
+    if (completedAction) completedAction(assets);
 }
 
 engine::Routine AssetBundleManager::LoadLevelCoroutine(std::string assetName, std::string levelName, bool isAdditive,

@@ -56,7 +56,7 @@ public:
     using AssetList = std::vector<engine::LoadedAsset>;
     // Callbacks get an empty asset (no list, false) when the load failed.
     using ObjectCallback = engine::Delegate<void(engine::LoadedAsset)>;
-    using ObjectsCallback = engine::Delegate<void(std::optional<AssetList>)>;
+    using ObjectsCallback = engine::Delegate<void(const std::optional<AssetList>&)>;
     using LevelCallback = engine::Delegate<void(bool)>;
     using LevelProgressCallback = engine::Delegate<void(bool, float)>;
     using BatchProgressCallback = engine::Delegate<void(float, float)>;
