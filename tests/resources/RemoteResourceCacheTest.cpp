@@ -128,6 +128,7 @@ TEST_F(RemoteResourceCacheTest, DeviceCopyThatDoesNotDecodeIsDroppedAndFetchedAg
     EXPECT_EQ(texture->width(), 4);
     EXPECT_EQ(ErrorsWith("[ERROR] Download resource from local error! file://" + file), 1);
     EXPECT_EQ(server_.RequestCount("/garden/pictures/leaf.png"), 1);
+    // The fresh copy is written on a worker: wait until it is there, then compare.
     ASSERT_TRUE(RunUntilReal([&] { return fs::exists(file) && AssetBundles::Utility::ReadAllBytes(file) == Png(); }));
 }
 

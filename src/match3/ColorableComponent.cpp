@@ -1,0 +1,119 @@
+#include "match3/ColorableComponent.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "match3/FieldBoard.h"
+#include "match3/Item.h"
+#include "match3/LevelManager.h"
+#include "match3/Square.h"
+#include "runtime/engine/GameObject.h"
+#include "runtime/engine/Random.h"
+
+namespace Corvela {
+
+using Scripts::Items::Item;
+
+namespace {
+
+int LevelNumber() {
+    LevelManager* lm = LevelManager::THIS;
+    if (lm && lm->levelData) return lm->levelData->levelNum;
+    return lm ? lm->currentLevel : 1;
+}
+
+int ColorLimitFor(const Square* square) {
+    if (square && square->field && square->field->level) return square->field->level->colorLimit;
+    if (LevelManager::THIS && LevelManager::THIS->levelData) return LevelManager::THIS->levelData->colorLimit;
+    return LevelData(false, 0).colorLimit;
+}
+
+}  // namespace
+
+Item* IColorableComponent::itemComponent() const { return GetComponentInParent<Item>(true).get(); }
+
+void IColorableComponent::OnEnable() {
+    Item* piece = itemComponent();
+    // Colours from kUniqueColorBase on match nothing, whatever the level's colour limit.
+    if (piece && !piece->Combinable) color = Scripts::Items::kUniqueColorBase + GetHashCode();
+}
+
+const std::vector<std::string>& IColorableComponent::GetSprites(int level) const {
+    static const std::vector<std::string> none;
+    if (level == 0) level = 1;
+    for (const auto& set : Sprites)
+        if (set.level == level) return set.Sprites;
+    return Sprites.empty() ? none : Sprites.front().Sprites;
+}
+
+void IColorableComponent::SetColor(int c) {
+    const auto& sprites = GetSprites(LevelNumber());
+    Item* piece = itemComponent();
+    const int limit = ColorLimitFor(piece ? piece->square : nullptr);
+    // Only real colours: a value past the sprites or the level's colour limit is ignored.
+    if (c < 0 || c >= static_cast<int>(sprites.size()) || c >= limit) return;
+    if (piece && IsBonusType(piece->currentType) && RandomColorOnAwake) {
+        piece->PlaySpineAnimation("state_idle", -1, 1);
+        color = ColorGenerator::GenRandomColor(piece->square);
+    } else {
+        color = c;
+        if (piece) piece->SetSpineAnimationName(fmt::format("item_{:02}_05", c + 1));
+    }
+    shownSprite = sprites[static_cast<std::size_t>(c)];
+    if (piece) piece->OnColorChanged(c);
+    for (IColorChangable* listener : listeners_) listener->OnColorChanged(c);
+}
+
+void IColorableComponent::RandomizeColor() {
+    Item* piece = itemComponent();
+    const int c = ColorGenerator::GenColor(piece ? piece->square : nullptr);
+    SetColor(c);
+    for (const auto& follower : iColorableComponents)
+        if (follower && follower.get() != this) follower->SetColor(c);
+}
+
+void IColorableComponent::AddListener(IColorChangable* listener) {
+    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) listeners_.push_back(listener);
+}
+
+void IColorableComponent::RemoveListener(IColorChangable* listener) { std::erase(listeners_, listener); }
+
+void NestedColor::Start() {
+    auto parent = GetComponentInParent<IColorableComponent>(true);
+    if (!parent) return;
+    parent_ = parent;
+    sprites_ = parent->GetSprites(LevelNumber());
+    parent->AddListener(this);
+    OnColorChanged(parent->color);
+}
+
+void NestedColor::OnDestroy() {
+    if (auto parent = parent_.lock()) parent->RemoveListener(this);
+}
+
+void NestedColor::OnColorChanged(int c) {
+    if (c >= 0 && c < static_cast<int>(sprites_.size())) shownSprite = sprites_[static_cast<std::size_t>(c)];
+}
+
+int ColorGenerator::GenColor(Square* square) {
+    const int limit = ColorLimitFor(square);
+    std::vector<int> blocked;
+    if (square)
+        for (int c = 0; c < limit; ++c)
+            if (square->GetMatchColorAround(c) >= 2) blocked.push_back(c);
+    int c = engine::Random::Range(0, limit);
+    while (std::find(blocked.begin(), blocked.end(), c) != blocked.end() && static_cast<int>(blocked.size()) < limit - 1)
+        c = engine::Random::Range(0, limit);
+    return c;
+}
+
+int ColorGenerator::GenRandomColor(Square* square) {
+    const int limit = ColorLimitFor(square);
+    const std::vector<int> used = square ? square->GetItemsColorInSeq() : std::vector<int>{};
+    int c = engine::Random::Range(limit, 2147483646);
+    while (std::find(used.begin(), used.end(), c) != used.end()) c = engine::Random::Range(limit, 2147483646);
+    return c;
+}
+
+}  // namespace Corvela

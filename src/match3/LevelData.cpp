@@ -1,0 +1,242 @@
+#include "match3/LevelData.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include <fmt/format.h>
+
+#include "match3/LevelFiles.h"
+#include "match3/ResourceFiles.h"
+#include "runtime/engine/Application.h"
+#include "runtime/engine/Debug.h"
+
+namespace Corvela {
+
+namespace {
+constexpr const char* kTargetEditorName = "Levels/TargetEditorScriptable";
+}
+
+std::shared_ptr<LevelData> LevelData::THIS;
+
+const char* LimitName(LIMIT limit) { return limit == LIMIT::TIME ? "TIME" : "MOVES"; }
+
+int NextRecordHashCode() {
+    static std::atomic<int> next{1};
+    return next++;
+}
+
+void ItemForEditor::SetColor(int color, const std::vector<std::string>& colorSetSprites) {
+    Color = color;
+    if (color >= 0 && static_cast<int>(colorSetSprites.size()) > color) Texture = colorSetSprites[static_cast<std::size_t>(color)];
+}
+
+SquareTypes SquareBlocks::TopType() const {
+    if (!blocks.empty()) return blocks.back().squareType;
+    return block;
+}
+
+FieldData::FieldData() : hashCode(NextRecordHashCode()), levelSquares(kSquareSlots) {}
+
+std::shared_ptr<FieldData> FieldData::DeepCopy() const {
+    auto copy = std::make_shared<FieldData>(*this);
+    copy->levelSquares.clear();
+    copy->levelSquares.reserve(levelSquares.size());
+    for (const auto& s : levelSquares) copy->levelSquares.push_back(s.DeepCopy());
+    copy->hashCode = NextRecordHashCode();
+    return copy;
+}
+
+void FieldData::AddLayers(SquareBlocks& square, SquareTypes type, int count) {
+    if (type == SquareTypes::NONE || type == SquareTypes::EmptySquare || count < 1) return;
+    for (int i = 0; i < count; ++i) {
+        SquareTypeLayer layer;
+        layer.squareType = type;
+        square.blocks.push_back(layer);
+    }
+}
+
+void FieldData::ConvertToLayered() {
+    if (layers != 0) return;
+    std::size_t most = 0;
+    for (auto& s : levelSquares) {
+        if (s.blocks.empty() && s.block != SquareTypes::NONE) {
+            SquareTypeLayer empty;
+            empty.squareType = SquareTypes::EmptySquare;
+            s.blocks.push_back(empty);
+            AddLayers(s, s.block, s.blockLayer);
+            AddLayers(s, s.obstacle, s.obstacleLayer);
+        }
+        most = std::max(most, s.blocks.size());
+    }
+    layers = static_cast<int>(most);
+}
+
+const SquareBlocks* FieldData::GetSquare(int col, int row) const {
+    if (col < 0 || row < 0 || col >= maxCols || row >= maxRows) return nullptr;
+    const std::size_t index = static_cast<std::size_t>(row * maxCols + col);
+    return index < levelSquares.size() ? &levelSquares[index] : nullptr;
+}
+
+LevelData::LevelData(bool /*isPlaying*/, int currentLevel)
+    : Name("Level " + std::to_string(currentLevel)), levelNum(currentLevel), hashCode(NextRecordHashCode()) {}
+
+std::shared_ptr<LevelData> LevelData::Create(bool isPlaying, int currentLevel) {
+    auto level = std::make_shared<LevelData>(isPlaying, currentLevel);
+    THIS = level;
+    level->LoadTargetObject();
+    return level;
+}
+
+bool LevelData::LoadTargetObject() {
+    // The goal kinds are read once per version of their file: every load asks for them several times.
+    static ParsedCache<const TargetEditorScriptable> cache;
+    const std::string key = engine::Application::resourcesPath() + "|" + kTargetEditorName;
+    const FileStamp stamp = StampOf(kTargetEditorName, ".asset.json");
+    if (auto kept = stamp.found ? cache.Find(key, stamp) : nullptr) {
+        targetEditorObject = kept;
+        targetEditorArray = kept->targets;
+        return true;
+    }
+    const ResourceText text = ReadDataAssetText(kTargetEditorName);
+    if (!text.found) {
+        engine::Debug::LogError(fmt::format("goal file {}: not found", kTargetEditorName));
+        return false;
+    }
+    if (!text.error.empty()) {
+        engine::Debug::LogError(fmt::format("goal file {}: {}", kTargetEditorName, text.error));
+        return false;
+    }
+    auto kinds = ReadTargetEditorScriptable(text.text, kTargetEditorName);
+    if (!kinds) {
+        engine::Debug::LogError(kinds.error);
+        return false;
+    }
+    targetEditorObject = kinds.value;
+    targetEditorArray = kinds.value->targets;
+    cache.Keep(key, stamp, kinds.value);
+    return true;
+}
+
+std::shared_ptr<LevelData> LevelData::DeepCopy(int level) {
+    LoadTargetObject();
+    auto copy = std::make_shared<LevelData>(*this);
+    copy->levelNum = level;
+    copy->hashCode = NextRecordHashCode();
+    copy->Name = "Level " + std::to_string(level);
+    copy->fields.clear();
+    for (const auto& f : fields) copy->fields.push_back(f->DeepCopy());
+
+    if (!target) {
+        engine::Debug::LogError(fmt::format("level {}: the record names no goal kind", level));
+        return nullptr;
+    }
+    if (targetEditorArray.empty()) {
+        copy->target = target->DeepCopy();
+    } else {
+        copy->target = nullptr;
+        for (const auto& kind : targetEditorArray) {
+            if (kind && kind->name == target->name) {
+                copy->target = kind;
+                break;
+            }
+        }
+        if (!copy->target) {
+            engine::Debug::LogError(fmt::format("level {}: goal kind {} is not in {}", level, target->name, kTargetEditorName));
+            return nullptr;
+        }
+    }
+    copy->targetObject = targetObject ? targetObject->Clone() : nullptr;
+    copy->subTargetsContainers = subTargetsContainers;
+    copy->targetObject = Target::Create(copy->target->name);
+    if (!copy->targetObject) {
+        engine::Debug::LogError(fmt::format("level {}: goal kind {} has no goal class of that name", level, copy->target->name));
+        return nullptr;
+    }
+    return copy;
+}
+
+std::shared_ptr<LevelData> LevelData::DeepCopyForPlay(int level) {
+    auto copy = DeepCopy(level);
+    if (copy) THIS = copy;
+    return copy;
+}
+
+void LevelData::CheckLayers() {
+    for (auto& f : fields) f->ConvertToLayered();
+}
+
+bool LevelData::InitTargetObjects(bool forPlay) {
+    if (forPlay) {
+        const std::string name = "Levels/Targets/TargetLevel" + std::to_string(levelNum);
+        const ResourceText text = ReadDataAssetText(name);
+        if (!text.found || !text.error.empty()) {
+            engine::Debug::LogError(fmt::format("goal file {}: {}", name, text.found ? text.error : "not found"));
+            return false;
+        }
+        auto goals = ReadTargetLevel(text.text, name);
+        if (!goals) {
+            engine::Debug::LogError(goals.error);
+            return false;
+        }
+        std::vector<std::shared_ptr<TargetCounter>> counters;
+        for (std::size_t i = 0; i < goals.value->targets.size(); ++i) {
+            const TargetObject& entry = goals.value->targets[i];
+            const int type = entry.targetType.type;
+            if (type < 0 || type >= static_cast<int>(targetEditorArray.size())) {
+                engine::Debug::LogError(fmt::format("goal file {}: targets[{}].targetType.type is {}, expected 0 to {}", name, i,
+                                                    type, static_cast<int>(targetEditorArray.size()) - 1));
+                return false;
+            }
+            const auto& kind = targetEditorArray[static_cast<std::size_t>(type)];
+            std::vector<std::string> pictures;
+            for (const auto& s : entry.sprites) pictures.push_back(s.icon);
+            counters.push_back(std::make_shared<TargetCounter>(kind->prefabs.empty() ? std::string() : kind->prefabs.front(),
+                                                               entry.CountDrawer.count, std::move(pictures), -1, kind,
+                                                               entry.NotFinishUntilMoveOut, entry, *this));
+        }
+        std::erase_if(counters, [](const std::shared_ptr<TargetCounter>& c) {
+            return c->targetLevel->setCount == SetCount::Manually && c->count == 0;
+        });
+        TargetCounters = std::move(counters);
+    }
+    if (targetObject) {
+        targetObject->subTargetContainers = subTargetsContainers;
+        if (!targetObject->subTargetContainers.empty()) targetObject->InitTarget(*this);
+        else engine::Debug::LogError("set " + (target ? target->name : std::string()) + " more than 0");
+    }
+    return true;
+}
+
+FieldData* LevelData::GetField() const {
+    if (currentSublevelIndex < 0 || currentSublevelIndex >= static_cast<int>(fields.size())) return nullptr;
+    return fields[static_cast<std::size_t>(currentSublevelIndex)].get();
+}
+
+int LevelData::maxRows() const {
+    const FieldData* f = GetField();
+    return f ? f->maxRows : 0;
+}
+
+int LevelData::maxCols() const {
+    const FieldData* f = GetField();
+    return f ? f->maxCols : 0;
+}
+
+std::vector<std::shared_ptr<TargetCounter>> LevelData::GetTargetsByAction(CollectingTypes action) const {
+    std::vector<std::shared_ptr<TargetCounter>> out;
+    for (const auto& c : TargetCounters)
+        if (c->collectingAction == action) out.push_back(c);
+    return out;
+}
+
+bool LevelData::IsTargetByNameExist(const std::string& name) const {
+    return std::any_of(TargetCounters.begin(), TargetCounters.end(),
+                       [&](const std::shared_ptr<TargetCounter>& c) { return c->GetTargetName() == name; });
+}
+
+bool LevelData::IsTargetByActionExist(CollectingTypes action) const {
+    return std::any_of(TargetCounters.begin(), TargetCounters.end(),
+                       [&](const std::shared_ptr<TargetCounter>& c) { return c->collectingAction == action; });
+}
+
+}  // namespace Corvela

@@ -1,0 +1,140 @@
+#pragma once
+// The level controller of the match-3 scene (one per scene, LevelManager::THIS):
+// the play copy of the level, its field boards, the game state and what the
+// board consults while pieces move: the falling curve, the settle time, the
+// fall blockers and the move loop. The state machine, score and menus build
+// on this component.
+//
+// The move loop, the match search around a landed piece and the destruction
+// of pieces plug in through `services`: the board calls them at the points
+// where it starts the loop, checks a landing and destroys a piece.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "match3/DebugSettings.h"
+#include "match3/GameState.h"
+#include "match3/LevelData.h"
+#include "runtime/engine/AnimationCurve.h"
+#include "runtime/engine/Behaviour.h"
+#include "runtime/engine/Delegate.h"
+#include "runtime/engine/Prefab.h"
+
+namespace Corvela {
+
+class FieldBoard;
+class Square;
+class GameBlocker;
+namespace Scripts::Items {
+class Item;
+}
+
+// One group of pieces found by a match search, with the special piece it makes.
+struct MatchGroup {
+    std::vector<Scripts::Items::Item*> items;
+    ItemsTypes nextType = ItemsTypes::NONE;
+};
+
+struct BoardServices {
+    // Starts the move loop, or asks a running one for another pass.
+    std::function<void()> findMatches;
+    // The groups through a piece that has just landed.
+    std::function<std::vector<MatchGroup>(Scripts::Items::Item&)> matchesAround;
+    // A request to destroy a piece (the destruction road).
+    std::function<void(Scripts::Items::Item&, bool showScore, bool particles, Scripts::Items::Item* explodedItem,
+                       bool explEffect)>
+        destroyItem;
+    // The groups on a whole field; when unset the board's own line search serves the first fill.
+    std::function<std::vector<MatchGroup>(FieldBoard&)> fieldGroups;
+};
+
+using GameStateEvents = engine::Event<void()>;
+
+class LevelManager final : public engine::Behaviour {
+public:
+    ~LevelManager() override;
+    static LevelManager* THIS;
+
+    // Events raised at fixed points of a level.
+    static GameStateEvents OnMapState, OnEnterGame, OnLevelLoaded, OnWaitForTutorial, OnMenuPlay, OnSublevelChanged,
+        OnMenuComplete, OnStartPlay, OnWin, OnLose, OnTurnEnd, OnCombo;
+
+    // Template values (scene).
+    std::shared_ptr<engine::Prefab> fieldBoardPrefab;  // the field template ("Corvela.FieldBoard" on its root)
+    engine::Transform* fieldsParent = nullptr;         // parent of the fields (this object when unset)
+    float squareWidth = 1.2f;
+    // Speed factor over seconds since a fall began, and the pause after a fall.
+    engine::AnimationCurve fallingCurve = engine::AnimationCurve::Linear(0, 2, 0.6f, 4);
+    float waitAfterFall = 0.02f;
+
+    int currentLevel = 1;
+    std::shared_ptr<LevelData> levelData;
+    std::vector<std::shared_ptr<FieldBoard>> fieldBoards;
+    std::shared_ptr<DebugSettings> debugSettings;
+    bool levelLoaded = false;
+    bool tutorialTime = false;
+
+    // Move-loop state the pieces and squares read.
+    bool findMatchesStarted = false;
+    bool checkMatchesAgain = false;
+    int destLoopIterations = 0;
+    int combo = 0;
+    int moveID = 0;
+    bool onlyFalling = false;
+    bool dragBlocked = false;
+    BoardServices services;
+
+    [[nodiscard]] GameState gameStatus() const { return gameStatus_; }
+    // Stores the state; the state's entry actions belong to the level flow.
+    void SetGameStatus(GameState state) { gameStatus_ = state; }
+    [[nodiscard]] static GameState GetGameStatus();
+
+    [[nodiscard]] int currentSubLevel() const { return currentSubLevel_; }
+    // 1-based; also moves the record's sub-level index.
+    void SetCurrentSubLevel(int subLevel);
+    // The board of the current sub-level, or null.
+    [[nodiscard]] FieldBoard* field() const;
+    [[nodiscard]] int GetLastSubLevel() const { return static_cast<int>(fieldBoards.size()); }
+    [[nodiscard]] bool enableMarmalade() const { return levelData && levelData->enableMarmalade; }
+
+    // Loads the play copy of `currentLevel`; false (logged by the loader) when it cannot be played.
+    bool LoadLevel();
+    // Builds one board per field of the loaded level; the current one is
+    // active, the others wait switched off. False when nothing is loaded or a
+    // board cannot be built (nothing half-built is kept then).
+    bool GenerateLevel();
+    // LoadLevel, GenerateLevel, then levelLoaded and OnLevelLoaded.
+    bool LoadAndBuild(int level);
+
+    // True while any fall blocker exists.
+    [[nodiscard]] bool StopFall();
+    void AddFallBlocker(GameBlocker* blocker);
+    void RemoveFallBlocker(GameBlocker* blocker);
+
+    // Starts the move loop through the services, or asks the running one for another pass.
+    void FindMatches();
+
+    // Queries on the current field (none without one).
+    [[nodiscard]] Square* GetSquare(int col, int row, bool safe = false) const;
+
+private:
+    void Awake() override;
+    void OnDestroy() override;
+    GameState gameStatus_ = GameState::Map;
+    int currentSubLevel_ = 1;
+    std::vector<GameBlocker*> stopFall_;
+};
+
+// A marker on effects that must finish before anything falls.
+class GameBlocker final : public engine::Behaviour {
+public:
+    ~GameBlocker() override;
+
+private:
+    void Start() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    bool added_ = false;
+};
+
+}  // namespace Corvela

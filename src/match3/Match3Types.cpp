@@ -1,0 +1,173 @@
+#include "match3/Match3Types.h"
+
+#include "match3/ColorableComponent.h"
+#include "match3/DebugSettings.h"
+#include "match3/FieldBoard.h"
+#include "match3/Item.h"
+#include "match3/LevelManager.h"
+#include "match3/ObjectPooler.h"
+#include "match3/Square.h"
+#include "runtime/engine/Animator.h"
+#include "runtime/engine/ComponentRegistry.h"
+#include "runtime/engine/LayerMask.h"
+#include "runtime/engine/ParticleSystem.h"
+#include "runtime/physics2d/Collider2D.h"
+#include "runtime/skeleton/SkeletonAnimation.h"
+
+namespace engine {
+
+// Kinds are written by name ("SolidBlock", "PACKAGE") or by their stored number.
+template <>
+struct JsonField<Corvela::SquareTypes> {
+    static bool Read(const nlohmann::json& value, Corvela::SquareTypes& out, ReadContext& context) {
+        std::optional<Corvela::SquareTypes> type;
+        if (value.is_string()) type = Corvela::ParseSquareType(value.get<std::string>());
+        else if (value.is_number_integer() && Corvela::IsValidSquareType(value.get<int>()))
+            type = static_cast<Corvela::SquareTypes>(value.get<int>());
+        if (!type) {
+            context.Error("expected a square kind, got " + DescribeJson(value));
+            return false;
+        }
+        out = *type;
+        return true;
+    }
+};
+
+template <>
+struct JsonField<Corvela::ItemsTypes> {
+    static bool Read(const nlohmann::json& value, Corvela::ItemsTypes& out, ReadContext& context) {
+        std::optional<Corvela::ItemsTypes> type;
+        if (value.is_string()) type = Corvela::ParseItemsType(value.get<std::string>());
+        else if (value.is_number_integer() && Corvela::IsValidItemsType(value.get<int>()))
+            type = static_cast<Corvela::ItemsTypes>(value.get<int>());
+        if (!type) {
+            context.Error("expected a piece kind, got " + DescribeJson(value));
+            return false;
+        }
+        out = *type;
+        return true;
+    }
+};
+
+}  // namespace engine
+
+namespace Corvela {
+
+using engine::ComponentRegistry;
+namespace items = Scripts::Items;
+
+namespace {
+
+template <typename Kind>
+void RegisterKind(const char* name) {
+    ComponentRegistry::Register<Kind>(std::string("Corvela.Scripts.Items.") + name).template Base<items::ItemKind>();
+}
+
+}  // namespace
+
+void RegisterMatch3Types() {
+    physics2d::RegisterPhysics2DTypes();
+    engine::RegisterAnimationTypes();
+    engine::RegisterParticleTypes();
+    skeleton::RegisterSkeletonTypes();
+    if (engine::LayerMask::LayerToName(8).empty()) engine::LayerMask::SetLayerName(8, "Layer 8");
+
+    ComponentRegistry::Register<Vector2Int>("Corvela.Vector2Int").Field("x", &Vector2Int::x).Field("y", &Vector2Int::y);
+
+    ComponentRegistry::Register<DebugSettings>("Corvela.DebugSettings")
+        .Field("BonusCombinesShowLog", &DebugSettings::BonusCombinesShowLog)
+        .Field("DestroyLog", &DebugSettings::DestroyLog)
+        .Field("FallingLog", &DebugSettings::FallingLog)
+        .Field("StackTrace", &DebugSettings::StackTrace)
+        .Field("ShowLogImmediately", &DebugSettings::ShowLogImmediately)
+        .Field("AI", &DebugSettings::AI)
+        .Field("testLevel", &DebugSettings::testLevel)
+        .Field("TimeScaleUI", &DebugSettings::TimeScaleUI)
+        .Field("TimeScaleItems", &DebugSettings::TimeScaleItems)
+        .Field("enableHotkeys", &DebugSettings::enableHotkeys)
+        .Field("Win", &DebugSettings::Win)
+        .Field("Lose", &DebugSettings::Lose)
+        .Field("Restart", &DebugSettings::Restart)
+        .Field("SubSwitch", &DebugSettings::SubSwitch)
+        .Field("Print", &DebugSettings::Print)
+        .Field("Back", &DebugSettings::Back)
+        .Field("Regen", &DebugSettings::Regen)
+        .Field("TestLanguage", &DebugSettings::TestLanguage);
+    ComponentRegistry::Register<WinReward>("Corvela.WinReward")
+        .Field("levelsAmount", &WinReward::levelsAmount)
+        .Field("winRewardAmount", &WinReward::winRewardAmount);
+    ComponentRegistry::Register<MapSwitcher>("Corvela.MapSwitcher");
+
+    ComponentRegistry::Register<ObjectPoolItem>("Corvela.ObjectPoolItem")
+        .Field("objectToPool", &ObjectPoolItem::objectToPool)
+        .Field("poolName", &ObjectPoolItem::poolName)
+        .Field("amountToPool", &ObjectPoolItem::amountToPool)
+        .Field("shouldExpand", &ObjectPoolItem::shouldExpand)
+        .Field("inEditor", &ObjectPoolItem::inEditor);
+    ComponentRegistry::Register<PoolerScriptable>("Corvela.PoolerScriptable").Field("itemsToPool", &PoolerScriptable::itemsToPool);
+    ComponentRegistry::Register<PoolBehaviour>("Corvela.PoolBehaviour").Field("name", &PoolBehaviour::templateName);
+    ComponentRegistry::Register<ObjectPooler>("Corvela.ObjectPooler").Field("rootPoolName", &ObjectPooler::rootPoolName);
+
+    ComponentRegistry::Register<LevelManager>("Corvela.LevelManager")
+        .Field("fieldBoardPrefab", &LevelManager::fieldBoardPrefab)
+        .Field("fieldsParent", &LevelManager::fieldsParent)
+        .Field("squareWidth", &LevelManager::squareWidth)
+        .Field("fallingCurve", &LevelManager::fallingCurve)
+        .Field("waitAfterFall", &LevelManager::waitAfterFall)
+        .Field("currentLevel", &LevelManager::currentLevel)
+        .Field("DebugSettings", &LevelManager::debugSettings);
+    ComponentRegistry::Register<GameBlocker>("Corvela.GameBlocker");
+    ComponentRegistry::Register<FieldBoard>("Corvela.FieldBoard")
+        .Field("squarePrefab", &FieldBoard::squarePrefab)
+        .Field("squareSprite1", &FieldBoard::squareSprite1)
+        .Field("squareWidth", &FieldBoard::squareWidth)
+        .Field("squareHeight", &FieldBoard::squareHeight)
+        .Field("firstSquarePosition", &FieldBoard::firstSquarePosition)
+        .Field("GameField", &FieldBoard::GameField);
+    ComponentRegistry::Register<Square>("Corvela.Square")
+        .Field("score", &Square::score)
+        .Field("type", &Square::type)
+        .Field("canMoveIn", &Square::canMoveIn)
+        .Field("canMoveOut", &Square::canMoveOut)
+        .Field("cannotBeDestroy", &Square::cannotBeDestroy)
+        .Field("undestroyable", &Square::undestroyable)
+        .Field("sizeInSquares", &Square::sizeInSquares)
+        .Field("aboveItem", &Square::aboveItem)
+        .Field("borderSprite", &Square::borderSprite)
+        .Field("isSquareToClear", &Square::isSquareToClear);
+    ComponentRegistry::Register<SubSquare>("Corvela.SubSquare").Base<Square>();
+    ComponentRegistry::Register<LayeredBlock>("Corvela.LayeredBlock").Field("layers", &LayeredBlock::layers);
+    ComponentRegistry::Register<Teleport>("Corvela.Teleport");
+
+    ComponentRegistry::Register<SpritePerLevel>("Corvela.SpritePerLevel")
+        .Field("level", &SpritePerLevel::level)
+        .Field("Sprites", &SpritePerLevel::Sprites);
+    ComponentRegistry::Register<IColorableComponent>("Corvela.IColorableComponent")
+        .Field("color", &IColorableComponent::color)
+        .Field("Sprites", &IColorableComponent::Sprites)
+        .Field("randomEditorSprite", &IColorableComponent::randomEditorSprite)
+        .Field("RandomColorOnAwake", &IColorableComponent::RandomColorOnAwake)
+        .Field("iColorableComponents", &IColorableComponent::iColorableComponents);
+    ComponentRegistry::Register<NestedColor>("Corvela.NestedColor");
+
+    ComponentRegistry::Register<items::Item>("Corvela.Scripts.Items.Item")
+        .Field("Combinable", &items::Item::Combinable)
+        .Field("CombinableWithBonus", &items::Item::CombinableWithBonus)
+        .Field("scoreForItem", &items::Item::scoreForItem)
+        .Field("SpawnAmount", &items::Item::SpawnAmount)
+        .Field("currentType", &items::Item::currentType)
+        .Field("plusTime", &items::Item::plusTime);
+    ComponentRegistry::Register<items::ItemKind>("Corvela.Scripts.Items.ItemKind")
+        .Base<items::Item>()
+        .Field("explodable", &items::ItemKind::explodable_);
+    RegisterKind<items::ItemSimple>("ItemSimple");
+    RegisterKind<items::ItemMulticolor>("ItemMulticolor");
+    RegisterKind<items::ItemMarmalade>("ItemMarmalade");
+    RegisterKind<items::ItemPackage>("ItemPackage");
+    RegisterKind<items::ItemStriped>("ItemStriped");
+    RegisterKind<items::ItemIngredient>("ItemIngredient");
+    RegisterKind<items::ItemSpiral>("ItemSpiral");
+    RegisterKind<items::itemTimeBomb>("itemTimeBomb");
+}
+
+}  // namespace Corvela

@@ -1,0 +1,67 @@
+#include "match3/ResourceFiles.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "runtime/engine/Application.h"
+
+namespace Corvela {
+namespace {
+
+bool SafeName(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos) return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = name.find('/', start);
+        const std::string_view part = name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+FileStamp StampOf(std::string_view resourceName, std::string_view suffix) {
+    FileStamp stamp;
+    if (!SafeName(resourceName)) return stamp;
+    const std::string path = engine::Application::resourcesPath() + "/" + std::string(resourceName) + std::string(suffix);
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::is_regular_file(status)) return stamp;
+    const auto modified = std::filesystem::last_write_time(path, ec);
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) return stamp;
+    stamp.found = true;
+    stamp.modified = static_cast<long long>(modified.time_since_epoch().count());
+    stamp.size = static_cast<unsigned long long>(size);
+    return stamp;
+}
+
+std::string DataAssetPath(std::string_view resourceName) {
+    return engine::Application::resourcesPath() + "/" + std::string(resourceName) + ".asset.json";
+}
+
+ResourceText ReadDataAssetText(std::string_view resourceName) { return ReadResourceFile(resourceName, ".asset.json"); }
+
+ResourceText ReadResourceFile(std::string_view resourceName, std::string_view suffix) {
+    ResourceText result;
+    if (!SafeName(resourceName)) return result;
+    const std::string path = engine::Application::resourcesPath() + "/" + std::string(resourceName) + std::string(suffix);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return result;
+    result.found = true;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        result.error = "cannot be read";
+        return result;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    result.text = text.str();
+    return result;
+}
+
+}  // namespace Corvela
