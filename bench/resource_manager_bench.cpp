@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "resources/AssetBundleUtility.h"
@@ -94,7 +95,26 @@ std::size_t ThroughManager(const BenchModule& module) {
             ++answered;
             if (auto text = asset.As<engine::TextAsset>()) bytes += text->bytes().size();
         });
-    while (answered < kAssets) engine::Player::Current()->Step(1.0f / 60.0f);
+    // A frame loop leaves the CPU to others between frames (the bundle opens on a worker).
+    while (answered < kAssets) {
+        engine::Player::Current()->Step(1.0f / 60.0f);
+        std::this_thread::yield();
+    }
+    engine::Object::DestroyImmediate(object);
+    return bytes;
+}
+
+// The synchronous road: the bundle held open once, every asset loaded at once and released.
+std::size_t ThroughManagerSync(const BenchModule& module) {
+    auto object = engine::GameObject::Create("ResourceManager(Bench)");
+    auto manager = object->AddComponent<BenchManager>();
+    manager->Prepare(module);
+    std::size_t bytes = 0;
+    manager->LoadMainAssetBundle("Items");
+    (void)manager->LoadAssetSync("Items", false);  // opens the bundle file at once
+    for (int i = 0; i < kAssets; ++i)
+        if (auto text = manager->LoadAssetSync<engine::TextAsset>("Items", ShortName(i), true))
+            bytes += text->bytes().size();
     engine::Object::DestroyImmediate(object);
     return bytes;
 }
@@ -123,14 +143,15 @@ std::size_t Direct(const BenchModule& module) {
     return bytes;
 }
 
-void BM_ResourceManagerVersusLibzip(benchmark::State& state) {
+template <std::size_t (*Load)(const BenchModule&)>
+void ManagerVersusLibzip(benchmark::State& state) {
     BenchModule module;
     engine::Player player;
     Clock::duration managerTime{};
     Clock::duration directTime{};
     for (auto _ : state) {
         auto start = Clock::now();
-        benchmark::DoNotOptimize(ThroughManager(module));
+        benchmark::DoNotOptimize(Load(module));
         auto middle = Clock::now();
         benchmark::DoNotOptimize(Direct(module));
         auto end = Clock::now();
@@ -144,6 +165,13 @@ void BM_ResourceManagerVersusLibzip(benchmark::State& state) {
     state.counters["libzip_us"] = directUs;
     state.counters["ratio"] = directUs > 0 ? managerUs / directUs : 0.0;
 }
+
+// LoadAsset with callbacks, across frames (the road the game and the scripts take).
+void BM_ResourceManagerVersusLibzip(benchmark::State& state) { ManagerVersusLibzip<ThroughManager>(state); }
 BENCHMARK(BM_ResourceManagerVersusLibzip)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// LoadAssetSync on the bundle held open.
+void BM_ResourceManagerSyncVersusLibzip(benchmark::State& state) { ManagerVersusLibzip<ThroughManagerSync>(state); }
+BENCHMARK(BM_ResourceManagerSyncVersusLibzip)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace

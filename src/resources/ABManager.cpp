@@ -10,28 +10,18 @@ using engine::Debug;
 
 void ABManager::LoadAssetAsync(const std::string& assetName, const std::string& embeddedAssetName, Flag autoUnload,
                                engine::AssetFilter type, ObjectCallback callback) {
-    StartCoroutine(LoadAssetRoutine(assetName, embeddedAssetName, autoUnload, type, std::move(callback)));
-}
-
-void ABManager::LoadAllAssetsAsync(const std::string& assetName, Flag autoUnload, engine::AssetFilter type,
-                                   ObjectsCallback callback) {
-    StartCoroutine(LoadAllAssetsRoutine(assetName, autoUnload, type, std::move(callback)));
-}
-
-engine::Routine ABManager::LoadAssetRoutine(std::string assetName, std::string embeddedAssetName, bool autoUnload,
-                                            engine::AssetFilter type, ObjectCallback callback) {
     if (engine::LoadedAsset cached = GetAssetObject(assetName, embeddedAssetName); type.Accepts(cached)) {
         if (callback) callback(cached);
-        co_return;
+        return;
     }
-    const auto key = std::make_tuple(assetName, embeddedAssetName, type.key());
+    auto key = std::make_tuple(assetName, embeddedAssetName, type.key());
     if (auto waiting = loadedCallbackDict.find(key); waiting != loadedCallbackDict.end()) {
         waiting->second.push_back(std::move(callback));
-        co_return;
+        return;
     }
     loadedCallbackDict[key].push_back(std::move(callback));
     // Answers and forgets every request waiting for this load; callbacks may start new ones.
-    auto answer = [this, &key](const engine::LoadedAsset& asset) {
+    auto answer = [this, key](const engine::LoadedAsset& asset) {
         auto waiting = loadedCallbackDict.find(key);
         if (waiting == loadedCallbackDict.end()) return;
         std::vector<ObjectCallback> callbacks = std::move(waiting->second);
@@ -45,29 +35,32 @@ engine::Routine ABManager::LoadAssetRoutine(std::string assetName, std::string e
         Debug::LogError(fmt::format("[ERROR] AssetBundleLoadAssetOperation is null ! This asset name {0} -> {1}",
                                     assetName, embeddedAssetName));
         answer({});
-        co_return;
+        return;
     }
-    co_await operation;
-    engine::LoadedAsset asset = operation->GetAsset();
-    if (autoUnload) UnloadAssetMainAssetBundle(assetName);
-    if (!asset) {
-        Debug::LogError(fmt::format("[ERROR] prefab == null, This asset name {0} -> {1}", assetName, embeddedAssetName));
-        answer({});
-        co_return;
-    }
-    AddLoadedAsset(assetName, embeddedAssetName, asset);
-    answer(asset);
+    // The manager's poll says when the load is done: no routine polls each request every frame.
+    operation->WhenDone([this, answer, raw = operation.get(), assetName, embeddedAssetName, unload = bool(autoUnload)] {
+        engine::LoadedAsset asset = raw->GetAsset();
+        if (unload) UnloadAssetMainAssetBundle(assetName);
+        if (!asset) {
+            Debug::LogError(
+                fmt::format("[ERROR] prefab == null, This asset name {0} -> {1}", assetName, embeddedAssetName));
+            answer({});
+            return;
+        }
+        AddLoadedAsset(assetName, embeddedAssetName, asset);
+        answer(asset);
+    });
 }
 
-engine::Routine ABManager::LoadAllAssetsRoutine(std::string assetName, bool autoUnload, engine::AssetFilter type,
-                                                ObjectsCallback callback) {
-    const auto key = std::make_pair(assetName, type.key());
+void ABManager::LoadAllAssetsAsync(const std::string& assetName, Flag autoUnload, engine::AssetFilter type,
+                                   ObjectsCallback callback) {
+    auto key = std::make_pair(assetName, type.key());
     if (auto waiting = loadedAllCallbackDict.find(key); waiting != loadedAllCallbackDict.end()) {
         waiting->second.push_back(std::move(callback));
-        co_return;
+        return;
     }
     loadedAllCallbackDict[key].push_back(std::move(callback));
-    auto answer = [this, &key](const std::optional<AssetList>& assets) {
+    auto answer = [this, key](const std::optional<AssetList>& assets) {
         auto waiting = loadedAllCallbackDict.find(key);
         if (waiting == loadedAllCallbackDict.end()) return;
         std::vector<ObjectsCallback> callbacks = std::move(waiting->second);
@@ -81,18 +74,20 @@ engine::Routine ABManager::LoadAllAssetsRoutine(std::string assetName, bool auto
         Debug::LogError(fmt::format("[ERROR] AssetBundleLoadAssetOperation is null ! This asset name {0} -> {1}",
                                     assetName, "(load all assets)"));
         answer(std::nullopt);
-        co_return;
+        return;
     }
-    co_await operation;
-    std::optional<AssetList> assets = operation->GetAssets();
-    if (autoUnload) UnloadAssetMainAssetBundle(assetName);
-    if (!assets) {
-        Debug::LogError(fmt::format("[ERROR] prefab == null, This asset name {0} -> {1}", assetName, "(load all assets)"));
-        answer(std::nullopt);
-        co_return;
-    }
-    for (const auto& each : *assets) AddLoadedAsset(assetName, each.name(), each);
-    answer(assets);
+    operation->WhenDone([this, answer, raw = operation.get(), assetName, unload = bool(autoUnload)] {
+        std::optional<AssetList> assets = raw->GetAssets();
+        if (unload) UnloadAssetMainAssetBundle(assetName);
+        if (!assets) {
+            Debug::LogError(
+                fmt::format("[ERROR] prefab == null, This asset name {0} -> {1}", assetName, "(load all assets)"));
+            answer(std::nullopt);
+            return;
+        }
+        for (const auto& each : *assets) AddLoadedAsset(assetName, each.name(), each);
+        answer(assets);
+    });
 }
 
 void ABManager::AddLoadedAsset(const std::string& assetName, const std::string& embeddedAssetName,
@@ -139,7 +134,7 @@ ABManager::ObjectCallback ABManager::OnlyOnSuccess(std::function<void(engine::Lo
 
 ABManager::ObjectsCallback ABManager::OnlyOnSuccess(std::function<void(const AssetList&)> call) {
     auto held = std::make_shared<std::function<void(const AssetList&)>>(std::move(call));
-    return ObjectsCallback([held](std::optional<AssetList> assets) {
+    return ObjectsCallback([held](const std::optional<AssetList>& assets) {
         if (!assets || !*held) return;
         auto once = std::move(*held);
         *held = nullptr;

@@ -56,12 +56,6 @@ protected:
     // Keyed by main asset, embedded name and type, so equal names of two packages never mix.
     std::map<std::tuple<std::string, std::string, std::string>, std::vector<ObjectCallback>> loadedCallbackDict;
     std::map<std::pair<std::string, std::string>, std::vector<ObjectsCallback>> loadedAllCallbackDict;
-
-private:
-    engine::Routine LoadAssetRoutine(std::string assetName, std::string embeddedAssetName, bool autoUnload,
-                                     engine::AssetFilter type, ObjectCallback callback);
-    engine::Routine LoadAllAssetsRoutine(std::string assetName, bool autoUnload, engine::AssetFilter type,
-                                         ObjectsCallback callback);
 };
 
 }  // namespace AssetBundles

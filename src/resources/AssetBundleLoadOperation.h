@@ -4,6 +4,8 @@
 // on) is open, then starts the engine's asynchronous load. The manager polls
 // them once per frame (Update); routines co_await them (keepWaiting), and
 // callers read the result once IsDone answers true.
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,10 +35,20 @@ public:
     [[nodiscard]] virtual bool IsFailed() = 0;
     // The bundle's error seen on the last Update (empty when none).
     [[nodiscard]] const std::string& GetDownloadingError() const { return m_DownloadingError; }
+    // Runs `action` once, from the manager's poll, in the frame the operation is
+    // done (without a routine polling it each frame). Not called when the
+    // manager goes first.
+    void WhenDone(std::function<void()> action) { whenDone_.push_back(std::move(action)); }
 
 protected:
+    friend class AssetBundleManager;
+
     std::string m_DownloadingError;
     bool errorReported_ = false;
+    // The manager's bundle state when Update last found the bundle not ready:
+    // until that state changes, polling again would answer the same.
+    std::uint64_t waitingAtState_ = ~std::uint64_t{0};
+    std::vector<std::function<void()>> whenDone_;
 };
 
 class AssetBundleLoadAssetOperation : public AssetBundleLoadOperation {

@@ -112,7 +112,10 @@ void AssetBundleManager::LoadAssetDependencies(const std::string& assetBundleNam
             Debug::LogError(fmt::format("[ERROR] Dependency of {0}: {1}", assetBundleName, error.what()));
         }
     }
-    if (!taken.empty()) m_Dependencies[assetBundleName] = std::move(taken);
+    if (!taken.empty()) {
+        m_Dependencies[assetBundleName] = std::move(taken);
+        BundleStateChanged();
+    }
 }
 
 const AssetBundleManager::LoadedAssetBundle* AssetBundleManager::GetLoadedAssetBundle(
@@ -167,6 +170,7 @@ void AssetBundleManager::UnloadAssetBundleInternal(const std::string& assetBundl
     if (--open->second.m_ReferencedCount > 0) return;
     open->second.m_AssetBundle->Unload(false);
     m_LoadedAssetBundles.erase(open);
+    BundleStateChanged();
     UnloadAssetDependencies(assetBundleName);
 }
 
@@ -175,6 +179,7 @@ void AssetBundleManager::UnloadAssetDependencies(const std::string& assetBundleN
     if (found == m_Dependencies.end()) return;
     std::vector<std::string> dependencies = std::move(found->second);
     m_Dependencies.erase(found);
+    BundleStateChanged();
     for (const auto& dependency : dependencies) UnloadAssetBundleInternal(dependency);
 }
 
@@ -184,6 +189,7 @@ void AssetBundleManager::ForceUnloadAllLoadedAssetBundles(bool unloadAllLoadedOb
         m_Dependencies.erase(name);
     }
     m_LoadedAssetBundles.clear();
+    BundleStateChanged();
 }
 
 std::vector<std::string> AssetBundleManager::GetAssetBundleAllDependencies(const std::string& assetBundleName) const {
@@ -209,7 +215,10 @@ void AssetBundleManager::LoadAssetDependenciesSync(const std::string& assetName)
     std::vector<std::string> taken;
     for (const auto& dependency : m_AssetABManifest->GetAllDependencies(bundle))
         if (OpenSync(dependency)) taken.push_back(dependency);
-    if (!taken.empty()) m_Dependencies[bundle] = std::move(taken);
+    if (!taken.empty()) {
+        m_Dependencies[bundle] = std::move(taken);
+        BundleStateChanged();
+    }
 }
 
 const AssetBundleManager::LoadedAssetBundle* AssetBundleManager::OpenSync(const std::string& assetBundleName) {
@@ -246,6 +255,7 @@ const AssetBundleManager::LoadedAssetBundle* AssetBundleManager::OpenSync(const 
         if (pending) {
             // Those waiting for the load see it fail as the poll would have shown it.
             m_DownloadingErrors[assetBundleName] = fmt::format("{0} is not a valid asset bundle.", assetBundleName);
+            BundleStateChanged();
             StartRepair(assetBundleName, m_ErrorRepairWWWs[assetBundleName]);
         }
         return nullptr;
@@ -257,6 +267,7 @@ const AssetBundleManager::LoadedAssetBundle* AssetBundleManager::OpenSync(const 
         return &entered;
     }
     auto [entered, _] = m_LoadedAssetBundles.emplace(assetBundleName, LoadedAssetBundle{std::move(bundle), 1});
+    BundleStateChanged();
     return &entered->second;
 }
 
@@ -276,6 +287,7 @@ void AssetBundleManager::EnterOpened(const std::string& assetBundleName, std::sh
         m_LoadedAssetBundles.emplace(assetBundleName, LoadedAssetBundle{std::move(bundle), count});
     }
     m_LoadedAssetBunldeNameList.push_back(assetBundleName);
+    BundleStateChanged();
 }
 
 int AssetBundleManager::GetReferencedCount(const std::string& assetBundleName) const {
@@ -315,10 +327,9 @@ void AssetBundleManager::Update() {
     keysToRemove.clear();
     keysToError.clear();
 
-    std::vector<std::string> loading;
-    loading.reserve(m_DownloadingWWWs.size());
-    for (const auto& [name, request] : m_DownloadingWWWs) loading.push_back(name);
-    for (const auto& name : loading) {
+    loadingScratch_.clear();
+    for (const auto& [name, request] : m_DownloadingWWWs) loadingScratch_.push_back(name);
+    for (const auto& name : loadingScratch_) {
         CallBatchLoadingProgressAction();
         auto found = m_DownloadingWWWs.find(name);
         if (found == m_DownloadingWWWs.end() || !found->second->isDone()) continue;
@@ -326,6 +337,7 @@ void AssetBundleManager::Update() {
             EnterOpened(name, std::move(bundle));
         } else {
             m_DownloadingErrors[name] = fmt::format("{0} is not a valid asset bundle.", name);
+            BundleStateChanged();
             keysToError.push_back(name);
             Debug::LogError(fmt::format(
                 "[ERROR] Local loading sucess but asset bunlde is null! asset name: {0}, asset bundle name: {1}, "
@@ -346,6 +358,7 @@ void AssetBundleManager::Update() {
 void AssetBundleManager::StartRepair(const std::string& assetBundleName, Repair& repair) {
     repair.request = GetErrorAssetBundleRepairWWW(assetBundleName);
     repair.possible = repair.request != nullptr;
+    BundleStateChanged();
     if (!repair.possible)
         Debug::LogError(fmt::format("[ERROR] Repair error! {0} cannot be fetched again: no server entry for it.",
                                     assetBundleName));
@@ -388,6 +401,7 @@ void AssetBundleManager::PollRepairs() {
 
         if (!bundle) {
             repair.lastAttemptFailed = true;
+            BundleStateChanged();
             repair.delay = repair.delay.count() == 0 ? repairFirstDelay_ : std::min(repair.delay * 2, repairLongestDelay_);
             repair.nextAttempt = now + repair.delay;
             continue;
@@ -396,6 +410,7 @@ void AssetBundleManager::PollRepairs() {
         EnterOpened(name, std::move(bundle));
         m_DownloadingErrors.erase(name);
         m_ErrorRepairWWWs.erase(name);
+        BundleStateChanged();
         std::string file;
         try {
             file = GetAssetBundleFilePath(name);
@@ -414,15 +429,31 @@ void AssetBundleManager::PollRepairs() {
 }
 
 void AssetBundleManager::PollOperations() {
-    std::vector<std::string> keys;
-    keys.reserve(m_ProgressiveOperations.size());
-    for (const auto& [key, operation] : m_ProgressiveOperations) keys.push_back(key);
-    for (const auto& key : keys) {
-        auto found = m_ProgressiveOperations.find(key);
-        if (found == m_ProgressiveOperations.end()) continue;
-        std::shared_ptr<AssetBundleLoadOperation> operation = found->second;
-        if (operation->Update() || !operation->IsDone()) continue;
-        if (auto single = std::dynamic_pointer_cast<AssetBundleLoadAssetOperationFull>(operation)) {
+    if (!operationsActive_ && polledState_ == bundleState_) return;
+    polledState_ = bundleState_;
+    operationsActive_ = false;
+    // Only this poll erases operations, so entries stay valid while callbacks add
+    // new ones; those wait for the next frame.
+    using Entry = decltype(m_ProgressiveOperations)::iterator;
+    std::vector<Entry> entries;
+    entries.reserve(m_ProgressiveOperations.size());
+    for (auto entry = m_ProgressiveOperations.begin(); entry != m_ProgressiveOperations.end(); ++entry)
+        entries.push_back(entry);
+    std::vector<Entry> finished;
+    for (const Entry& entry : entries) {
+        AssetBundleLoadOperation* operation = entry->second.get();
+        if (operation->waitingAtState_ == bundleState_) continue;
+        if (operation->Update()) {
+            operation->waitingAtState_ = bundleState_;
+            // A bundle error ends the wait of those who asked, though the operation stays polled.
+            if (!operation->whenDone_.empty() && operation->IsDone()) NotifyDone(*operation);
+            continue;
+        }
+        if (!operation->IsDone()) {
+            operationsActive_ = true;
+            continue;
+        }
+        if (auto* single = dynamic_cast<AssetBundleLoadAssetOperationFull*>(operation)) {
             const engine::LoadedAsset asset = single->GetAsset();
             const std::string& embedded = single->GetAssetName();
             if (!asset)
@@ -433,8 +464,16 @@ void AssetBundleManager::PollOperations() {
             CallBatchLoadingProgressAction();
             CallBatchLoadingEndAction();
         }
-        m_ProgressiveOperations.erase(key);
+        NotifyDone(*operation);
+        finished.push_back(entry);
     }
+    for (const Entry& entry : finished) m_ProgressiveOperations.erase(entry);
+}
+
+void AssetBundleManager::NotifyDone(AssetBundleLoadOperation& operation) {
+    std::vector<std::function<void()>> actions = std::move(operation.whenDone_);
+    operation.whenDone_.clear();
+    for (auto& action : actions) action();
 }
 
 void AssetBundleManager::OnDestroy() {
@@ -461,10 +500,15 @@ std::shared_ptr<Op> AssetBundleManager::StartOperation(const std::string& key, c
         return nullptr;
     }
     // An equal request still being polled is answered by the same operation.
-    if (auto live = m_ProgressiveOperations.find(key); live != m_ProgressiveOperations.end())
+    if (auto live = m_ProgressiveOperations.find(key); live != m_ProgressiveOperations.end()) {
+        // Polled again next frame, so a new waiter of one that ended with an error hears of it too.
+        live->second->waitingAtState_ = ~std::uint64_t{0};
+        operationsActive_ = true;
         return std::static_pointer_cast<Op>(live->second);
+    }
     auto operation = std::make_shared<Op>(*this, bundle, std::forward<Args>(args)...);
     m_ProgressiveOperations.emplace(key, operation);
+    operationsActive_ = true;
     return operation;
 }
 
@@ -646,7 +690,7 @@ engine::Routine AssetBundleManager::LoadAllObjectsCoroutine(std::string assetNam
     if (autoUnload) UnloadAssetMainAssetBundle(assetName);
     if (!assets)
         Debug::LogError(fmt::format("[ERROR] prefab == null, This asset name {0} -> {1}", assetName, "(load all assets)"));
-    if (completedAction) completedAction(std::move(assets));
+    if (completedAction) completedAction(assets);
 }
 
 engine::Routine AssetBundleManager::LoadLevelCoroutine(std::string assetName, std::string levelName, bool isAdditive,

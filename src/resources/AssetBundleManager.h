@@ -56,7 +56,7 @@ public:
     using AssetList = std::vector<engine::LoadedAsset>;
     // Callbacks get an empty asset (no list, false) when the load failed.
     using ObjectCallback = engine::Delegate<void(engine::LoadedAsset)>;
-    using ObjectsCallback = engine::Delegate<void(std::optional<AssetList>)>;
+    using ObjectsCallback = engine::Delegate<void(const std::optional<AssetList>&)>;
     using LevelCallback = engine::Delegate<void(bool)>;
     using LevelProgressCallback = engine::Delegate<void(bool, float)>;
     using BatchProgressCallback = engine::Delegate<void(float, float)>;
@@ -275,11 +275,20 @@ private:
     void PollRepairs();
     void StartRepair(const std::string& assetBundleName, Repair& repair);
     void PollOperations();
+    void NotifyDone(AssetBundleLoadOperation& operation);
     // Opens a bundle's file at once and enters it with count 1; null when it does not open.
     const LoadedAssetBundle* OpenSync(const std::string& assetBundleName);
     engine::Routine LoadAudioClipCoroutine(std::string assetName, std::string embeddedAssetName, bool autoUnload,
                                            ObjectCallback completedAction);
 
+    // Counts changes of what GetLoadedAssetBundle answers (opened, closed, errors, repairs, dependencies).
+    void BundleStateChanged() { ++bundleState_; }
+    std::uint64_t bundleState_ = 0;
+    // The poll has nothing to do while no bundle changed, no operation was
+    // added and none has a load under way.
+    std::uint64_t polledState_ = ~std::uint64_t{0};
+    bool operationsActive_ = true;
+    std::vector<std::string> loadingScratch_;  // reused each frame
     std::chrono::milliseconds repairFirstDelay_{1000};
     std::chrono::milliseconds repairLongestDelay_{30000};
 };

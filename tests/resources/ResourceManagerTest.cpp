@@ -62,11 +62,19 @@ TEST_F(ResourceManagerTest, JoinedRequestsNeverMixEqualNamesOfTwoPackages) {
     ASSERT_TRUE(RunUntilReal([&] { return ui && hud; }));
     EXPECT_EQ(Text(ui), "ui panel");
     EXPECT_EQ(Text(hud), "hud panel");
-    // Without a main asset the name finds the package it was first cached
-    // under; which of the two loads finishes first depends on the workers.
-    auto unnamed = rm_->GetAssetObject("", "Panel");
-    EXPECT_TRUE(unnamed == ui || unnamed == hud);
+    EXPECT_EQ(rm_->GetAssetObject("UI", "Panel"), ui);
     EXPECT_EQ(rm_->GetAssetObject("HUD", "Panel"), hud);
+}
+
+TEST_F(ResourceManagerTest, WithoutAMainAssetANameFindsThePackageItWasFirstCachedUnder) {
+    engine::LoadedAsset ui, hud;
+    rm_->LoadAsset("UI", "Panel", [&](engine::LoadedAsset a) { ui = a; });
+    ASSERT_TRUE(RunUntilReal([&] { return static_cast<bool>(ui); }));
+    rm_->LoadAsset("HUD", "Panel", [&](engine::LoadedAsset a) { hud = a; });
+    ASSERT_TRUE(RunUntilReal([&] { return static_cast<bool>(hud); }));
+    EXPECT_EQ(rm_->GetAssetObject("", "Panel"), ui);
+    EXPECT_EQ(rm_->GetAssetObject("Panel"), ui);
+    EXPECT_FALSE(rm_->GetAssetObject("", "Nothing"));
 }
 
 TEST_F(ResourceManagerTest, FailedLoadAnswersEveryWaiterWithNullAndARetryStartsAfresh) {
@@ -147,6 +155,23 @@ TEST_F(ResourceManagerTest, ScriptCallbacksHearOnlySuccessOnce) {
     completion(true, 1.0f);
     completion(true, 1.0f);
     EXPECT_EQ(scene, (std::vector<std::pair<bool, float>>{{true, 1.0f}}));
+}
+
+}  // namespace
+}  // namespace loader_test
+
+namespace loader_test {
+namespace {
+
+TEST_F(ResourceManagerTest, LaterRequestForABundleThatStaysBrokenIsAnsweredToo) {
+    Corrupt("ui");
+    server_.FailNext(ServerPath("ui"), 404, 1000);
+    rm_->SetRepairRetryDelays(std::chrono::hours(1), std::chrono::hours(1));  // no new attempt meanwhile
+    int nulls = 0;
+    rm_->LoadAsset("UI", "Panel", [&](engine::LoadedAsset a) { nulls += a ? 0 : 1; });
+    ASSERT_TRUE(RunUntilReal([&] { return nulls == 1; }));
+    rm_->LoadAsset("UI", "Panel", [&](engine::LoadedAsset a) { nulls += a ? 0 : 1; });
+    ASSERT_TRUE(RunUntilReal([&] { return nulls == 2; }));
 }
 
 }  // namespace

@@ -113,7 +113,6 @@ std::string BundleAssetLoader::AssetObjectName(std::string_view assetName) {
 
 LoadedAsset BundleAssetLoader::Convert(const BundleAsset& asset, std::string_view source) {
     const std::string name = AssetObjectName(asset.name);
-    const std::string file = AssetFile(source, asset.name);
     static const std::vector<std::uint8_t> kNoBytes;
     const std::vector<std::uint8_t>& bytes = asset.bytes ? *asset.bytes : kNoBytes;
     switch (asset.type) {
@@ -123,22 +122,23 @@ LoadedAsset BundleAssetLoader::Convert(const BundleAsset& asset, std::string_vie
             Texture2D::DecodedImage image;
             std::string error;
             if (!Texture2D::DecodeImage(bytes, image, error)) {
-                Debug::LogError(fmt::format("{}: not a picture: {}", file, error));
+                Debug::LogError(fmt::format("{}: not a picture: {}", AssetFile(source, asset.name), error));
                 return {};
             }
             auto texture = std::make_shared<Texture2D>(std::move(image));
             return LoadedAsset::Make(std::move(texture), AssetType::Picture, name);
         }
         case AssetType::Prefab:
-            return LoadedAsset::Make(Prefab::FromJson(asset.text(), file), AssetType::Prefab);
+            return LoadedAsset::Make(Prefab::FromJson(asset.text(), AssetFile(source, asset.name)), AssetType::Prefab);
         case AssetType::Data: {
-            DataAsset data = LoadDataAsset(asset.text(), file);
+            DataAsset data = LoadDataAsset(asset.text(), AssetFile(source, asset.name));
             if (data.asset) return LoadedAsset::Make(data.asset, AssetType::Data, name);
             if (data.record) return LoadedAsset::MakeRecord(data.record, *data.type, name);
             return {};
         }
         case AssetType::Scene:
-            return LoadedAsset::Make(std::make_shared<SceneAsset>(SceneAsset{name, std::string(asset.text()), file}),
+            return LoadedAsset::Make(std::make_shared<SceneAsset>(
+                                         SceneAsset{name, std::string(asset.text()), AssetFile(source, asset.name)}),
                                      AssetType::Scene);
         case AssetType::Audio: {
             AudioConverter converter;
@@ -155,8 +155,11 @@ LoadedAsset BundleAssetLoader::Convert(const BundleAsset& asset, std::string_vie
 
 LoadedAsset BundleAssetLoader::LoadAsset(const AssetBundle& bundle, std::string_view assetName,
                                          const AssetFilter& filter) {
-    std::optional<BundleAsset> stored =
-        filter.storedKind() ? bundle.LoadAsset(assetName, *filter.storedKind()) : bundle.LoadAsset(assetName);
+    // The plain lookup is a hash lookup; the typed one is needed only when the
+    // name first finds an asset of another type.
+    std::optional<BundleAsset> stored = bundle.LoadAsset(assetName);
+    if (stored && filter.storedKind() && stored->type != *filter.storedKind())
+        stored = bundle.LoadAsset(assetName, *filter.storedKind());
     if (!stored) return {};
     LoadedAsset asset = Convert(*stored, bundle.source());
     return filter.Accepts(asset) ? asset : LoadedAsset();
