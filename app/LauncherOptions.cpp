@@ -19,6 +19,7 @@ const char* LauncherUsage() {
            "  --data DIR               persistent data folder (default: ./player-data)\n"
            "  --streaming-assets DIR   streaming-assets folder (default: the build's streaming-assets/)\n"
            "  --server URL             resource server holding the packed tree (default: the build's tree via file://)\n"
+           "  --audio-out FILE         write everything the game plays to a WAV file\n"
            "  --frames N               stop after N frames (default: run until the game quits)\n"
            "  --fast                   run frames as fast as possible instead of in real time\n"
            "  --seed N                 seed the random generator, for reproducible runs\n"
@@ -51,6 +52,8 @@ ParseResult ParseLauncherOptions(const std::vector<std::string>& arguments) {
             if (!value(o.streamingAssetsDir)) break;
         } else if (arg == "--server") {
             if (!value(o.serverUrl)) break;
+        } else if (arg == "--audio-out") {
+            if (!value(o.audioOut)) break;
         } else if (arg == "--frames") {
             if (!value(text)) break;
             if (!ParseNumber(text, o.frames) || o.frames < 0) {

@@ -9,6 +9,8 @@
 
 #include "LauncherOptions.h"
 #include "framework/GameRegistration.h"
+#include "runtime/audio/AudioTypes.h"
+#include "runtime/audio/Mixer.h"
 #include "runtime/engine/Application.h"
 #include "runtime/engine/Debug.h"
 #include "runtime/engine/Player.h"
@@ -84,7 +86,9 @@ int main(int argc, char** argv) {
     player.AddHook(engine::PlayerHook::FrameStart, [] { web::PollCompleted(); });
     player.AddHook(engine::PlayerHook::Quit, [] { engine::PlayerPrefs::Save(); });
     engine::SceneManager::SetBuiltInScenesFolder((content / "scenes").string());
+    audio::RegisterAudioTypes();
     Pellorin::RegisterGame();
+    if (!options.audioOut.empty() && !audio::Mixer::StartRecording(Absolute(options.audioOut))) return 2;
     if (!engine::SceneManager::LoadScene("Launch")) {
         engine::Debug::LogError("the launch scene \"Launch\" could not be loaded");
         return 1;
@@ -94,7 +98,10 @@ int main(int argc, char** argv) {
     auto nextFrame = Clock::now();
     for (int frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
         float step = FrameStep();
-        if (player.Step(step) == engine::StepResult::Quit) return 0;
+        if (player.Step(step) == engine::StepResult::Quit) {
+            if (audio::Mixer::isRecording()) audio::Mixer::StopRecording();
+            return 0;
+        }
         if (!options.fast) {
             nextFrame += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(step));
             auto now = Clock::now();
@@ -105,5 +112,6 @@ int main(int argc, char** argv) {
     // Out of frames: quit as the game would, so quit handlers and saves run.
     engine::Application::Quit();
     player.Step(FrameStep());
+    if (audio::Mixer::isRecording()) audio::Mixer::StopRecording();
     return 0;
 }

@@ -1,8 +1,13 @@
 #include "framework/GameRegistration.h"
 
 #include "framework/AppMain.h"
+#include "framework/CanvasWidget.h"
+#include "framework/Settings.h"
+#include "match3/Match3Types.h"
+#include "runtime/assets/Resources.h"
 #include "runtime/engine/ComponentRegistry.h"
 #include "runtime/engine/RuntimeInitialize.h"
+#include "runtime/ui/Registration.h"
 
 namespace Pellorin {
 
@@ -12,6 +17,22 @@ void RegisterGame() {
     registered = true;
 
     engine::ComponentRegistry::Register<AppMain>("Pellorin.AppMain");
+    engine::ComponentRegistry::Register<LocalSettings>("Pellorin.LocalSettings")
+        .Field("version", &LocalSettings::version)
+        .Field("versionCode", &LocalSettings::versionCode)
+        .Field("line", &LocalSettings::line)
+        .Field("lineUrl", &LocalSettings::lineUrl)
+        .Field("lineFile", &LocalSettings::lineFile)
+        .Field("umengKey", &LocalSettings::umengKey);
+    engine::ComponentRegistry::Register<StorageSettings>("Pellorin.StorageSettings")
+        .Field("secretKey", &StorageSettings::secretKey);
+    // The runtime layers' own component types, then the game's.
+    ui::RegisterTypes();
+    UI::RegisterCanvasWidgetType();
+    Corvela::RegisterMatch3Types();
+    // Prefab and data files name other assets of the resources folder by path.
+    engine::Resources::InstallAssetResolver();
+
     engine::RuntimeInitialize::Register(engine::RuntimeInitializeLoadType::BeforeSceneLoad, &AppMain::Initialize,
                                         "Pellorin.AppMain.Initialize");
 }

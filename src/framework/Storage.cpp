@@ -1,4 +1,6 @@
 #include "framework/Storage.h"
+#include "framework/Settings.h"
+#include "runtime/assets/Resources.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -248,6 +250,12 @@ std::string FloatText(float value) {
 }
 
 }  // namespace
+
+bool Storage::TryUseStorageSettings() {
+    auto settings = engine::Resources::Load<StorageSettings>("StorageSettings");
+    if (!settings) return false;
+    return TryUseStorageSettings(settings->secretKey);
+}
 
 bool Storage::TryUseStorageSettings(std::string_view secretKey) {
     if (secretKey.empty()) {

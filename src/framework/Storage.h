@@ -23,6 +23,9 @@ public:
     // cannot key AES: it is refused with a logged error and the current key stays.
     // Answers whether the key was taken. The key is never logged.
     static bool TryUseStorageSettings(std::string_view secretKey);
+    // The same with the key of the "StorageSettings" asset of the resources
+    // folder; without that asset the built-in default key stays (false, no log).
+    static bool TryUseStorageSettings();
 
     // Writes the key's file (created or replaced) through a temporary file in the
     // same folder. False, with a logged error, when the file system refuses.

@@ -14,6 +14,8 @@
 
 #include "framework/Storage.h"
 #include "framework/StorageConfig.h"
+#include "framework/GameRegistration.h"
+#include "runtime/assets/Resources.h"
 #include "runtime/engine/Application.h"
 #include "support/CapturedLog.h"
 
@@ -363,4 +365,34 @@ TEST_F(StorageTest, FollowsAChangedPersistentDataFolder) {
     EXPECT_TRUE(fs::exists(second / "storage" / IndependentMd5Hex("a")));
     engine::Application::SetPersistentDataPath(root_.string());
     EXPECT_EQ(Storage::GetString("a"), "first");
+}
+
+// The "StorageSettings" asset of the resources folder replaces the built-in key.
+TEST(StorageSettingsAsset, ResourcesAssetKeysTheStorage) {
+    namespace fs = std::filesystem;
+    Pellorin::RegisterGame();
+    std::string pattern = (fs::temp_directory_path() / "pellorin-storage-settings-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path root = pattern;
+    fs::create_directories(root / "resources");
+    fs::create_directories(root / "persistent");
+    engine::Application::SetResourcesPath((root / "resources").string());
+    engine::Application::SetPersistentDataPath((root / "persistent").string());
+
+    EXPECT_FALSE(Pellorin::Storage::TryUseStorageSettings()) << "no asset: the default key stays";
+    ASSERT_TRUE(Pellorin::Storage::SetString("greeting", "hello"));
+
+    std::ofstream(root / "resources" / "StorageSettings.asset.json")
+        << R"({"$type": "Pellorin.StorageSettings", "secretKey": "0123456789abcdef0123456789abcdef"})";
+    engine::Resources::UnloadUnusedAssets();
+    EXPECT_TRUE(Pellorin::Storage::TryUseStorageSettings());
+    EXPECT_EQ(Pellorin::Storage::GetString("greeting", "absent"), "absent") << "written under the old key";
+    ASSERT_TRUE(Pellorin::Storage::SetString("greeting", "hello again"));
+    EXPECT_EQ(Pellorin::Storage::GetString("greeting", "absent"), "hello again");
+
+    EXPECT_TRUE(Pellorin::Storage::TryUseStorageSettings(Pellorin::StorageConfig::DefaultSecretKey()));
+    engine::Application::SetResourcesPath({});
+    engine::Application::SetPersistentDataPath({});
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
 }

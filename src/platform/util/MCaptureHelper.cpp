@@ -51,6 +51,18 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t
     return true;
 }
 
+// A capture never replaces an earlier one: taken within the same second, it
+// gets a counter ("image05090307-2.png").
+std::string FreeFileName(const std::filesystem::path& folder, const std::string& name) {
+    std::error_code ignored;
+    if (!std::filesystem::exists(folder / name, ignored)) return name;
+    const std::string stem = name.substr(0, name.size() - 4);
+    for (int n = 2;; ++n) {
+        std::string candidate = stem + "-" + std::to_string(n) + ".png";
+        if (!std::filesystem::exists(folder / candidate, ignored)) return candidate;
+    }
+}
+
 void Answer(const MCaptureHelper::CaptureCallback& callback, const std::shared_ptr<engine::Texture2D>& picture,
             const MText& fileName) {
     if (!callback) {
@@ -77,7 +89,8 @@ std::string MCaptureHelper::PICTUREPATH() { return engine::Application::persiste
 
 std::string MCaptureHelper::FileNameNow() {
     const MLocalDateTime now = MLocalClock::Now();
-    return fmt::format("image{}{}{}{}.png", now.day, now.hour, now.minute, now.second);
+    // Two-digit fields: without them the 1st at 11:01:01 and the 11th at 1:01:01 share a name.
+    return fmt::format("image{:02}{:02}{:02}{:02}.png", now.day, now.hour, now.minute, now.second);
 }
 
 engine::Routine MCaptureHelper::GetScreenCapture(CaptureCallback mCallback, float rectX, float rectY, float width,
@@ -109,7 +122,7 @@ engine::Routine MCaptureHelper::GetScreenCapture(CaptureCallback mCallback, floa
     const std::vector<std::uint8_t> png = picture->EncodeToPNG();
     co_await engine::WaitForSeconds(0.1f);
 
-    const std::string fileName = FileNameNow();
+    const std::string fileName = FreeFileName(folder, FileNameNow());
     std::string error;
     if (png.empty() || !WriteFile(folder / fileName, png, error)) {
         engine::Debug::LogError("[PellorinSDK]screen capture: " + (png.empty() ? std::string("empty picture") : error));

@@ -29,7 +29,7 @@ public:
 
     // The persistent data folder + "/Pictures/mime_image/".
     [[nodiscard]] static std::string PICTUREPATH();
-    // "image{day}{hour}{minute}{second}.png" of the local time now, without leading zeros.
+    // "image{day}{hour}{minute}{second}.png" of the local time now, each field two digits.
     [[nodiscard]] static std::string FileNameNow();
 
     // The capture's waiting routine, not started.

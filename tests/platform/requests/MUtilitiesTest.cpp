@@ -346,9 +346,9 @@ TEST_F(Share, CapturedScreenIsSharedAndTheAnswerCounts) {
     ShareScreen(answer);
     ASSERT_TRUE(RunUntil([&] { return host->CountOf("CallNativeShare") == 1; }, 60));
     const auto share = host->CallsOf("CallNativeShare")[0];
-    EXPECT_EQ(share.args, (std::vector<engine::HostValue>{engine::HostValue(2), engine::HostValue("image5937.png")}));
-    EXPECT_TRUE(std::filesystem::exists(engine::Application::persistentDataPath() + "/Pictures/mime_image/image5937.png"));
-    host->Answer("code=45&msg=code={45};msg={ok};data={image5937.png}");
+    EXPECT_EQ(share.args, (std::vector<engine::HostValue>{engine::HostValue(2), engine::HostValue("image05090307.png")}));
+    EXPECT_TRUE(std::filesystem::exists(engine::Application::persistentDataPath() + "/Pictures/mime_image/image05090307.png"));
+    host->Answer("code=45&msg=code={45};msg={ok};data={image05090307.png}");
     RunFrames(1);
     EXPECT_EQ(answer.calls, 1);
     EXPECT_FALSE(answer.picture);

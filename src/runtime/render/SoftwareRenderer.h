@@ -1,0 +1,55 @@
+#pragma once
+// The software 2D renderer: draws the registered drawables into one RGBA
+// frame of the screen size, back to front with alpha blending, and reads
+// rectangles of the last frame back for screen captures and snapshots.
+//
+//   render::SoftwareRenderer::Instance().Register(sprite);
+//   render::SoftwareRenderer::Instance().Render();
+//   auto png = render::SoftwareRenderer::Instance().frame().EncodeToPNG();
+#include <memory>
+#include <vector>
+
+#include "runtime/assets/Texture2D.h"
+#include "runtime/render/Drawable.h"
+
+namespace engine {
+class Player;
+}
+
+namespace render {
+
+class SoftwareRenderer {
+public:
+    [[nodiscard]] static SoftwareRenderer& Instance();
+
+    // Drawables are held weakly: one that is gone is dropped at the next frame.
+    void Register(const std::shared_ptr<Drawable>& drawable);
+    void Unregister(const std::shared_ptr<Drawable>& drawable);
+    void Clear();
+
+    // The colour the frame starts from.
+    void SetBackground(engine::Color32 color) { background_ = color; }
+
+    // Draws a frame of engine::Application's screen size (or the given size).
+    void Render();
+    void Render(int width, int height);
+    [[nodiscard]] const engine::Texture2D& frame() const { return frame_; }
+    [[nodiscard]] int frameCount() const { return frames_; }
+    // Renders in the player's render phase of every frame; answers the hook id (Player::RemoveHook).
+    int AttachTo(engine::Player& player);
+
+    // Copies the rectangle of the last frame (screen pixels, origin bottom
+    // left, fractions cut off) into `picture` at (0, 0). Parts outside the
+    // frame read as transparent black. False before the first frame.
+    bool ReadPixels(float x, float y, float width, float height, engine::Texture2D& picture) const;
+
+private:
+    void Draw(const Drawable& drawable);
+
+    std::vector<std::weak_ptr<Drawable>> drawables_;
+    engine::Texture2D frame_;
+    engine::Color32 background_{0, 0, 0, 255};
+    int frames_ = 0;
+};
+
+}  // namespace render

@@ -1,0 +1,134 @@
+#pragma once
+// A module "Garden" on the device, built bundle by bundle for the loader
+// tests: each bundle is written to <persistent>/garden/ab/<name>, listed with
+// its size and check code, and served for repairs by a loopback server at the
+// module's server path. The manager is a ResourceManager on a persistent
+// object, with its tables filled as an update run would leave them.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "resources/AssetBundleUtility.h"
+#include "resources/ResourceManager.h"
+#include "runtime/assets/AssetBundleFile.h"
+#include "runtime/assets/AssetBundleManifest.h"
+#include "runtime/engine/Application.h"
+#include "runtime/engine/GameObject.h"
+#include "runtime/engine/Object.h"
+#include "support/EngineTest.h"
+#include "support/HttpServer.h"
+
+namespace loader_test {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Opens the tables the update run fills.
+class Probe : public AssetBundles::ResourceManager {
+public:
+    using ResourceManager::AssetBundleInfoDic;
+    using ResourceManager::AssetMainAssetDic;
+    using ResourceManager::m_AssetABManifest;
+    using ResourceManager::m_BaseClientSyncLoadPath;
+    using ResourceManager::m_BaseServerDownloadingURL;
+    using ResourceManager::m_Dependencies;
+    using ResourceManager::m_GameName;
+};
+
+struct BundleSpec {
+    std::string name;
+    std::string mainAsset;  // empty: a bundle others depend on
+    std::vector<std::string> dependencies;
+    // asset name -> (type, content)
+    std::vector<std::tuple<std::string, engine::AssetType, std::string>> assets;
+};
+
+class LoaderTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        managerObject_ = engine::GameObject::Create("ResourceManager(Garden)");
+        engine::Object::DontDestroyOnLoad(managerObject_);
+        rm_ = managerObject_->AddComponent<Probe>();
+        rm_->m_GameName = "Garden";
+        rm_->m_BaseClientSyncLoadPath = AssetBundles::Utility::GetAssetLocation(
+            engine::Application::persistentDataPath(), "Garden", false);
+        rm_->m_BaseServerDownloadingURL = server_.url();
+        rm_->SetRepairRetryDelays(10ms, 40ms);
+    }
+
+    std::string DeviceFile(const std::string& bundle) const {
+        return rm_->m_BaseClientSyncLoadPath + "/ab/" + bundle;
+    }
+    std::string ServerPath(const std::string& bundle) const { return "/garden/pe2026/android/ab/" + bundle; }
+
+    // Writes, lists and serves the bundles; sets the manifest.
+    void Install(const std::vector<BundleSpec>& bundles) {
+        std::vector<engine::AssetBundleManifest::BundleDependencies> manifest;
+        for (const auto& spec : bundles) {
+            engine::AssetBundleBuilder builder(spec.name, spec.mainAsset);
+            for (const auto& [asset, type, content] : spec.assets) builder.AddAsset(asset, type, content);
+            std::vector<std::uint8_t> bytes = builder.Build();
+            fs::create_directories(fs::path(DeviceFile(spec.name)).parent_path());
+            AssetBundles::Utility::WriteFileAtomically(DeviceFile(spec.name), bytes);
+            server_.Serve(ServerPath(spec.name), bytes);
+            bytes_[spec.name] = bytes;
+            const std::string assetName = spec.mainAsset.empty() ? spec.name : spec.mainAsset;
+            rm_->AssetBundleInfoDic[spec.name] = AssetBundles::AssetBundleInfo(
+                assetName, spec.name, !spec.mainAsset.empty(), 1, AssetBundles::Utility::ComputeCheckCode(bytes),
+                spec.name, static_cast<std::int64_t>(bytes.size()));
+            if (!spec.mainAsset.empty()) rm_->AssetMainAssetDic[spec.mainAsset] = spec.name;
+            manifest.push_back({spec.name, spec.dependencies});
+        }
+        rm_->m_AssetABManifest = std::make_shared<engine::AssetBundleManifest>(manifest);
+    }
+
+    void Corrupt(const std::string& bundle) {
+        std::ofstream(DeviceFile(bundle), std::ios::binary | std::ios::trunc) << "not a bundle at all";
+    }
+
+    std::vector<std::uint8_t> DeviceBytes(const std::string& bundle) const {
+        std::error_code ignored;
+        if (!fs::exists(DeviceFile(bundle), ignored)) return {};
+        return AssetBundles::Utility::ReadAllBytes(DeviceFile(bundle));
+    }
+
+    // Frames with a little real time for file workers and the network.
+    bool RunUntilReal(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            player().Step(1.0f / 60.0f);
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
+
+    bool AllOpen(const std::vector<std::string>& names) const {
+        for (const auto& name : names)
+            if (rm_->GetReferencedCount(name) == 0) return false;
+        return true;
+    }
+
+    // Errors that contain the text.
+    int ErrorsWith(const std::string& text) const {
+        int count = 0;
+        for (const auto& line : log.Errors())
+            if (line.find(text) != std::string::npos) ++count;
+        return count;
+    }
+
+    testing_support::HttpServer server_;
+    std::shared_ptr<engine::GameObject> managerObject_;
+    std::shared_ptr<Probe> rm_;
+    std::map<std::string, std::vector<std::uint8_t>> bytes_;
+};
+
+}  // namespace loader_test
