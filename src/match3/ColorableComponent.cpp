@@ -26,7 +26,7 @@ int LevelNumber() {
 int ColorLimitFor(const Square* square) {
     if (square && square->field && square->field->level) return square->field->level->colorLimit;
     if (LevelManager::THIS && LevelManager::THIS->levelData) return LevelManager::THIS->levelData->colorLimit;
-    return LevelData(false, 0).colorLimit;
+    return 5;  // a level record's default colour count
 }
 
 }  // namespace

@@ -290,6 +290,36 @@ std::vector<Square*> FieldBoard::GetBottomRow() const {
     return out;
 }
 
+std::vector<Square*> FieldBoard::GetTopRow() const {
+    std::vector<Square*> out;
+    std::set<const Square*> seen;
+    for (Square* s : squaresArray) {
+        if (!s->sequence || s->sequence->empty()) continue;
+        Square* first = s->sequence->back();
+        if (!first->IsNone() && seen.insert(first).second) out.push_back(first);
+    }
+    return out;
+}
+
+std::vector<Item*> FieldBoard::GetSimpleItemsInRow(int row) const {
+    std::vector<Item*> out;
+    for (int c = 0; c < maxCols(); ++c) {
+        Square* s = GetSquare(c, row);
+        Item* piece = s ? s->GetItem() : nullptr;
+        if (piece && !piece->destroying && piece->currentType == ItemsTypes::NONE) out.push_back(piece);
+    }
+    return out;
+}
+
+void FieldBoard::DestroyItemsAround(Square* square, Item* item1) {
+    LevelManager* lm = LevelManager::THIS;
+    if (!lm || !square) return;
+    if (lm->services.destroyItem)
+        for (Item* piece : lm->GetItemsAround25(square))
+            if (piece->Combinable || piece->Explodable()) lm->services.destroyItem(*piece, true, true, item1, false);
+    for (Square* s : lm->GetSquaresAroundSquare25(square)) s->DestroyBlock(false);
+}
+
 std::vector<Item*> FieldBoard::GetItemsByColor(int color) const {
     std::vector<Item*> out;
     for (Item* piece : GetItems(false, {}, true))

@@ -67,6 +67,12 @@ public:
     [[nodiscard]] Square* GetTopSquareInCol(int col) const;
     [[nodiscard]] int CountSquaresByType(SquareTypes type) const;
     [[nodiscard]] std::vector<Square*> GetBottomRow() const;
+    // The first square of every fall sequence (where its pieces come from), except NONE squares.
+    [[nodiscard]] std::vector<Square*> GetTopRow() const;
+    // The plain pieces of a row that are not being destroyed.
+    [[nodiscard]] std::vector<Item*> GetSimpleItemsInRow(int row) const;
+    // The package explosion: the pieces around the square that may go are destroyed, then every square of the 5 x 5 takes a hit.
+    void DestroyItemsAround(Square* square, Item* item1);
     [[nodiscard]] std::vector<Item*> GetItemsByColor(int color) const;
     [[nodiscard]] std::vector<Item*> GetRandomItems(int count) const;
     [[nodiscard]] std::vector<Item*> GetItemsByRandom() const;

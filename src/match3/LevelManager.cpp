@@ -4,12 +4,17 @@
 
 #include <fmt/format.h>
 
+#include <array>
+
 #include "match3/FieldBoard.h"
+#include "match3/Item.h"
 #include "match3/LoadingManager.h"
 #include "match3/Match3Resources.h"
 #include "match3/Square.h"
 #include "runtime/engine/Debug.h"
 #include "runtime/engine/GameObject.h"
+#include "runtime/engine/LayerMask.h"
+#include "runtime/physics2d/Physics2D.h"
 
 namespace Corvela {
 
@@ -125,6 +130,92 @@ Square* LevelManager::GetSquare(int col, int row, bool safe) const {
 GameBlocker::~GameBlocker() {
     if (added_ && LevelManager::THIS) LevelManager::THIS->RemoveFallBlocker(this);
 }
+
+std::vector<Square*> LevelManager::GetRowSquare(int row) const {
+    std::vector<Square*> out;
+    if (FieldBoard* board = field())
+        for (int c = 0; c < board->maxCols(); ++c)
+            if (Square* s = board->GetSquare(c, row); s && !s->IsNone()) out.push_back(s);
+    return out;
+}
+
+std::vector<Square*> LevelManager::GetColumnSquare(int col) const {
+    std::vector<Square*> out;
+    if (FieldBoard* board = field())
+        for (int r = 0; r < board->maxRows(); ++r)
+            if (Square* s = board->GetSquare(col, r); s && !s->IsNone()) out.push_back(s);
+    return out;
+}
+
+namespace {
+std::vector<Scripts::Items::Item*> PiecesOf(const std::vector<Square*>& squares) {
+    std::vector<Scripts::Items::Item*> out;
+    for (Square* s : squares)
+        if (s->GetItem()) out.push_back(s->GetItem());
+    return out;
+}
+}  // namespace
+
+std::vector<Scripts::Items::Item*> LevelManager::GetRow(int row) const { return PiecesOf(GetRowSquare(row)); }
+std::vector<Scripts::Items::Item*> LevelManager::GetColumn(int col) const { return PiecesOf(GetColumnSquare(col)); }
+
+std::vector<Square*> LevelManager::Block(Square* square, int radius) const {
+    std::vector<Square*> out;
+    FieldBoard* board = square ? square->field : nullptr;
+    if (!board) return out;
+    for (int r = square->row - radius; r <= square->row + radius; ++r)
+        for (int c = square->col - radius; c <= square->col + radius; ++c)
+            if (Square* s = board->GetSquare(c, r)) out.push_back(s);
+    return out;
+}
+
+std::vector<Square*> LevelManager::GetSquaresAroundSquare(Square* square) const { return Block(square, 1); }
+std::vector<Square*> LevelManager::GetSquaresAroundSquare25(Square* square) const { return Block(square, 2); }
+
+std::vector<Square*> LevelManager::GetSquaresCrossSquare(Square* square) const {
+    std::vector<Square*> out;
+    if (!square) return out;
+    out.push_back(square);
+    for (Square* s : {square->GetNeighborBottom(), square->GetNeighborTop(), square->GetNeighborLeft(), square->GetNeighborRight()})
+        if (s) out.push_back(s);
+    return out;
+}
+
+std::vector<Scripts::Items::Item*> LevelManager::CastAround(Square* square, int radius, bool withCentre) const {
+    std::vector<Scripts::Items::Item*> out;
+    if (!square) return out;
+    const int mask = engine::LayerMask::GetMask({"Layer 8"});
+    const engine::Vector3 c3 = square->worldPosition();
+    const engine::Vector2 centre(c3.x, c3.y);
+    auto add = [&out](Scripts::Items::Item* piece) {
+        if (piece && std::find(out.begin(), out.end(), piece) == out.end()) out.push_back(piece);
+    };
+    for (Square* target : Block(square, radius)) {
+        const engine::Vector3 t3 = target->worldPosition();
+        const engine::Vector2 goal(t3.x, t3.y);
+        std::array<physics2d::RaycastHit2D, 3> hits;
+        const int count = physics2d::Physics2D::LinecastNonAlloc(centre, goal, hits, mask);
+        Scripts::Items::Item* nearest = nullptr;
+        float best = 0;
+        for (int i = 0; i < count; ++i) {
+            auto piece = hits[static_cast<std::size_t>(i)].collider->GetComponentInParent<Scripts::Items::Item>(true);
+            if (!piece) continue;
+            const float d = (hits[static_cast<std::size_t>(i)].collider->worldCenter() - goal).magnitude();
+            if (!nearest || d < best) {
+                nearest = piece.get();
+                best = d;
+            }
+        }
+        add(nearest);
+    }
+    if (withCentre) add(square->GetItem());
+    return out;
+}
+
+std::vector<Scripts::Items::Item*> LevelManager::GetItemsAround8(Square* square) const { return CastAround(square, 1, false); }
+std::vector<Scripts::Items::Item*> LevelManager::GetItemsAround9(Square* square) const { return CastAround(square, 1, true); }
+std::vector<Scripts::Items::Item*> LevelManager::GetItemsAround24(Square* square) const { return CastAround(square, 2, false); }
+std::vector<Scripts::Items::Item*> LevelManager::GetItemsAround25(Square* square) const { return CastAround(square, 2, true); }
 
 void GameBlocker::Start() {
     if (LevelManager::THIS) {

@@ -114,12 +114,30 @@ public:
     // Starts the move loop through the services, or asks the running one for another pass.
     void FindMatches();
 
-    // Queries on the current field (none without one).
+    // Queries on the current field (empty without one).
     [[nodiscard]] Square* GetSquare(int col, int row, bool safe = false) const;
+    // The squares of a row or column that are not NONE, and their pieces.
+    [[nodiscard]] std::vector<Square*> GetRowSquare(int row) const;
+    [[nodiscard]] std::vector<Square*> GetColumnSquare(int col) const;
+    [[nodiscard]] std::vector<Scripts::Items::Item*> GetRow(int row) const;
+    [[nodiscard]] std::vector<Scripts::Items::Item*> GetColumn(int col) const;
+    // The 3 x 3 and 5 x 5 squares around a square (centre included), and the centre with its four neighbours.
+    [[nodiscard]] std::vector<Square*> GetSquaresAroundSquare(Square* square) const;
+    [[nodiscard]] std::vector<Square*> GetSquaresAroundSquare25(Square* square) const;
+    [[nodiscard]] std::vector<Square*> GetSquaresCrossSquare(Square* square) const;
+    // Pieces around a square found by line casts from it over the pieces' layer,
+    // so pieces still on their way are found too; the 9 and 25 forms add the
+    // centre's own piece.
+    [[nodiscard]] std::vector<Scripts::Items::Item*> GetItemsAround8(Square* square) const;
+    [[nodiscard]] std::vector<Scripts::Items::Item*> GetItemsAround9(Square* square) const;
+    [[nodiscard]] std::vector<Scripts::Items::Item*> GetItemsAround24(Square* square) const;
+    [[nodiscard]] std::vector<Scripts::Items::Item*> GetItemsAround25(Square* square) const;
 
 private:
     void Awake() override;
     void OnDestroy() override;
+    [[nodiscard]] std::vector<Square*> Block(Square* square, int radius) const;
+    [[nodiscard]] std::vector<Scripts::Items::Item*> CastAround(Square* square, int radius, bool withCentre) const;
     GameState gameStatus_ = GameState::Map;
     int currentSubLevel_ = 1;
     std::vector<GameBlocker*> stopFall_;

@@ -39,8 +39,12 @@ void Square::Start() {
     if (!mainSquare) gameObject()->SetName(fmt::format("Square_{}_{}", col, row));
 }
 
+// Both: a world that is released without callbacks still drops the subscription.
+Square::~Square() { OnDestroy(); }
+
 void Square::OnDestroy() {
     if (spiralSubscribed_) LevelManager::OnLevelLoaded.Remove(engine::Delegate<void()>(this, &Square::GenerateSpiral));
+    spiralSubscribed_ = false;
 }
 
 // --- the piece ---------------------------------------------------------------

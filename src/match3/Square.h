@@ -35,6 +35,7 @@ public:
 
 class Square : public engine::Behaviour {
 public:
+    ~Square() override;
     // Raised when a hit removes a layer (the square, the removed layer); goal
     // counting, score pop-ups and break effects listen here.
     static engine::Event<void(Square&, Square&)> OnLayerDestroyed;

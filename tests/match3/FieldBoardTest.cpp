@@ -227,3 +227,37 @@ TEST_F(FieldBoardTest, PieceColoursAvoidLinesAroundTheSquare) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FieldBoardTest, AreaQueriesFindThePiecesAroundASquareEvenOnTheirWay) {
+    std::vector<std::string> rows(5, ".....");
+    rows[0] = "EEEEE";
+    rows[3] = ".S...";
+    auto* field = Build(rows);
+    ASSERT_TRUE(RunUntil([&] { return field->firstFillDone; }, 200));
+    RunFrames(60);
+    EXPECT_EQ(level->GetSquaresAroundSquare(At(0, 0)).size(), 4u);
+    EXPECT_EQ(level->GetSquaresAroundSquare25(At(2, 2)).size(), 25u);
+    EXPECT_EQ(level->GetSquaresCrossSquare(At(4, 4)).size(), 3u);
+    EXPECT_EQ(level->GetRowSquare(3).size(), 5u);
+    EXPECT_EQ(level->GetRow(3).size(), 4u);  // the block holds no piece
+    EXPECT_EQ(level->GetItemsAround9(At(2, 2)).size(), 8u);
+    EXPECT_EQ(level->GetItemsAround8(At(0, 0)).size(), 4u);  // the centre's own piece is met by its own cast
+
+    // A piece that has already handed its square over is found where it stands.
+    Item* moving = At(3, 1)->GetItem();
+    At(3, 1)->SetItem(nullptr);
+    const auto around = level->GetItemsAround9(At(2, 1));
+    EXPECT_NE(std::find(around.begin(), around.end(), moving), around.end());
+
+    // The package explosion hands every piece around to the destruction road and hits every square.
+    std::vector<Item*> destroyed;
+    level->services.destroyItem = [&](Item& piece, bool, bool, Item*, bool) { destroyed.push_back(&piece); };
+    field->DestroyItemsAround(At(1, 2), nullptr);
+    EXPECT_EQ(destroyed.size(), level->GetItemsAround25(At(1, 2)).size());
+    EXPECT_GE(destroyed.size(), 13u);
+    EXPECT_TRUE(At(1, 3)->CanGoInto());  // the block took its hit
+}
+
+}  // namespace
