@@ -11,6 +11,7 @@
 #include "resources/LuaManager.h"
 #include "resources/Managers.h"
 #include "runtime/assets/Resources.h"
+#include "runtime/assets/TextAsset.h"
 #include "runtime/assets/Texture2D.h"
 #include "runtime/engine/Application.h"
 #include "runtime/engine/Debug.h"
@@ -80,10 +81,18 @@ int Utility::GetNetworkReachability() { return static_cast<int>(engine::Applicat
 std::string Utility::MD5(const std::string& text) { return AssetBundles::Utility::MD5Encrypt(text); }
 
 std::string Utility::GetSettingsLine() {
-    auto settings = engine::Resources::Load<Pellorin::LocalSettings>("LocalSettings");
-    if (!settings) return {};
+    std::string line;
+    if (auto settings = engine::Resources::Load<Pellorin::LocalSettings>("LocalSettings")) {
+        line = settings->line;
+    } else if (auto text = engine::Resources::LoadText("LocalSettings")) {
+        // The settings also ship as a plain JSON text.
+        auto read = Pellorin::LocalSettings::FromJson(text->text());
+        if (!read) return {};
+        line = read.value->line;
+    } else {
+        return {};
+    }
     // The first four characters, or what there is of a shorter line.
-    const std::string& line = settings->line;
     std::size_t end = 0;
     for (int characters = 0; characters < 4 && end < line.size(); ++characters) {
         ++end;
