@@ -160,6 +160,23 @@ TEST_F(UtilityPlatform, AdsTableWithANonNumberKindPlaysKindZeroAndSaysWhy) {
     EXPECT_TRUE(log.HasContaining("\"adType\" is \"many\", not an integer"));
 }
 
+TEST_F(UtilityPlatform, AdsAreLoggedOnlyWhenInformationLogsAreOn) {
+    host->On("CallShowAds").Returns(true);
+    auto utilityLines = [&] {
+        std::vector<std::string> lines;
+        for (const auto& line : log.Messages(engine::LogType::Log))
+            if (line.starts_with("[PellorinSDK]Utility")) lines.push_back(line);
+        return lines;
+    };
+    Run("U.SDKLoadAds(nil, { adType = 4 }) U.SDKPlayAds(nil, { adType = 4, adEvent = 'rewardRevive' })");
+    EXPECT_TRUE(utilityLines().empty());
+    engine::Application::SetIsEditor(true);
+    Run("U.SDKLoadAds(nil, { adType = 4 }) U.SDKPlayAds(nil, { adType = 4, adEvent = 'rewardRevive' })");
+    EXPECT_EQ(utilityLines(),
+              (std::vector<std::string>{"[PellorinSDK]Utility Load Ads AdType:4",
+                                        "[PellorinSDK]Utility Play Ads AdType:4 AdScene:rewardRevive"}));
+}
+
 TEST_F(UtilityPlatform, ScreenshotAndShareAnswerTheirPictureAndOutcome) {
     AttachScreen();
     Run(R"lua(
