@@ -2,6 +2,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -131,10 +132,15 @@ TEST_F(UtilityDevice, PostSendsTheFormAndAnswersTextOrError) {
     EXPECT_EQ(Eval<std::string>("return table.concat(answers, ' ')"), "nil|saved nil|saved");
     const auto requests = server.Requests("/score");
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0].method, "POST");
-    EXPECT_EQ(requests[0].body, "level=3&name=Ann+%26+co");
-    EXPECT_EQ(requests[1].body, "raw=1&x=2");
-    EXPECT_EQ(requests[1].Header("Content-Type"), "application/x-www-form-urlencoded");
+    // The two posts run side by side, so they may arrive in either order.
+    std::map<std::string, testing_support::RecordedRequest> byBody;
+    for (const auto& request : requests) byBody[request.body] = request;
+    ASSERT_EQ(byBody.count("level=3&name=Ann+%26+co"), 1u);
+    ASSERT_EQ(byBody.count("raw=1&x=2"), 1u);
+    for (const auto& [body, request] : byBody) {
+        EXPECT_EQ(request.method, "POST") << body;
+        EXPECT_EQ(request.Header("Content-Type"), "application/x-www-form-urlencoded") << body;
+    }
 
     // An error status, a time-out and an unreachable server all reach the callback as errors.
     server.FailNext("/score", 500);
