@@ -5,6 +5,8 @@
 #include <functional>
 #include <utility>
 
+#include "resources/ResourceManager.h"
+#include "runtime/assets/BundleAssetLoader.h"
 #include "runtime/engine/Debug.h"
 #include "runtime/engine/GameObject.h"
 #include "runtime/engine/PlayerPrefs.h"
@@ -36,6 +38,57 @@ float& ToolkitVolume() {
     static float volume = 1.0f;
     return volume;
 }
+
+// A clip out of a loaded audio asset: the audio layer's clip when the loader
+// made one, else the asset's bytes decoded under the name the manager asked for.
+std::shared_ptr<audio::AudioClip> ClipOf(const engine::LoadedAsset& asset, const std::string& clipName) {
+    if (!asset) return nullptr;
+    if (auto clip = asset.As<audio::AudioClip>()) return clip;
+    if (auto data = asset.As<engine::AudioData>()) {
+        if (!data->bytes) return nullptr;
+        return audio::AudioClip::Decode(*data->bytes, clipName);
+    }
+    engine::Debug::LogError(fmt::format("[ERROR] audio clip {}: the asset is no audio asset", clipName));
+    return nullptr;
+}
+
+// Clips from one resource manager's bundles, for as long as that manager lives.
+class ResourceManagerClipSource final : public IAudioClipSource {
+public:
+    explicit ResourceManagerClipSource(std::weak_ptr<AssetBundles::ResourceManager> resources)
+        : resources_(std::move(resources)) {}
+
+    std::shared_ptr<audio::AudioClip> LoadAudioClip(const std::string& zipName, const std::string& clipName) override {
+        auto resources = Live(clipName);
+        return resources ? ClipOf(resources->LoadAudioClip(zipName, clipName), clipName) : nullptr;
+    }
+
+    void LoadAudioClipAsync(const std::string& zipName, const std::string& clipName, bool autoUnload,
+                            AudioClipCallback done) override {
+        auto resources = Live(clipName);
+        if (!resources) {
+            if (done) done(nullptr);
+            return;
+        }
+        resources->LoadAudioClipAsync(zipName, clipName, AssetBundles::Flag(autoUnload),
+                                      [done, clipName](engine::LoadedAsset asset) {
+                                          if (done) done(ClipOf(asset, clipName));
+                                      });
+    }
+
+private:
+    std::shared_ptr<AssetBundles::ResourceManager> Live(const std::string& clipName) const {
+        auto resources = resources_.lock();
+        if (!engine::Alive(resources)) {
+            engine::Debug::LogError(
+                fmt::format("[ERROR] audio clip {}: its resource manager is gone", clipName));
+            return nullptr;
+        }
+        return resources;
+    }
+
+    std::weak_ptr<AssetBundles::ResourceManager> resources_;
+};
 
 float Clamp01(float value) { return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f); }
 
@@ -162,6 +215,20 @@ void AudioManager::OnApplicationFocus(bool focused) {
 
 void AudioManager::Initialize(std::weak_ptr<IAudioClipSource> resourceManager) {
     resourceManager_ = std::move(resourceManager);
+    ownedClipSource_.reset();
+    isInitialize_ = true;
+}
+
+void AudioManager::Initialize(const std::shared_ptr<AssetBundles::ResourceManager>& resourceManager) {
+    if (!resourceManager) {
+        engine::Debug::LogError(fmt::format(
+            "[ERROR] AudioManager {}: Initialize without a resource manager refused (instance id: {})", name(),
+            GetInstanceID()));
+        return;
+    }
+    auto source = std::make_shared<ResourceManagerClipSource>(resourceManager);
+    resourceManager_ = source;
+    ownedClipSource_ = std::move(source);
     isInitialize_ = true;
 }
 
@@ -458,7 +525,7 @@ int AudioManager::PlaySound(const std::string& zipName, const std::string& clipN
                             float volume, float pitch, bool loop) {
     if (!isInitialize_) {
         engine::Debug::LogError(
-            fmt::format("[ERROR] Play music error! please initialize first! instance id: {}", GetInstanceID()));
+            fmt::format("[ERROR] Play sound error! please initialize first! instance id: {}", GetInstanceID()));
         return -1;
     }
     if (!canPlaySound) return -1;
