@@ -208,3 +208,29 @@ TEST_F(AudioManagerPackedTest, AScriptInitialisesAManagerWithTheModulesResourceM
 }
 
 }  // namespace
+
+namespace {
+
+// The sample game's own clips: every one decodes to a short, audible mono clip.
+TEST(AudioManagerSampleClips, EveryModuleClipDecodes) {
+    testing_support::CapturedLog log;
+    int clips = 0;
+    for (const auto& module : fs::directory_iterator(fs::path(PELLORIN_CONTENT_DIR) / "modules")) {
+        const fs::path folder = module.path() / "audio";
+        if (!fs::is_directory(folder)) continue;
+        for (const auto& file : fs::directory_iterator(folder)) {
+            SCOPED_TRACE(file.path().string());
+            ++clips;
+            auto clip = audio::AudioClip::Decode(ReadBytes(file.path()), file.path().stem().string());
+            ASSERT_TRUE(clip);
+            EXPECT_EQ(clip->channels(), 1);
+            EXPECT_GT(clip->length(), 0.05f);
+            EXPECT_LE(clip->length(), 5.0f);
+            EXPECT_GT(Rms(clip->data(), 0, static_cast<std::size_t>(clip->samples()), 1), 0.05);
+        }
+    }
+    EXPECT_GE(clips, 2);
+    EXPECT_TRUE(log.Errors().empty());
+}
+
+}  // namespace

@@ -100,10 +100,11 @@ def fade_ends(samples, seconds=0.01):
     return samples
 
 
-def write(path, samples):
+def write(path, samples, level):
+    """16-bit mono WAV, scaled so its loudest sample reaches `level`."""
     os.makedirs(os.path.dirname(path), exist_ok=True)
     peak = max(1e-9, max(abs(s) for s in samples))
-    gain = min(1.0, 0.9 / peak)
+    gain = level / peak
     frames = b"".join(struct.pack("<h", int(max(-1.0, min(1.0, s * gain)) * 32767)) for s in samples)
     with wave.open(path, "wb") as out:
         out.setnchannels(1)
@@ -153,6 +154,17 @@ CLIPS = {
                                                   sweep(160, 50, 0.5, amp=0.4, release=0.2))),
         "match3_win": lambda: fade_ends(mix(*[at(i * 0.15, tone(note(n), 0.5, release=0.3), 1.0)
                                               for i, n in enumerate(["C5", "E5", "G5", "C6"])])),
+        "match3_click": lambda: fade_ends(tone(note("E6"), 0.06, amp=0.4, release=0.015, harmonics=(1.0, 0.4))),
+        "match3_drop": lambda: fade_ends(sweep(700, 300, 0.1, amp=0.35, release=0.05)),
+        "match3_striped": lambda: fade_ends(mix(sweep(300, 1500, 0.35, amp=0.3, release=0.2),
+                                                noise(0.35, amp=0.15, release=0.1, smooth=0.3, seed=5))),
+        "match3_color_bomb": lambda: fade_ends(mix(*[at(i * 0.05, tone(note(n), 0.4, amp=0.2, release=0.15), 0.7)
+                                                     for i, n in enumerate(["C6", "E6", "G6", "B6", "D7"])],
+                                                   noise(0.7, amp=0.2, release=0.25, smooth=0.7, seed=9))),
+        "match3_star": lambda: fade_ends(mix(tone(note("G6"), 0.4, amp=0.3, release=0.15),
+                                             at(0.08, tone(note("D7"), 0.3, amp=0.2, release=0.12), 0.4))),
+        "match3_wrong_match": lambda: fade_ends(tone(note("D3"), 0.25, amp=0.4, release=0.1,
+                                                     harmonics=(1.0, 0.6, 0.4, 0.2))),
         "match3_lose": lambda: fade_ends(mix(*[at(i * 0.2, tone(note(n), 0.45, release=0.3, vibrato=0.01), 0.9)
                                                for i, n in enumerate(["G4", "E4", "C4"])])),
     },
@@ -167,7 +179,8 @@ def main():
     for module, clips in CLIPS.items():
         for name, make in clips.items():
             path = os.path.normpath(os.path.join(args.out, module, "audio", name + ".wav"))
-            write(path, make())
+            # Music sits below the sounds played over it.
+            write(path, make(), 0.5 if name.endswith("_theme") else 0.8)
             print(path)
 
 
