@@ -20,6 +20,8 @@
 
 #include "resources/AudioManager.h"
 #include "resources/AudioManagerLua.h"
+#include "resources/LuaBindings.h"
+#include "resources/LuaEnv.h"
 #include "resources/LuaHelper.h"
 #include "resources/LuaHostTypes.h"
 #include "resources/LuaManager.h"
@@ -80,6 +82,8 @@ protected:
         fs::copy(tempDir() / "server" / "garden" / "pe2026" / "android", tempDir() / "garden",
                  fs::copy_options::recursive);
 
+        // As the game adds it at start-up; the Lua host's worker runs it.
+        Kestrune::LuaBindings::Add(kBinding, &Kestrune::RegisterAudioManagerLua);
         LuaHelper::SetManagers(std::make_shared<Kestrune::Managers>());
         audio = LuaHelper::AddAudioManager("Garden");
         ASSERT_TRUE(audio);
@@ -93,7 +97,9 @@ protected:
     void TearDown() override {
         if (auto host = LuaHelper::GetLuaManager()) host->Close();
         LuaHelper::SetManagers(nullptr);
+        Kestrune::LuaBindings::Remove(kBinding);
     }
+    static constexpr const char* kBinding = "AudioManagerPackedTest";
 
     void Pack(const fs::path& content, const fs::path& out) {
         std::vector<std::string> args = {PELLORIN_TEST_BINARY_DIR "/pellorin-pack", "--content", content.string(),
@@ -180,6 +186,29 @@ TEST_F(AudioManagerPackedTest, AClipThatDoesNotDecodePlaysNothing) {
     EXPECT_EQ(audio->Get("broken"), nullptr);
     RunFrames(31);
     EXPECT_EQ(audio->unusedSourceCount(), 1u) << "its source goes back to the pool";
+}
+
+TEST_F(AudioManagerPackedTest, ModuleScriptsPlayMusicAndSoundsByName) {
+    auto host = LuaHelper::GetLuaManager();
+    ASSERT_TRUE(RunUntilReal([&] { return host->initState() != Kestrune::LuaManager::InitState::Running; }));
+    Kestrune::LuaEnv* env = host->GetLuaEnv();
+    ASSERT_TRUE(env);
+    int music = -1, sound = -1;
+    {
+        testing_support::LuaStackGuard guard(env->L());
+        music = env->Eval<int>("return Kestrune.LuaHelper.GetAudioManager('Garden'):PlayMusic('garden_theme')")
+                    .value_or(-1);
+        sound = env->Eval<int>("return Kestrune.LuaHelper.GetAudioManager('Garden'):PlaySound('garden_click', "
+                               "'garden_click')")
+                    .value_or(-1);
+    }
+    ASSERT_NE(music, -1) << (log.Errors().empty() ? "" : log.Errors().back());
+    ASSERT_TRUE(RunUntilReal([&] {
+        return audio->GetState(music) == AudioManager::kStatePlaying &&
+               audio->GetState(sound) == AudioManager::kStatePlaying;
+    }));
+    EXPECT_EQ(audio->GetMusicID(), music);
+    EXPECT_FALSE(log.HasErrorsOrExceptions()) << (log.Errors().empty() ? "" : log.Errors().front());
 }
 
 TEST_F(AudioManagerPackedTest, AScriptInitialisesAManagerWithTheModulesResourceManager) {
