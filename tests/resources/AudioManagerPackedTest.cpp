@@ -198,8 +198,9 @@ TEST_F(AudioManagerPackedTest, ModuleScriptsPlayMusicAndSoundsByName) {
         testing_support::LuaStackGuard guard(env->L());
         music = env->Eval<int>("return Kestrune.LuaHelper.GetAudioManager('Garden'):PlayMusic('garden_theme')")
                     .value_or(-1);
-        sound = env->Eval<int>("return Kestrune.LuaHelper.GetAudioManager('Garden'):PlaySound('garden_click', "
-                               "'garden_click')")
+        // Looping, so it still plays whenever the music arrives.
+        sound = env->Eval<int>("return Kestrune.LuaHelper.GetAudioManager('Garden'):PlaySound('garden_click', nil, 1, 1, "
+                               "true)")
                     .value_or(-1);
     }
     ASSERT_NE(music, -1) << (log.Errors().empty() ? "" : log.Errors().back());
