@@ -263,6 +263,7 @@ void AudioManager::Sweep() {
             musicID_ = -1;
             musicAudioSource_ = nullptr;
         }
+        if (info->id == pendingMusicID_) pendingMusicID_ = -1;
         if (engine::Alive(info->gameObject)) info->gameObject->SetActive(false);
         unusedAudioSourceList_.push_back(info);
     }
@@ -481,16 +482,30 @@ int AudioManager::PlayMusic(const std::string& zipName, const std::string& clipN
     }
     if (!canPlayMusic) volume = 0.0f;
 
-    if (musicID_ == -1) {
+    // The music, or a source still loading its first music clip: a second
+    // PlayMusic in that time takes it over rather than starting a second music.
+    std::shared_ptr<AudioSourceInfo> music;
+    if (musicID_ != -1) {
+        music = TryGetAudioSourceInfo(musicID_);
+        if (!music || !engine::Alive(music->source)) return -1;
+    } else if (pendingMusicID_ != -1) {
+        auto pending = TryGetAudioSourceInfo(pendingMusicID_);
+        if (pending && pending->isLoading && engine::Alive(pending->source)) music = pending;
+    }
+    // On arrival the clip plays and its source is the music.
+    const auto applyMusic = [volume, pitch, loop](AudioManager& manager, AudioSourceInfo& target,
+                                                  std::shared_ptr<audio::AudioClip> clip) {
+        Apply(*target.source, std::move(clip), volume, pitch, loop);
+        manager.musicID_ = target.id;
+        manager.musicAudioSource_ = target.source;
+        if (manager.pendingMusicID_ == target.id) manager.pendingMusicID_ = -1;
+    };
+
+    if (!music) {
         if (asyncFlag_ && !IsCached(clipName)) {
             auto info = GetAudioSourceInfo(clipName, kNewId);
-            LoadForSource(info, zipName, clipName,
-                          [volume, pitch, loop](AudioManager& manager, AudioSourceInfo& target,
-                                                std::shared_ptr<audio::AudioClip> clip) {
-                              Apply(*target.source, std::move(clip), volume, pitch, loop);
-                              manager.musicID_ = target.id;
-                              manager.musicAudioSource_ = target.source;
-                          });
+            pendingMusicID_ = info->id;
+            LoadForSource(info, zipName, clipName, applyMusic);
             return info->id;
         }
         auto clip = LoadAudioClip(zipName, clipName);
@@ -501,24 +516,18 @@ int AudioManager::PlayMusic(const std::string& zipName, const std::string& clipN
         return info->id;
     }
 
-    auto music = TryGetAudioSourceInfo(musicID_);
-    if (!music || !engine::Alive(music->source)) return -1;
     // The name is the clip the source last played; a new clip also ends a pause.
     music->name = clipName;
     music->isPuased = false;
     if (asyncFlag_ && !IsCached(clipName)) {
-        LoadForSource(music, zipName, clipName,
-                      [volume, pitch, loop](AudioManager&, AudioSourceInfo& target,
-                                            std::shared_ptr<audio::AudioClip> clip) {
-                          Apply(*target.source, std::move(clip), volume, pitch, loop);
-                      });
-        return musicID_;
+        LoadForSource(music, zipName, clipName, applyMusic);
+        return music->id;
     }
     auto clip = LoadAudioClip(zipName, clipName);
     music->loadToken = 0;  // a load still on its way is superseded
     music->isLoading = false;
-    Apply(*music->source, std::move(clip), volume, pitch, loop);
-    return musicID_;
+    applyMusic(*this, *music, std::move(clip));
+    return music->id;
 }
 
 int AudioManager::PlaySound(const std::string& zipName, const std::string& clipName, engine::Vector3 /*position*/,

@@ -221,6 +221,8 @@ private:
     // Names being loaded, each with the callbacks waiting for it in request order.
     std::unordered_map<std::string, std::vector<AudioClipCallback>> audioLoadingList_;
     int musicID_ = -1;
+    // The source loading the first music clip while there is no music yet (-1: none).
+    int pendingMusicID_ = -1;
     std::shared_ptr<audio::AudioSource> musicAudioSource_;
     bool sampling_ = false;
     std::vector<float> samples_;

@@ -174,6 +174,29 @@ TEST_F(AudioManagerTest, PlayMusicWhileMusicPlaysReusesTheSameSource) {
     EXPECT_TRUE(source->isPlaying());
 }
 
+TEST_F(AudioManagerTest, PlayMusicWhileTheFirstMusicLoadsKeepsOneMusicSource) {
+    auto manager = NewManager("Garden");
+    int first = manager->PlayMusic("Audio", "song");
+    EXPECT_EQ(manager->GetMusicID(), -1) << "the music counts once its clip is there";
+    EXPECT_EQ(manager->PlayMusic("Audio", "song2"), first);
+    clips->Deliver();
+    EXPECT_EQ(manager->GetMusicID(), first);
+    EXPECT_EQ(manager->usedSourceCount(), 1u);
+    auto source = manager->GetMusicAudioSource();
+    ASSERT_TRUE(source->clip());
+    EXPECT_EQ(source->clip()->name(), "song2") << "the later request wins";
+
+    // A first music stopped while it loads is no music any more: the next one takes a source of its own.
+    auto other = NewManager("Match3");
+    int stopped = other->PlayMusic("Audio", "ui_open");
+    other->Stop(stopped);
+    int next = other->PlayMusic("Audio", "ui_close");
+    EXPECT_NE(next, stopped);
+    clips->Deliver();
+    EXPECT_EQ(other->GetMusicID(), next);
+    EXPECT_FALSE(other->TryGetAudioSourceInfo(stopped)->isPlaying());
+}
+
 TEST_F(AudioManagerTest, AFinishedSoundReturnsToThePoolAtTheNextSweep) {
     auto manager = NewManager("Garden");
     manager->SetAudioLoadingMode(false);
