@@ -5,6 +5,8 @@
 #include <functional>
 #include <utility>
 
+#include "resources/ResourceManager.h"
+#include "runtime/assets/BundleAssetLoader.h"
 #include "runtime/engine/Debug.h"
 #include "runtime/engine/GameObject.h"
 #include "runtime/engine/PlayerPrefs.h"
@@ -36,6 +38,57 @@ float& ToolkitVolume() {
     static float volume = 1.0f;
     return volume;
 }
+
+// A clip out of a loaded audio asset: the audio layer's clip when the loader
+// made one, else the asset's bytes decoded under the name the manager asked for.
+std::shared_ptr<audio::AudioClip> ClipOf(const engine::LoadedAsset& asset, const std::string& clipName) {
+    if (!asset) return nullptr;
+    if (auto clip = asset.As<audio::AudioClip>()) return clip;
+    if (auto data = asset.As<engine::AudioData>()) {
+        if (!data->bytes) return nullptr;
+        return audio::AudioClip::Decode(*data->bytes, clipName);
+    }
+    engine::Debug::LogError(fmt::format("[ERROR] audio clip {}: the asset is no audio asset", clipName));
+    return nullptr;
+}
+
+// Clips from one resource manager's bundles, for as long as that manager lives.
+class ResourceManagerClipSource final : public IAudioClipSource {
+public:
+    explicit ResourceManagerClipSource(std::weak_ptr<AssetBundles::ResourceManager> resources)
+        : resources_(std::move(resources)) {}
+
+    std::shared_ptr<audio::AudioClip> LoadAudioClip(const std::string& zipName, const std::string& clipName) override {
+        auto resources = Live(clipName);
+        return resources ? ClipOf(resources->LoadAudioClip(zipName, clipName), clipName) : nullptr;
+    }
+
+    void LoadAudioClipAsync(const std::string& zipName, const std::string& clipName, bool autoUnload,
+                            AudioClipCallback done) override {
+        auto resources = Live(clipName);
+        if (!resources) {
+            if (done) done(nullptr);
+            return;
+        }
+        resources->LoadAudioClipAsync(zipName, clipName, AssetBundles::Flag(autoUnload),
+                                      [done, clipName](engine::LoadedAsset asset) {
+                                          if (done) done(ClipOf(asset, clipName));
+                                      });
+    }
+
+private:
+    std::shared_ptr<AssetBundles::ResourceManager> Live(const std::string& clipName) const {
+        auto resources = resources_.lock();
+        if (!engine::Alive(resources)) {
+            engine::Debug::LogError(
+                fmt::format("[ERROR] audio clip {}: its resource manager is gone", clipName));
+            return nullptr;
+        }
+        return resources;
+    }
+
+    std::weak_ptr<AssetBundles::ResourceManager> resources_;
+};
 
 float Clamp01(float value) { return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f); }
 
@@ -162,6 +215,20 @@ void AudioManager::OnApplicationFocus(bool focused) {
 
 void AudioManager::Initialize(std::weak_ptr<IAudioClipSource> resourceManager) {
     resourceManager_ = std::move(resourceManager);
+    ownedClipSource_.reset();
+    isInitialize_ = true;
+}
+
+void AudioManager::Initialize(const std::shared_ptr<AssetBundles::ResourceManager>& resourceManager) {
+    if (!resourceManager) {
+        engine::Debug::LogError(fmt::format(
+            "[ERROR] AudioManager {}: Initialize without a resource manager refused (instance id: {})", name(),
+            GetInstanceID()));
+        return;
+    }
+    auto source = std::make_shared<ResourceManagerClipSource>(resourceManager);
+    resourceManager_ = source;
+    ownedClipSource_ = std::move(source);
     isInitialize_ = true;
 }
 
@@ -196,6 +263,7 @@ void AudioManager::Sweep() {
             musicID_ = -1;
             musicAudioSource_ = nullptr;
         }
+        if (info->id == pendingMusicID_) pendingMusicID_ = -1;
         if (engine::Alive(info->gameObject)) info->gameObject->SetActive(false);
         unusedAudioSourceList_.push_back(info);
     }
@@ -414,16 +482,30 @@ int AudioManager::PlayMusic(const std::string& zipName, const std::string& clipN
     }
     if (!canPlayMusic) volume = 0.0f;
 
-    if (musicID_ == -1) {
+    // The music, or a source still loading its first music clip: a second
+    // PlayMusic in that time takes it over rather than starting a second music.
+    std::shared_ptr<AudioSourceInfo> music;
+    if (musicID_ != -1) {
+        music = TryGetAudioSourceInfo(musicID_);
+        if (!music || !engine::Alive(music->source)) return -1;
+    } else if (pendingMusicID_ != -1) {
+        auto pending = TryGetAudioSourceInfo(pendingMusicID_);
+        if (pending && pending->isLoading && engine::Alive(pending->source)) music = pending;
+    }
+    // On arrival the clip plays and its source is the music.
+    const auto applyMusic = [volume, pitch, loop](AudioManager& manager, AudioSourceInfo& target,
+                                                  std::shared_ptr<audio::AudioClip> clip) {
+        Apply(*target.source, std::move(clip), volume, pitch, loop);
+        manager.musicID_ = target.id;
+        manager.musicAudioSource_ = target.source;
+        if (manager.pendingMusicID_ == target.id) manager.pendingMusicID_ = -1;
+    };
+
+    if (!music) {
         if (asyncFlag_ && !IsCached(clipName)) {
             auto info = GetAudioSourceInfo(clipName, kNewId);
-            LoadForSource(info, zipName, clipName,
-                          [volume, pitch, loop](AudioManager& manager, AudioSourceInfo& target,
-                                                std::shared_ptr<audio::AudioClip> clip) {
-                              Apply(*target.source, std::move(clip), volume, pitch, loop);
-                              manager.musicID_ = target.id;
-                              manager.musicAudioSource_ = target.source;
-                          });
+            pendingMusicID_ = info->id;
+            LoadForSource(info, zipName, clipName, applyMusic);
             return info->id;
         }
         auto clip = LoadAudioClip(zipName, clipName);
@@ -434,31 +516,25 @@ int AudioManager::PlayMusic(const std::string& zipName, const std::string& clipN
         return info->id;
     }
 
-    auto music = TryGetAudioSourceInfo(musicID_);
-    if (!music || !engine::Alive(music->source)) return -1;
     // The name is the clip the source last played; a new clip also ends a pause.
     music->name = clipName;
     music->isPuased = false;
     if (asyncFlag_ && !IsCached(clipName)) {
-        LoadForSource(music, zipName, clipName,
-                      [volume, pitch, loop](AudioManager&, AudioSourceInfo& target,
-                                            std::shared_ptr<audio::AudioClip> clip) {
-                          Apply(*target.source, std::move(clip), volume, pitch, loop);
-                      });
-        return musicID_;
+        LoadForSource(music, zipName, clipName, applyMusic);
+        return music->id;
     }
     auto clip = LoadAudioClip(zipName, clipName);
     music->loadToken = 0;  // a load still on its way is superseded
     music->isLoading = false;
-    Apply(*music->source, std::move(clip), volume, pitch, loop);
-    return musicID_;
+    applyMusic(*this, *music, std::move(clip));
+    return music->id;
 }
 
 int AudioManager::PlaySound(const std::string& zipName, const std::string& clipName, engine::Vector3 /*position*/,
                             float volume, float pitch, bool loop) {
     if (!isInitialize_) {
         engine::Debug::LogError(
-            fmt::format("[ERROR] Play music error! please initialize first! instance id: {}", GetInstanceID()));
+            fmt::format("[ERROR] Play sound error! please initialize first! instance id: {}", GetInstanceID()));
         return -1;
     }
     if (!canPlaySound) return -1;

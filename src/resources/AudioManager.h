@@ -23,6 +23,10 @@
 #include "runtime/engine/Delegate.h"
 #include "runtime/engine/Vector3.h"
 
+namespace AssetBundles {
+class ResourceManager;
+}
+
 namespace Kestrune {
 
 using AudioClipCallback = engine::Delegate<void(std::shared_ptr<audio::AudioClip>)>;
@@ -109,6 +113,9 @@ public:
     // Nothing plays before this. The source is held weakly: once it is gone,
     // loads answer null (logged).
     void Initialize(std::weak_ptr<IAudioClipSource> resourceManager);
+    // Clips from this resource manager's bundles (held weakly, as above). A
+    // null manager is refused (logged) and changes nothing.
+    void Initialize(const std::shared_ptr<AssetBundles::ResourceManager>& resourceManager);
     void SetAudioLoadingMode(bool asyncFlag);
     [[nodiscard]] bool isInitialize() const { return isInitialize_; }
     [[nodiscard]] bool asyncFlag() const { return asyncFlag_; }
@@ -205,6 +212,8 @@ private:
     bool isLaunched_ = false;
     bool isInitialize_ = false;
     std::weak_ptr<IAudioClipSource> resourceManager_;
+    // The adapter made by Initialize(ResourceManager), kept alive here.
+    std::shared_ptr<IAudioClipSource> ownedClipSource_;
     std::vector<std::shared_ptr<AudioSourceInfo>> usedAudioSourceList_;
     std::deque<std::shared_ptr<AudioSourceInfo>> unusedAudioSourceList_;
     std::unordered_map<int, std::shared_ptr<AudioSourceInfo>> audioSourceIdDic_;
@@ -212,6 +221,8 @@ private:
     // Names being loaded, each with the callbacks waiting for it in request order.
     std::unordered_map<std::string, std::vector<AudioClipCallback>> audioLoadingList_;
     int musicID_ = -1;
+    // The source loading the first music clip while there is no music yet (-1: none).
+    int pendingMusicID_ = -1;
     std::shared_ptr<audio::AudioSource> musicAudioSource_;
     bool sampling_ = false;
     std::vector<float> samples_;

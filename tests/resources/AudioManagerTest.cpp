@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "resources/AudioManagerTestSupport.h"
 #include "runtime/audio/AudioTestSupport.h"
-#include "runtime/audio/WavWriter.h"
 #include "runtime/engine/GameObject.h"
 #include "runtime/engine/PlayerPrefs.h"
 
@@ -15,46 +15,8 @@ namespace {
 
 using Kestrune::AudioClipCallback;
 using Kestrune::AudioManager;
+using testing_support::FakeClipSource;
 using engine::PlayerPrefs;
-
-// A clip source that serves WAV bytes by bundle and clip name and holds
-// asynchronous loads until the test delivers them.
-class FakeClipSource : public Kestrune::IAudioClipSource {
-public:
-    void AddClip(const std::string& zip, const std::string& clip, float seconds, float value = 0.5f) {
-        audio::DecodedAudio decoded;
-        decoded.channels = 1;
-        decoded.frequency = 44100;
-        decoded.samples.assign(static_cast<std::size_t>(seconds * 44100), value);
-        files[zip + "/" + clip] = audio::EncodeWav(decoded);
-    }
-    std::shared_ptr<audio::AudioClip> LoadAudioClip(const std::string& zip, const std::string& clip) override {
-        ++syncLoads;
-        auto it = files.find(zip + "/" + clip);
-        return it == files.end() ? nullptr : audio::AudioClip::Decode(it->second, clip);
-    }
-    void LoadAudioClipAsync(const std::string& zip, const std::string& clip, bool autoUnload,
-                            AudioClipCallback done) override {
-        EXPECT_FALSE(autoUnload);
-        pending.push_back({zip, clip, std::move(done)});
-    }
-    void Deliver() {
-        auto now = std::move(pending);
-        pending.clear();
-        for (auto& request : now) {
-            --syncLoads;  // counted as an asynchronous load
-            request.done(LoadAudioClip(request.zip, request.clip));
-        }
-    }
-
-    struct Request {
-        std::string zip, clip;
-        AudioClipCallback done;
-    };
-    std::map<std::string, std::vector<std::uint8_t>> files;
-    std::vector<Request> pending;
-    int syncLoads = 0;
-};
 
 class AudioManagerTest : public testing_support::AudioTest {
 protected:
@@ -140,9 +102,10 @@ TEST_F(AudioManagerTest, PlayingBeforeInitializeIsAnError) {
     auto manager = NewManager("Garden", false);
     EXPECT_EQ(manager->PlaySound("Audio", "click"), -1);
     EXPECT_EQ(manager->PlayMusic("song"), -1);
-    const std::string line =
-        "[ERROR] Play music error! please initialize first! instance id: " + std::to_string(manager->GetInstanceID());
-    EXPECT_EQ(log.Errors(), (std::vector<std::string>{line, line}));
+    const std::string id = std::to_string(manager->GetInstanceID());
+    EXPECT_EQ(log.Errors(), (std::vector<std::string>{
+                                "[ERROR] Play sound error! please initialize first! instance id: " + id,
+                                "[ERROR] Play music error! please initialize first! instance id: " + id}));
     EXPECT_EQ(manager->usedSourceCount(), 0u);
 }
 
@@ -209,6 +172,29 @@ TEST_F(AudioManagerTest, PlayMusicWhileMusicPlaysReusesTheSameSource) {
     ASSERT_TRUE(source->clip());
     EXPECT_EQ(source->clip()->name(), "ui_close");
     EXPECT_TRUE(source->isPlaying());
+}
+
+TEST_F(AudioManagerTest, PlayMusicWhileTheFirstMusicLoadsKeepsOneMusicSource) {
+    auto manager = NewManager("Garden");
+    int first = manager->PlayMusic("Audio", "song");
+    EXPECT_EQ(manager->GetMusicID(), -1) << "the music counts once its clip is there";
+    EXPECT_EQ(manager->PlayMusic("Audio", "song2"), first);
+    clips->Deliver();
+    EXPECT_EQ(manager->GetMusicID(), first);
+    EXPECT_EQ(manager->usedSourceCount(), 1u);
+    auto source = manager->GetMusicAudioSource();
+    ASSERT_TRUE(source->clip());
+    EXPECT_EQ(source->clip()->name(), "song2") << "the later request wins";
+
+    // A first music stopped while it loads is no music any more: the next one takes a source of its own.
+    auto other = NewManager("Match3");
+    int stopped = other->PlayMusic("Audio", "ui_open");
+    other->Stop(stopped);
+    int next = other->PlayMusic("Audio", "ui_close");
+    EXPECT_NE(next, stopped);
+    clips->Deliver();
+    EXPECT_EQ(other->GetMusicID(), next);
+    EXPECT_FALSE(other->TryGetAudioSourceInfo(stopped)->isPlaying());
 }
 
 TEST_F(AudioManagerTest, AFinishedSoundReturnsToThePoolAtTheNextSweep) {
