@@ -52,6 +52,7 @@
 #include "runtime/engine/SceneManager.h"
 #include "runtime/host/HostBridge.h"
 #include "runtime/host/LocalHost.h"
+#include "runtime/lua/LuaTable.h"
 #include "runtime/lua/Registration.h"
 #include "runtime/mvc/Facade.h"
 #include "runtime/tween/TweenManager.h"
@@ -142,8 +143,13 @@ public:
     std::vector<std::string> ListNotificationInterests() override { return names_; }
     void HandleNotification(mvc::INotification& note) override {
         seen.push_back(note.Name());
-        if (note.Name() == Pellorin::Notifications::LoadingProgress)
-            if (auto* info = note.BodyAs<Pellorin::ModuleResLoadingInfo>()) progress.push_back(info->progress);
+        if (note.Name() != Pellorin::Notifications::LoadingProgress) return;
+        if (auto* info = note.BodyAs<Pellorin::ModuleResLoadingInfo>()) {
+            progress.push_back(info->progress);
+            progressForms.push_back("record");
+        } else if (note.BodyAs<lua::LuaTable>()) {
+            progressForms.push_back("table");
+        }
     }
     [[nodiscard]] int CountOf(const std::string& name) const {
         int count = 0;
@@ -152,6 +158,7 @@ public:
     }
     std::vector<std::string> seen;
     std::vector<float> progress;
+    std::vector<std::string> progressForms;  // "record" or "table", in the order sent
 
 private:
     std::vector<std::string> names_;

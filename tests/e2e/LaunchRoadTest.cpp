@@ -14,6 +14,8 @@
 #include "resources/AssetBundleValidationOperation.h"
 #include "runtime/engine/Time.h"
 #include "support/HttpServer.h"
+#include "framework/UIAsset.h"
+#include "runtime/ui/Root.h"
 
 using namespace launch_road;
 using Pellorin::Notifications;
@@ -235,4 +237,56 @@ TEST_F(LaunchRoad, ADownloadReportBeforeItsSizeIsKnownShowsNoProgress) {
     ASSERT_EQ(watcher->progress.size(), 1u);
     EXPECT_TRUE(std::isfinite(watcher->progress.front()));
     EXPECT_FLOAT_EQ(watcher->progress.front(), 0.0f);
+}
+
+TEST_F(LaunchRoad, WithoutNetworkTheWarningOpensAndStartUpGoesOnBeneathIt) {
+    beforeLaunch = [] { engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable); };
+    StartRun(FileLineServer(LineSettingsText(FileUrl(server))));
+    EXPECT_TRUE(Facade()->HasMediator("UpdateAppMediator"));
+    ExpectReady();
+    EXPECT_TRUE(Facade()->HasMediator("UpdateAppMediator")) << "the warning stays open";
+}
+
+TEST_F(LaunchRoad, LogTwoKeepsTheInformationLinesOut) {
+    StartRun(FileLineServer(LineSettingsText(FileUrl(server), [](Pellorin::LineSettings& line) { line.log = 2; })));
+    ExpectReady();
+    EXPECT_FALSE(log.HasContaining("Game assets url"));
+    EXPECT_FALSE(log.HasContaining("Use streaming assets"));
+    EXPECT_FALSE(log.HasContaining("[INFO] OnEnd"));
+    EXPECT_FALSE(log.HasContaining("App init take"));
+}
+
+TEST_F(LaunchRoad, ALaterModuleFromAScriptTableIsAnnouncedToTheRunningScripts) {
+    StartRun(FileLineServer(LineSettingsText(FileUrl(server))));
+    ExpectReady();
+    RunFrames(2);  // Main has returned: the host makes tables for the scripts from now on
+    watcher->progressForms.clear();
+    lua::LuaTable check =
+        Pellorin::MakeScriptTable(Pellorin::FlatTable{{"baseUrl", FileUrl(server)}, {"id", 4}, {"name", "Match3"}});
+    ASSERT_TRUE(check.IsValid());
+    Facade()->SendNotification(Notifications::CheckResUpdate, check);
+    ASSERT_TRUE(RunUntil([&] { return watcher->CountOf(Notifications::StartLuaModule) == 1; })) << Dump();
+    EXPECT_TRUE(Logged("[Garden] module Match3 started"));
+    EXPECT_TRUE(Logged("[INFO] OnEnd, Module: Match3."));
+    EXPECT_FALSE(log.HasContaining("Use streaming assets. Match3")) << "only the launch module comes from there";
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Match3");
+    ASSERT_GE(watcher->progressForms.size(), 2u);
+    for (std::size_t i = 0; i + 1 < watcher->progressForms.size(); i += 2) {
+        EXPECT_EQ(watcher->progressForms[i], "record");
+        EXPECT_EQ(watcher->progressForms[i + 1], "table") << "the scripts run: both forms, record first";
+    }
+    EXPECT_FALSE(log.HasErrorsOrExceptions()) << Dump();
+}
+
+TEST_F(LaunchRoad, SwitchScreenSetsTheDesignSizeOfTheUIRoot) {
+    StartRun(FileLineServer(LineSettingsText(FileUrl(server))));
+    ExpectReady();
+    auto root = Pellorin::UIAsset::uiRoot();
+    ASSERT_TRUE(root);
+    Facade()->SendNotification(Notifications::SwitchScreen, true);
+    EXPECT_EQ(root->manualWidth_, 1280);
+    EXPECT_EQ(root->manualHeight_, 720);
+    Facade()->SendNotification(Notifications::SwitchScreen, false);
+    EXPECT_EQ(root->manualWidth_, 720);
+    EXPECT_EQ(root->manualHeight_, 1280);
 }
