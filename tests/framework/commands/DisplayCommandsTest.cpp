@@ -10,6 +10,9 @@
 #include "framework/commands/ModifyFrameRateCommand.h"
 #include "framework/commands/ModifyQualityLevelCommand.h"
 #include "framework/commands/ShutdownCommand.h"
+#include "framework/commands/SupportCanvasUICommand.h"
+#include "framework/UIAsset.h"
+#include "runtime/engine/GameObject.h"
 #include "framework/commands/SwitchScreenCommand.h"
 #include "runtime/engine/Application.h"
 
@@ -25,8 +28,13 @@ protected:
         facade->RegisterCommand<ModifyQualityLevelCommand>(Notifications::ModifyQualityLevel);
         facade->RegisterCommand<SwitchScreenCommand>(Notifications::SwitchScreen);
         facade->RegisterCommand<ShutdownCommand>(Notifications::Shutdown);
+        facade->RegisterCommand<SupportCanvasUICommand>(Notifications::SupportCanvasUI);
+        UIAsset::ResetForTests();
     }
-    ~DisplayCommandsTest() override { DisplaySettings::ResetForTests(); }
+    ~DisplayCommandsTest() override {
+        DisplaySettings::ResetForTests();
+        UIAsset::ResetForTests();
+    }
 };
 
 }  // namespace
@@ -123,4 +131,14 @@ TEST_F(DisplayCommandsTest, ShutdownQuitsOnceAndRemovesItself) {
     engine::Application::ClearQuitRequest();
     facade->SendNotification(Notifications::Shutdown);
     EXPECT_FALSE(engine::Application::quitRequested()) << "a second Shutdown finds no command";
+}
+
+TEST_F(DisplayCommandsTest, CanvasUISupportFollowsABoolBodyOnly) {
+    for (const std::any& body : {std::any(), std::any(1.0), std::any(std::string("true"))}) {
+        facade->SendNotification(Notifications::SupportCanvasUI, body);
+        EXPECT_FALSE(engine::Alive(UIAsset::canvasEventSystem()));
+    }
+    facade->SendNotification(Notifications::SupportCanvasUI, true);
+    EXPECT_TRUE(engine::Alive(UIAsset::canvasEventSystem()));
+    EXPECT_TRUE(log.Lines().empty());
 }
