@@ -115,24 +115,28 @@ inline void BindFacadeGroupWhenMissing(lua::LuaState& state) {
     auto facade = [] { return Pellorin::Blackboard::Get<std::shared_ptr<mvc::Facade>>(Pellorin::BBKeys::AppFacade); };
     state.Module("PellorinTest.Facade")
         .Function("RegisterProxy",
-                  [facade](lua::LuaTable table, bool isSelf) { facade()->RegisterProxy(std::make_shared<LuaProxy>(table, isSelf)); })
+                  [facade](lua::LuaTable table, bool isSelf) {
+                      facade()->RegisterProxy(std::make_shared<LuaProxy>(table, isSelf));
+                  })
         .Function("RegisterMediator",
                   [facade](lua::LuaTable table, bool isSelf) {
                       facade()->RegisterMediator(std::make_shared<LuaMediator>(table, isSelf));
                   })
-        .Function("RegisterCommand",
-                  [facade](std::string name, lua::LuaTable table, bool isSelf) {
-                      facade()->RegisterCommand(name, [table, isSelf] {
-                          return std::static_pointer_cast<mvc::ICommand>(std::make_shared<LuaSimpleCommand>(table, isSelf));
-                      });
-                  })
+        .Function(
+            "RegisterCommand",
+            [facade](std::string name, lua::LuaTable table, bool isSelf) {
+                facade()->RegisterCommand(name, [table, isSelf] {
+                    return std::static_pointer_cast<mvc::ICommand>(std::make_shared<LuaSimpleCommand>(table, isSelf));
+                });
+            })
         .Function(
             "SendNotification", [facade](std::string name) { facade()->SendNotification(name); },
             [facade](std::string name, std::any body) { facade()->SendNotification(name, std::move(body)); })
         .Function("Log", [](std::string text) { engine::Debug::Log(text); });
     state.DoString(
         "Kestrune = Kestrune or {}\n"
-        "if not (Kestrune.Utility and Kestrune.Utility.SendNotification) then Kestrune.Utility = PellorinTest.Facade end\n",
+        "if not (Kestrune.Utility and Kestrune.Utility.SendNotification) then Kestrune.Utility = PellorinTest.Facade "
+        "end\n",
         "=e2e facade group");
 }
 
@@ -211,6 +215,9 @@ protected:
         engine::HostBridge::SetCurrentActivity(std::make_shared<engine::LocalHost>());
         if (beforeLaunch) beforeLaunch();
         Pellorin::RegisterGame();
+        // The match-3 types name layer 8 on their first registration only, and
+        // another test's world reset may have dropped that name since.
+        if (engine::LayerMask::LayerToName(8).empty()) engine::LayerMask::SetLayerName(8, "Layer 8");
         Pellorin::StartUpCommand::Install();
         Kestrune::LuaBindings::Add("e2e facade group", &BindFacadeGroupWhenMissing);
         auto local = engine::Resources::Load<Pellorin::LocalSettings>("LocalSettings");
@@ -218,10 +225,10 @@ protected:
         local->lineUrl = lineUrl;
         // The shell's facade exists once "Launch" woke; watch it from the first notification on.
         ASSERT_TRUE(engine::SceneManager::LoadScene("Launch"));
-        watcher = std::make_shared<Watcher>(std::vector<std::string>{
-            Pellorin::Notifications::CheckResUpdate, Pellorin::Notifications::LoadScene,
-            Pellorin::Notifications::LoadingProgress, Pellorin::Notifications::InitAppComplete,
-            Pellorin::Notifications::StartLuaModule, Pellorin::Notifications::SwitchScreen});
+        watcher = std::make_shared<Watcher>(
+            std::vector<std::string>{Pellorin::Notifications::CheckResUpdate, Pellorin::Notifications::LoadScene,
+                                     Pellorin::Notifications::LoadingProgress, Pellorin::Notifications::InitAppComplete,
+                                     Pellorin::Notifications::StartLuaModule, Pellorin::Notifications::SwitchScreen});
         Step();
         if (auto facade = Facade()) facade->RegisterMediator(watcher);
     }

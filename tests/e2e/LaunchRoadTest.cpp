@@ -97,17 +97,20 @@ TEST_F(LaunchRoad, AChangedBundleIsTheOneDownloadedOverHttp) {
 
     StartRun(FileLineServer(LineSettingsText(http.url())));
     ExpectReady();
-    EXPECT_EQ(http.RequestCount(kModulePath + "/config/versioncode"), 0) << "the first start reads the streaming assets";
+    EXPECT_EQ(http.RequestCount(kModulePath + "/config/versioncode"), 0)
+        << "the first start reads the streaming assets";
 
-    WriteFile(modules / "Garden" / "scenes" / "Garden.scene",
-              R"({"objects": [{"name": "Garden Camera", "tag": "MainCamera"}, {"name": "Garden"}, {"name": "New Bed"}]})");
+    WriteFile(
+        modules / "Garden" / "scenes" / "Garden.scene",
+        R"({"objects": [{"name": "Garden Camera", "tag": "MainCamera"}, {"name": "Garden"}, {"name": "New Bed"}]})");
     ASSERT_EQ(Pack(modules, tree, temp / "pack.log"), "");
     const auto scenesSize = fs::file_size(tree / "garden" / "pe2026" / "android" / "ab" / "scenes");
 
     log.Clear();
     StartRun(FileLineServer(LineSettingsText(http.url())));
     ExpectReady();
-    EXPECT_TRUE(Logged(fmt::format("[INFO] OnDownloadStart, Module: Garden, NeedUpdateSize: {}.", scenesSize))) << Dump();
+    EXPECT_TRUE(Logged(fmt::format("[INFO] OnDownloadStart, Module: Garden, NeedUpdateSize: {}.", scenesSize)))
+        << Dump();
     EXPECT_TRUE(Logged("[INFO] OnDownloadStartFeedbackResult, Module: Garden, DownloadStartFeedbackResult: True."));
     EXPECT_TRUE(Logged("[INFO] OnDownloadFinish, Module: Garden."));
     EXPECT_EQ(http.RequestCount(kModulePath + "/ab/scenes"), 1);
@@ -148,15 +151,14 @@ TEST_F(LaunchRoad, ANewerAppOnTheLineEndsStartUpInTheUpdateDialog) {
         line.version = "1.0.1";
         line.versionCode = 101;
     })));
-    ASSERT_TRUE(RunUntil([] { return Facade() && Facade()->HasMediator("UpdateAppMediator"); }, 600));
+    ASSERT_TRUE(RunUntil([] { return Facade() && Facade()->HasMediator("UpdateAppMediator"); }));
     RunFrames(60);
     EXPECT_EQ(watcher->CountOf(Notifications::CheckResUpdate), 0);
     EXPECT_TRUE(LoadingDialogShown());
 
     // A newer version text with the same code is no newer app.
-    StartRun(FileLineServer(LineSettingsText(FileUrl(server), [](Pellorin::LineSettings& line) {
-        line.version = "1.0.1";
-    })));
+    StartRun(FileLineServer(
+        LineSettingsText(FileUrl(server), [](Pellorin::LineSettings& line) { line.version = "1.0.1"; })));
     ExpectReady();
     EXPECT_FALSE(Facade()->HasMediator("UpdateAppMediator"));
 }
@@ -171,7 +173,7 @@ TEST_F(LaunchRoad, TheAntiAddictionGateDecidesWhetherTheModuleLoads) {
         Pellorin::PostPrepCommand::SetPlatformInterfaceForTests(gateSaysNo.get());
     };
     StartRun(FileLineServer(LineSettingsText(FileUrl(server), gated)));
-    ASSERT_TRUE(RunUntil([] { return Pellorin::Blackboard::Get(Pellorin::BBKeys::LineSettings).has_value(); }, 600));
+    ASSERT_TRUE(RunUntil([] { return Pellorin::Blackboard::Get(Pellorin::BBKeys::LineSettings).has_value(); }));
     RunFrames(60);
     ASSERT_TRUE(gateSaysNo);
     EXPECT_EQ(gateSaysNo->asked, 1);
@@ -187,15 +189,16 @@ TEST_F(LaunchRoad, StartModuleAndExitModuleGoToTheMatch3SceneAndBack) {
     auto play = lua->GetFunction("Garden.App.PlayMatch3");
     ASSERT_TRUE(play.IsValid());
     ASSERT_TRUE(play.Call());
-    ASSERT_TRUE(RunUntil([] { return engine::SceneManager::GetActiveScene().name() == "Match3Game"; }, 120));
+    ASSERT_TRUE(RunUntil([] { return engine::SceneManager::GetActiveScene().name() == "Match3Game"; }));
 
     // The match-3 leaves with "ExitLuaModule"; the garden's scripts answer with "ExitModule".
     lua::LuaTable exit = Pellorin::MakeScriptTable(Pellorin::FlatTable{{"id", 4}, {"name", "Match3"}, {"state", 1}});
     ASSERT_TRUE(exit.IsValid());
     Facade()->SendNotification(Notifications::ExitLuaModule, exit);
-    ASSERT_TRUE(RunUntil([] { return engine::SceneManager::GetActiveScene().name() == "Launch"; }, 120));
+    ASSERT_TRUE(RunUntil([] { return engine::SceneManager::GetActiveScene().name() == "Launch"; }));
     EXPECT_TRUE(Kestrune::LuaHelper::GetLuaManager()) << "the managers survive the scene change";
-    EXPECT_EQ(engine::GameObject::Find("Main") != nullptr, true);
+    EXPECT_TRUE(engine::GameObject::Find("Main")) << "the shell survives the scene change";
+    EXPECT_FALSE(log.HasErrorsOrExceptions()) << Dump();
 }
 
 TEST_F(LaunchRoad, ShutdownQuitsTheApplication) {

@@ -92,12 +92,15 @@ void BindHooks(const std::shared_ptr<ResourceManager>& rm, const std::shared_ptr
         if (auto manager = hooks->rm.lock()) manager->SupendToRecovery();
         hooks->Info(fmt::format("[INFO] OnDownloadSupend, Module: {0}.", hooks->name()));
     };
-    rm->OnDownloadRecovery += [hooks] { hooks->Info(fmt::format("[INFO] OnDownloadRecovery, Module: {0}.", hooks->name())); };
+    rm->OnDownloadRecovery +=
+        [hooks] { hooks->Info(fmt::format("[INFO] OnDownloadRecovery, Module: {0}.", hooks->name())); };
     rm->OnDownloadAbort += [hooks] { hooks->Info(fmt::format("[INFO] OnDownloadAbort, Module: {0}.", hooks->name())); };
-    rm->OnDownloadFinish += [hooks] { hooks->Info(fmt::format("[INFO] OnDownloadFinish, Module: {0}.", hooks->name())); };
+    rm->OnDownloadFinish +=
+        [hooks] { hooks->Info(fmt::format("[INFO] OnDownloadFinish, Module: {0}.", hooks->name())); };
     rm->OnEnd += [hooks] {
         hooks->Info(fmt::format("[INFO] OnEnd, Module: {0}.", hooks->name()));
-        Send(Notifications::LoadScene, ModuleResLoadingStageInfo(hooks->body.moduleInfo, 1, 1.0f, hooks->needDownloadSize));
+        Send(Notifications::LoadScene,
+             ModuleResLoadingStageInfo(hooks->body.moduleInfo, 1, 1.0f, hooks->needDownloadSize));
     };
 }
 
@@ -109,8 +112,10 @@ void CheckResUpdateCommand::Execute(mvc::INotification& notification) {
         body = *info;
     } else if (auto table = BodyAsFlatTable(notification.Body(), {"baseUrl", "id", "name"})) {
         auto read = ReadCheckResUpdateTable(*table);
-        if (read) body = std::move(read.value);
-        else engine::Debug::LogError("[ERROR] CheckResUpdateCommand: " + read.error);
+        if (read)
+            body = std::move(read.value);
+        else
+            engine::Debug::LogError("[ERROR] CheckResUpdateCommand: " + read.error);
     }
     // A module without a name has no folder and no manager to update.
     if (!body || !body->moduleInfo.name || body->moduleInfo.name->empty()) {

@@ -21,11 +21,16 @@ std::optional<T> StoredRecord(const char* key) {
 FlatValue FromLua(const lua::LuaTable& table, const char* key) {
     switch (table.TypeOf(key)) {
         case lua::Type::None:
-        case lua::Type::Nil: return {};
-        case lua::Type::Boolean: return table.Get<bool>(key).value_or(false);
-        case lua::Type::Number: return table.Get<double>(key).value_or(0.0);
-        case lua::Type::String: return table.Get<std::string>(key).value_or(std::string());
-        default: return true;  // a table, function or object: given, but neither number nor text
+        case lua::Type::Nil:
+            return {};
+        case lua::Type::Boolean:
+            return table.Get<bool>(key).value_or(false);
+        case lua::Type::Number:
+            return table.Get<double>(key).value_or(0.0);
+        case lua::Type::String:
+            return table.Get<std::string>(key).value_or(std::string());
+        default:
+            return true;  // a table, function or object: given, but neither number nor text
     }
 }
 
@@ -59,7 +64,10 @@ namespace {
 template <typename... T>
 std::optional<double> AnyNumber(const std::any& body) {
     std::optional<double> out;
-    ((out || !std::any_cast<T>(&body) ? void() : void(out = static_cast<double>(*std::any_cast<T>(&body)))), ...);
+    auto take = [&out](const auto* value) {
+        if (!out && value) out = static_cast<double>(*value);
+    };
+    (take(std::any_cast<T>(&body)), ...);
     return out;
 }
 }  // namespace
@@ -72,7 +80,8 @@ std::optional<double> BodyAsNumber(const std::any& body) {
 std::optional<std::string> BodyAsText(const std::any& body) {
     if (const auto* text = std::any_cast<std::string>(&body)) return *text;
     if (const auto* view = std::any_cast<std::string_view>(&body)) return std::string(*view);
-    if (const auto* chars = std::any_cast<const char*>(&body)) return *chars ? std::optional<std::string>(*chars) : std::nullopt;
+    if (const auto* chars = std::any_cast<const char*>(&body))
+        return *chars ? std::optional<std::string>(*chars) : std::nullopt;
     return std::nullopt;
 }
 
@@ -82,9 +91,12 @@ lua::LuaTable MakeScriptTable(const FlatTable& table) {
     lua::LuaTable made = lua->CreateLuaTable();
     if (!made.IsValid() || made.RefId() <= 0) return {};
     for (const auto& [key, value] : table) {
-        if (const bool* flag = value.AsBool()) made.Set(key, *flag);
-        else if (const double* number = value.AsNumber()) made.Set(key, *number);
-        else if (const std::string* text = value.AsText()) made.Set(key, *text);
+        if (const bool* flag = value.AsBool())
+            made.Set(key, *flag);
+        else if (const double* number = value.AsNumber())
+            made.Set(key, *number);
+        else if (const std::string* text = value.AsText())
+            made.Set(key, *text);
     }
     return made;
 }

@@ -47,11 +47,13 @@ void LoadSceneCommand::Execute(mvc::INotification& notification) {
                                 "\" has no resource manager; it loads only after its update (\"CheckResUpdate\")");
         return;
     }
-    rm->LoadLevelAsync("Scenes", name, false, true, AssetBundles::AssetBundleManager::LevelProgressCallback([record](bool done, float progress) {
-        record->progress = progress;
-        if (auto facade = AppFacade()) facade->SendNotification(Notifications::LoadingStageProgress, *record);
-        if (done) StartScripts(*record);
-    }));
+    rm->LoadLevelAsync("Scenes", name, false, true,
+                       AssetBundles::AssetBundleManager::LevelProgressCallback([record](bool done, float progress) {
+                           record->progress = progress;
+                           if (auto facade = AppFacade())
+                               facade->SendNotification(Notifications::LoadingStageProgress, *record);
+                           if (done) StartScripts(*record);
+                       }));
 }
 
 }  // namespace Pellorin

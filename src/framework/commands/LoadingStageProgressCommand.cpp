@@ -10,7 +10,7 @@ namespace Pellorin {
 namespace {
 
 constexpr std::int64_t kDownloadCap = 52428800;  // 50 MiB
-constexpr float kBytesToShare = 1.1444092e-8f;  // 0.6 / 50 MiB
+constexpr float kBytesToShare = 1.1444092e-8f;   // 0.6 / 50 MiB
 
 }  // namespace
 
@@ -28,12 +28,18 @@ float LoadingStageProgressCommand::StageProgress(const ModuleResLoadingStageInfo
     float r = 0.0f, scene = 0.0f, lua = 0.0f, sceneRes = 0.0f;
     GetStageProgress(info, r, scene, lua, sceneRes);
     switch (info.stage) {
-        case 1: return r * info.progress;
-        case 2: return r + 0.08f * info.progress;
-        case 3: return lua + 0.02f * info.progress;
-        case 4: return sceneRes + (1.0f - sceneRes) * info.progress;
-        case 5: return 1.0f;
-        default: return 0.0f;
+        case 1:
+            return r * info.progress;
+        case 2:
+            return r + 0.08f * info.progress;
+        case 3:
+            return lua + 0.02f * info.progress;
+        case 4:
+            return sceneRes + (1.0f - sceneRes) * info.progress;
+        case 5:
+            return 1.0f;
+        default:
+            return 0.0f;
     }
 }
 
@@ -50,11 +56,12 @@ void LoadingStageProgressCommand::Execute(mvc::INotification& notification) {
     std::optional<ModuleResLoadingStageInfo> record;
     if (const auto* info = notification.BodyAs<ModuleResLoadingStageInfo>()) {
         record = *info;
-    } else if (auto table =
-                   BodyAsFlatTable(notification.Body(), {"id", "name", "stage", "progress", "updateBytes"})) {
+    } else if (auto table = BodyAsFlatTable(notification.Body(), {"id", "name", "stage", "progress", "updateBytes"})) {
         auto read = ReadLoadingStageProgressTable(*table);
-        if (read) record = std::move(read.value);
-        else engine::Debug::LogError("[ERROR] LoadingStageProgressCommand: " + read.error);
+        if (read)
+            record = std::move(read.value);
+        else
+            engine::Debug::LogError("[ERROR] LoadingStageProgressCommand: " + read.error);
     }
     if (!record) {
         LogBodyTypeError("LoadingStageProgressCommand");

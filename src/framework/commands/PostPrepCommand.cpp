@@ -86,7 +86,9 @@ void MakeLogConsole() {
 
 }  // namespace
 
-void PostPrepCommand::SetLogConsoleTemplate(std::string resourcePath) { LogConsoleTemplate() = std::move(resourcePath); }
+void PostPrepCommand::SetLogConsoleTemplate(std::string resourcePath) {
+    LogConsoleTemplate() = std::move(resourcePath);
+}
 
 void PostPrepCommand::SetPlatformInterfaceForTests(GameCenterSDK::MInterfaceDefault* platform) {
     PlatformOverride() = platform;
@@ -156,8 +158,8 @@ engine::Routine PostPrepCommand::GetLineSettings(std::string url) {
             error = "the body is no line-settings JSON: " + read.error;
         }
         request->Dispose();
-        engine::Debug::LogWarning(fmt::format("[WARN] line settings {0}: {1}; trying again in {2} s", url, error,
-                                              kLineSettingsRetrySeconds));
+        engine::Debug::LogWarning(
+            fmt::format("[WARN] line settings {0}: {1}; trying again in {2} s", url, error, kLineSettingsRetrySeconds));
         co_await engine::WaitForSeconds(kLineSettingsRetrySeconds);
     }
 }
@@ -173,7 +175,7 @@ void PostPrepCommand::Loading() {
 
     if (local->version != line->version && local->versionCode < line->versionCode) {
         UITool::Open("UpdateAppMediator", UpdateAppArgs("更新提示", "检测到新版本!\n请选择您的新版本更新方式。", 1,
-                                                       line->shareUrl, line->downloadUrl));
+                                                        line->shareUrl, line->downloadUrl));
         return;
     }
 

@@ -24,7 +24,8 @@ struct Sent {
 // Records every notification of the names it watches, with its body.
 class Recorder : public mvc::Mediator {
 public:
-    explicit Recorder(std::vector<std::string> names) : mvc::Mediator("CommandTestRecorder"), names_(std::move(names)) {}
+    explicit Recorder(std::vector<std::string> names)
+        : mvc::Mediator("CommandTestRecorder"), names_(std::move(names)) {}
     std::vector<std::string> ListNotificationInterests() override { return names_; }
     void HandleNotification(mvc::INotification& note) override { sent.push_back({note.Name(), note.Body()}); }
 

@@ -44,8 +44,15 @@ TEST_F(DisplayCommandsTest, FrameRateIsRoundedToEvenAndClamped) {
         std::any body;
         int expected;
     } cases[] = {
-        {10.0, 30}, {45.0, 45}, {120.0, 60}, {59.5, 60}, {58.5, 58}, {std::any(50), 50},
-        {std::string("40"), 40}, {std::string(" 55 "), 55}, {std::any(), 30},
+        {10.0, 30},
+        {45.0, 45},
+        {120.0, 60},
+        {59.5, 60},
+        {58.5, 58},
+        {std::any(50), 50},
+        {std::string("40"), 40},
+        {std::string(" 55 "), 55},
+        {std::any(), 30},
     };
     for (const auto& c : cases) {
         engine::Application::SetTargetFrameRate(1);
@@ -61,18 +68,23 @@ TEST_F(DisplayCommandsTest, WrongBodiesAreLoggedAndIgnored) {
         std::any body;
         const char* error;
     } cases[] = {
-        {Notifications::ModifyFrameRate, std::string("fast"), "[ERROR] ModifyFrameRateCommand notification.Body type is error!"},
-        {Notifications::ModifyFrameRate, std::string("45.5"), "[ERROR] ModifyFrameRateCommand notification.Body type is error!"},
+        {Notifications::ModifyFrameRate, std::string("fast"),
+         "[ERROR] ModifyFrameRateCommand notification.Body type is error!"},
+        {Notifications::ModifyFrameRate, std::string("45.5"),
+         "[ERROR] ModifyFrameRateCommand notification.Body type is error!"},
         {Notifications::ModifyFrameRate, true, "[ERROR] ModifyFrameRateCommand notification.Body type is error!"},
         {Notifications::ModifyFrameRate, std::numeric_limits<double>::quiet_NaN(),
          "[ERROR] ModifyFrameRateCommand notification.Body type is error!"},
-        {Notifications::ModifyFrameRate, FlatTable{{"rate", 40}}, "[ERROR] ModifyFrameRateCommand notification.Body type is error!"},
+        {Notifications::ModifyFrameRate, FlatTable{{"rate", 40}},
+         "[ERROR] ModifyFrameRateCommand notification.Body type is error!"},
         {Notifications::ModifyQualityLevel, true, "[ERROE]  Modify Quality Level Error!"},
         {Notifications::ModifyQualityLevel, std::any(), "[ERROE]  Modify Quality Level Error!"},
-        {Notifications::ModifyQualityLevel, std::numeric_limits<double>::infinity(), "[ERROE]  Modify Quality Level Error!"},
+        {Notifications::ModifyQualityLevel, std::numeric_limits<double>::infinity(),
+         "[ERROE]  Modify Quality Level Error!"},
         {Notifications::SwitchScreen, std::any(), "[ERROR] SwitchScreenCommand notification.Body type is error!"},
         {Notifications::SwitchScreen, 1.0, "[ERROR] SwitchScreenCommand notification.Body type is error!"},
-        {Notifications::SwitchScreen, std::string("true"), "[ERROR] SwitchScreenCommand notification.Body type is error!"},
+        {Notifications::SwitchScreen, std::string("true"),
+         "[ERROR] SwitchScreenCommand notification.Body type is error!"},
     };
     for (const auto& c : cases) {
         engine::Application::SetTargetFrameRate(33);
@@ -92,8 +104,12 @@ TEST_F(DisplayCommandsTest, QualityLevelByNumberNameOrEnumeration) {
         std::any body;
         int expected;
     } cases[] = {
-        {7.0, 5}, {-1.0, 0}, {2.5, 2}, {std::any(4), 4},
-        {std::string(DisplaySettings::QualityNames()[2]), 2}, {QualityLevel::Beautiful, 4},
+        {7.0, 5},
+        {-1.0, 0},
+        {2.5, 2},
+        {std::any(4), 4},
+        {std::string(DisplaySettings::QualityNames()[2]), 2},
+        {QualityLevel::Beautiful, 4},
     };
     for (const auto& c : cases) {
         engine::Application::SetQualityLevel(1);

@@ -71,9 +71,9 @@ TEST_F(ModuleCommandsTest, StageProgressMarks) {
         std::int64_t bytes;
         float expected;
     } cases[] = {
-        {0, 1.0f, 0, 0.0f},          {1, 1.0f, 0, 0.0f},     {2, 1.0f, 0, 0.08f},  {3, 1.0f, 0, 0.1f},
-        {4, 0.5f, 0, 0.55f},         {5, 0.0f, 0, 1.0f},     {9, 1.0f, 0, 0.0f},   {1, 1.0f, 104857600, 0.6f},
-        {1, 0.5f, 26214400, 0.15f},  {2, 0.0f, 52428800, 0.6f}, {1, 1.0f, -5, 0.0f},
+        {0, 1.0f, 0, 0.0f},         {1, 1.0f, 0, 0.0f},        {2, 1.0f, 0, 0.08f}, {3, 1.0f, 0, 0.1f},
+        {4, 0.5f, 0, 0.55f},        {5, 0.0f, 0, 1.0f},        {9, 1.0f, 0, 0.0f},  {1, 1.0f, 104857600, 0.6f},
+        {1, 0.5f, 26214400, 0.15f}, {2, 0.0f, 52428800, 0.6f}, {1, 1.0f, -5, 0.0f},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(ProgressOf(Stage(1, c.stage, c.progress, c.bytes)), c.expected, 1e-6)
@@ -124,21 +124,27 @@ TEST_F(ModuleCommandsTest, WrongBodiesOfTheUpdateAndStageCommandsAreLogged) {
     ASSERT_TRUE(state.Start());
     auto luaTable = state.Eval<lua::LuaTable>("return {id = 1, name = 'Garden', stage = 'two', progress = 1}");
     ASSERT_TRUE(luaTable);
-    auto recorder = Record({Notifications::LoadingProgress, Notifications::LoadingStageProgress, Notifications::CheckResUpdate});
+    auto recorder =
+        Record({Notifications::LoadingProgress, Notifications::LoadingStageProgress, Notifications::CheckResUpdate});
     struct Case {
         const char* notification;
         std::any body;
         const char* error;
     } cases[] = {
-        {Notifications::LoadingStageProgress, std::any(), "[ERROR] LoadingStageProgressCommand notification.Body type is error!"},
-        {Notifications::LoadingStageProgress, 2.0, "[ERROR] LoadingStageProgressCommand notification.Body type is error!"},
-        {Notifications::LoadingStageProgress, *luaTable, "[ERROR] LoadingStageProgressCommand notification.Body type is error!"},
+        {Notifications::LoadingStageProgress, std::any(),
+         "[ERROR] LoadingStageProgressCommand notification.Body type is error!"},
+        {Notifications::LoadingStageProgress, 2.0,
+         "[ERROR] LoadingStageProgressCommand notification.Body type is error!"},
+        {Notifications::LoadingStageProgress, *luaTable,
+         "[ERROR] LoadingStageProgressCommand notification.Body type is error!"},
         {Notifications::LoadingStageProgress, FlatTable{{"id", 1.5e10}},
          "[ERROR] LoadingStageProgressCommand notification.Body type is error!"},
-        {Notifications::CheckResUpdate, std::string("Garden"), "[ERROR] CheckResUpdateCommand notification.Body type is error!"},
+        {Notifications::CheckResUpdate, std::string("Garden"),
+         "[ERROR] CheckResUpdateCommand notification.Body type is error!"},
         {Notifications::CheckResUpdate, FlatTable{{"id", 1}, {"baseUrl", "x"}},
          "[ERROR] CheckResUpdateCommand notification.Body type is error!"},
-        {Notifications::CheckResUpdate, ModuleInfo(1, "Garden"), "[ERROR] CheckResUpdateCommand notification.Body type is error!"},
+        {Notifications::CheckResUpdate, ModuleInfo(1, "Garden"),
+         "[ERROR] CheckResUpdateCommand notification.Body type is error!"},
     };
     for (const auto& c : cases) {
         log.Clear();
@@ -152,8 +158,8 @@ TEST_F(ModuleCommandsTest, WrongBodiesOfTheUpdateAndStageCommandsAreLogged) {
 }
 
 TEST_F(ModuleCommandsTest, LoadSceneWithAnyOtherBodyDoesNothing) {
-    for (const std::any& body : {std::any(), std::any(FlatTable{{"id", 1}, {"name", "Garden"}}),
-                                 std::any(ModuleInfo(1, "Garden"))}) {
+    for (const std::any& body :
+         {std::any(), std::any(FlatTable{{"id", 1}, {"name", "Garden"}}), std::any(ModuleInfo(1, "Garden"))}) {
         auto recorder = Record({Notifications::LoadingStageProgress});
         facade->SendNotification(Notifications::LoadScene, body);
         EXPECT_EQ(recorder->sent.size(), 0u);

@@ -18,7 +18,8 @@ TEST(PostPrepCommandTest, TicksCountLocalTimeFromTheFirstDayOfYearOne) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    const std::int64_t expected = 621355968000000000LL + (static_cast<std::int64_t>(now) + local.tm_gmtoff) * 10000000LL;
+    const std::int64_t expected =
+        621355968000000000LL + (static_cast<std::int64_t>(now) + local.tm_gmtoff) * 10000000LL;
     const std::int64_t ticks = PostPrepCommand::LocalTicksNow();
     EXPECT_GE(ticks, expected - 10000000LL);
     EXPECT_LE(ticks, expected + 20000000LL);
