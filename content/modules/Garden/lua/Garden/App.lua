@@ -30,7 +30,7 @@ function App.Start(id, name, updateBytes)
         utility.SendNotification(StageCommand.NOTIFICATION, { stage = stage[1], progress = stage[2] })
     end
     utility.Log("[Garden] module " .. name .. " (" .. id .. ") is ready")
-    utility.SendNotification("InitAppComplete")
+    utility.SendNotification("InitAppComplete", nil)
 end
 
 -- Leaves the garden for a match-3 level; the application switches scenes a second later.
