@@ -123,6 +123,11 @@ void CheckResUpdateCommand::Execute(mvc::INotification& notification) {
         return;
     }
     const std::string name = *body->moduleInfo.name;
+    if (!IsModuleName(name)) {
+        engine::Debug::LogError("[ERROR] CheckResUpdateCommand: \"" + name +
+                                "\" is no module name (letters, digits, '_' and '-' only)");
+        return;
+    }
     const auto line = StoredLineSettings();
 
     if (line && name == line->launchModuleName && !AssetBundles::ResourceManager::CheckFirstPackage(name)) {

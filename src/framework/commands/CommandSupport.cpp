@@ -1,5 +1,7 @@
 #include "framework/commands/CommandSupport.h"
 
+#include <cctype>
+
 #include "framework/BBKeys.h"
 #include "framework/Blackboard.h"
 #include "resources/LuaHelper.h"
@@ -49,6 +51,15 @@ bool StartUpInfoLogsEnabled() {
 
 void LogBodyTypeError(std::string_view commandName) {
     engine::Debug::LogError("[ERROR] " + std::string(commandName) + " notification.Body type is error!");
+}
+
+bool IsModuleName(std::string_view name) {
+    if (name.empty()) return false;
+    for (char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (!std::isalnum(c) && c != '_' && c != '-') return false;
+    }
+    return true;
 }
 
 std::optional<FlatTable> BodyAsFlatTable(const std::any& body, std::initializer_list<const char*> keys) {

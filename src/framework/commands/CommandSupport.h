@@ -32,6 +32,11 @@ namespace Pellorin {
 // Logs "[ERROR] <commandName> notification.Body type is error!".
 void LogBodyTypeError(std::string_view commandName);
 
+// Module names form folder names on the device and on the server: letters,
+// digits, '_' and '-', as the packer allows them. A name from a script is
+// checked before it reaches a path.
+[[nodiscard]] bool IsModuleName(std::string_view name);
+
 // A body that is a Lua table (lua::LuaTable) or a FlatTable, read as a flat
 // table of the given keys; empty for any other body. Lua values other than
 // nil, booleans, numbers and texts read as `true`: a number field then

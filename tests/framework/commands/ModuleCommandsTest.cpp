@@ -119,7 +119,7 @@ TEST_F(ModuleCommandsTest, StageReportsFromFlatAndLuaTables) {
     EXPECT_TRUE(log.Errors().empty());
 }
 
-TEST_F(ModuleCommandsTest, WrongBodiesOfTheUpdateAndStageCommandsAreLogged) {
+TEST_F(ModuleCommandsTest, WrongBodiesAndUnsafeModuleNamesAreLoggedAndGoNoFurther) {
     lua::LuaState state;
     ASSERT_TRUE(state.Start());
     auto luaTable = state.Eval<lua::LuaTable>("return {id = 1, name = 'Garden', stage = 'two', progress = 1}");
@@ -145,6 +145,10 @@ TEST_F(ModuleCommandsTest, WrongBodiesOfTheUpdateAndStageCommandsAreLogged) {
          "[ERROR] CheckResUpdateCommand notification.Body type is error!"},
         {Notifications::CheckResUpdate, ModuleInfo(1, "Garden"),
          "[ERROR] CheckResUpdateCommand notification.Body type is error!"},
+        {Notifications::CheckResUpdate, FlatTable{{"id", 9}, {"name", "../../outside"}, {"baseUrl", "http://x"}},
+         "[ERROR] CheckResUpdateCommand: \"../../outside\" is no module name (letters, digits, '_' and '-' only)"},
+        {Notifications::CheckResUpdate, ModuleResSrvInfo("http://x", ModuleInfo(9, "a/b")),
+         "[ERROR] CheckResUpdateCommand: \"a/b\" is no module name (letters, digits, '_' and '-' only)"},
     };
     for (const auto& c : cases) {
         log.Clear();
