@@ -147,6 +147,9 @@ public:
     std::vector<std::string> ListNotificationInterests() override { return names_; }
     void HandleNotification(mvc::INotification& note) override {
         seen.push_back(note.Name());
+        if (auto* record = note.BodyAs<Pellorin::ModuleResLoadingStageInfo>();
+            record && note.Name() == Pellorin::Notifications::LoadScene)
+            loadScenes.push_back(*record);
         if (note.Name() != Pellorin::Notifications::LoadingProgress) return;
         if (auto* info = note.BodyAs<Pellorin::ModuleResLoadingInfo>()) {
             progress.push_back(info->progress);
@@ -163,6 +166,7 @@ public:
     std::vector<std::string> seen;
     std::vector<float> progress;
     std::vector<std::string> progressForms;  // "record" or "table", in the order sent
+    std::vector<Pellorin::ModuleResLoadingStageInfo> loadScenes;  // bodies of "LoadScene"
 
 private:
     std::vector<std::string> names_;

@@ -293,3 +293,15 @@ TEST_F(LaunchRoad, SwitchScreenSetsTheDesignSizeOfTheUIRoot) {
     EXPECT_EQ(root->manualWidth_, 720);
     EXPECT_EQ(root->manualHeight_, 1280);
 }
+
+TEST_F(LaunchRoad, ASecondUpdateOfAModuleReportsWithTheFirstRunsRecord) {
+    StartRun(FileLineServer(LineSettingsText(FileUrl(server))));
+    ExpectReady();
+    ASSERT_EQ(watcher->loadScenes.size(), 1u);
+    EXPECT_EQ(watcher->loadScenes.front().moduleInfo, Pellorin::ModuleInfo(1, "Garden"));
+    Facade()->SendNotification(Notifications::CheckResUpdate,
+                               Pellorin::ModuleResSrvInfo(FileUrl(server), Pellorin::ModuleInfo(77, "Garden")));
+    ASSERT_TRUE(RunUntil([&] { return watcher->loadScenes.size() == 2; }));
+    EXPECT_EQ(watcher->loadScenes.back().moduleInfo, Pellorin::ModuleInfo(1, "Garden"))
+        << "the hooks were bound with the first run's body";
+}
