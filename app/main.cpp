@@ -3,12 +3,17 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "LauncherOptions.h"
 #include "framework/GameRegistration.h"
+#include "framework/Settings.h"
+#include "framework/commands/StartUpCommand.h"
+#include "runtime/assets/Resources.h"
 #include "runtime/audio/AudioTypes.h"
 #include "runtime/audio/Mixer.h"
 #include "runtime/engine/Application.h"
@@ -35,6 +40,54 @@ std::string Absolute(const std::string& path) {
     std::error_code error;
     auto absolute = fs::absolute(path, error);
     return error ? path : absolute.lexically_normal().string();
+}
+
+std::string FileUrl(const fs::path& folder) { return "file://" + folder.lexically_normal().string(); }
+
+// The line server of a run is a folder of the data folder: the content's line
+// settings, with resUrl naming the resource server of this run (--server, or
+// the build's server tree through file://). The local settings are pointed
+// at it, so start-up reads it like any line server. Answers false (logged)
+// when the line settings cannot be read or written.
+bool PrepareLineServer(const fs::path& content, const fs::path& dataDir, const std::string& resUrl) {
+    const fs::path source = content / "line" / "line.json";
+    std::ifstream in(source, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    auto read = Pellorin::LineSettings::FromJson(text.str());
+    if (!in || !read) {
+        std::fprintf(stderr, "pellorin: the line settings %s cannot be read: %s\n", source.c_str(),
+                     in ? read.error.c_str() : "no such file");
+        return false;
+    }
+    auto local = engine::Resources::Load<Pellorin::LocalSettings>("LocalSettings");
+    if (!local) {
+        std::fprintf(stderr, "pellorin: the resources folder has no LocalSettings\n");
+        return false;
+    }
+    Pellorin::LineSettings line = *read.value;
+    line.resUrl = resUrl;
+    const fs::path folder = dataDir / "line";
+    const fs::path target = folder / local->lineFile;
+    const fs::path temporary = folder / (local->lineFile + ".tmp");
+    std::error_code error;
+    fs::create_directories(folder, error);
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << line.ToJson();
+        if (!out) {
+            std::fprintf(stderr, "pellorin: cannot write %s\n", temporary.c_str());
+            return false;
+        }
+    }
+    fs::rename(temporary, target, error);
+    if (error) {
+        std::fprintf(stderr, "pellorin: cannot write %s: %s\n", target.c_str(), error.message().c_str());
+        return false;
+    }
+    // The settings asset is loaded once per run, so start-up reads this very object.
+    local->lineUrl = FileUrl(folder);
+    return true;
 }
 
 float FrameStep() {
@@ -88,6 +141,11 @@ int main(int argc, char** argv) {
     engine::SceneManager::SetBuiltInScenesFolder((content / "scenes").string());
     audio::RegisterAudioTypes();
     Pellorin::RegisterGame();
+    Pellorin::StartUpCommand::Install();
+    std::string resUrl = options.serverUrl;
+    while (!resUrl.empty() && resUrl.back() == '/') resUrl.pop_back();
+    if (resUrl.empty()) resUrl = FileUrl(exeFolder / "server");
+    if (!PrepareLineServer(content, Absolute(options.dataDir), resUrl)) return 2;
     if (!options.audioOut.empty() && !audio::Mixer::StartRecording(Absolute(options.audioOut))) return 2;
     if (!engine::SceneManager::LoadScene("Launch")) {
         engine::Debug::LogError("the launch scene \"Launch\" could not be loaded");

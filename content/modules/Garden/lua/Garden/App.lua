@@ -1,0 +1,41 @@
+-- The garden module's start: registers its proxy, mediator and command on the
+-- facade, reports the loading stages that belong to the scripts (3 to 5) and
+-- tells the application that the first module is ready.
+local ModuleProxy = require("Garden.ModuleProxy")
+local ModuleMediator = require("Garden.ModuleMediator")
+local StageCommand = require("Garden.StageCommand")
+
+Garden = Garden or {}
+local App = {}
+Garden.App = App
+
+local function Utility()
+    local utility = Kestrune and Kestrune.Utility
+    if not (utility and utility.SendNotification) then
+        error("the scripts need Kestrune.Utility (facade, notifications, log), which is not bound")
+    end
+    return utility
+end
+
+function App.Start(id, name, updateBytes)
+    local utility = Utility()
+    ModuleProxy.module = { id = id, name = name, updateBytes = updateBytes }
+    utility.RegisterProxy(ModuleProxy, true)
+    utility.RegisterMediator(ModuleMediator, true)
+    utility.RegisterCommand(StageCommand.NOTIFICATION, StageCommand, true)
+
+    -- Stage 3: the scripts run; 4: the module's own resources; 5: ready.
+    local stages = { { 3, 1 }, { 4, 0.5 }, { 4, 1 }, { 5, 1 } }
+    for _, stage in ipairs(stages) do
+        utility.SendNotification(StageCommand.NOTIFICATION, { stage = stage[1], progress = stage[2] })
+    end
+    utility.Log("[Garden] module " .. name .. " (" .. id .. ") is ready")
+    utility.SendNotification("InitAppComplete", nil)
+end
+
+-- Leaves the garden for a match-3 level; the application switches scenes a second later.
+function App.PlayMatch3()
+    Utility().SendNotification("StartModule", "Match3")
+end
+
+return App
