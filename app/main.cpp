@@ -9,6 +9,7 @@
 
 #include "LauncherOptions.h"
 #include "framework/GameRegistration.h"
+#include "resources/Constants.h"
 #include "runtime/audio/AudioTypes.h"
 #include "runtime/audio/Mixer.h"
 #include "runtime/engine/Application.h"
@@ -79,6 +80,18 @@ int main(int argc, char** argv) {
     engine::Application::SetResourcesPath((content / "resources").string());
     engine::Application::SetTemporaryCachePath((fs::path(Absolute(options.dataDir)) / "tmp").string());
     if (options.seed) engine::Random::InitState(static_cast<int>(*options.seed));
+    if (!options.luaDevDirs.empty()) {
+        std::vector<std::string> folders;
+        for (const auto& folder : options.luaDevDirs) {
+            if (!fs::is_directory(folder)) {
+                std::fprintf(stderr, "pellorin: no Lua folder %s\n", folder.c_str());
+                return 2;
+            }
+            folders.push_back(Absolute(folder));
+        }
+        Kestrune::Constants::SetDeveloperMode(true, std::move(folders));
+        engine::Debug::LogWarning("[WARNING] Lua developer mode: scripts are read from the --lua-dev folders");
+    }
 
     engine::Player player;
     // No phone here: a local host answers the platform layer as a phone would.

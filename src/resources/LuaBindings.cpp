@@ -4,8 +4,20 @@
 #include <mutex>
 #include <utility>
 
+#include "resources/LuaHostTypes.h"
+
 namespace Kestrune {
 namespace {
+
+// The game's own registrations, in order: the host's types first (the
+// scene object, the manager types with their base chain, Constants,
+// LuaHelper, LuaManager, LuaSceneBehaviour, Pellorin.UI.UIManager), then one
+// call for each subsystem that shows its members to the scripts.
+void RegisterGameTypes(lua::LuaState& state) {
+    RegisterHostLuaTypes(state);
+    // Kestrune.ResourceManager / ABManager members (ResourceManagerLua.h)
+    // Kestrune.AudioManager members (AudioManagerLua.h)
+}
 
 struct Entry {
     std::string name;
@@ -52,6 +64,7 @@ std::vector<std::string> LuaBindings::Names() {
 }
 
 void LuaBindings::RunAll(lua::LuaState& state) {
+    RegisterGameTypes(state);
     std::vector<Entry> entries;
     {
         Registry& registry = TheRegistry();
