@@ -89,8 +89,10 @@ int main(int argc, char** argv) {
             }
             folders.push_back(Absolute(folder));
         }
+        std::string list;
+        for (const auto& folder : folders) list += (list.empty() ? "" : ", ") + folder;
+        engine::Debug::LogWarning("Lua developer mode: scripts are read from " + list);
         Kestrune::Constants::SetDeveloperMode(true, std::move(folders));
-        engine::Debug::LogWarning("[WARNING] Lua developer mode: scripts are read from the --lua-dev folders");
     }
 
     engine::Player player;
