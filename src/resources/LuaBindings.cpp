@@ -15,8 +15,10 @@ namespace {
 // call for each subsystem that shows its members to the scripts.
 void RegisterGameTypes(lua::LuaState& state) {
     RegisterHostLuaTypes(state);
-    // Kestrune.ResourceManager / ABManager members (ResourceManagerLua.h)
-    // Kestrune.AudioManager members (AudioManagerLua.h)
+    // One line each, with its include above:
+    //   RegisterUtilityLua(state);          Kestrune.Utility (UtilityLua.h)
+    //   RegisterResourceManagerLua(state);  Kestrune.ResourceManager, ABManager (ResourceManagerLua.h)
+    //   RegisterAudioManagerLua(state);     Kestrune.AudioManager (AudioManagerLua.h)
 }
 
 struct Entry {
