@@ -20,6 +20,8 @@ const char* LauncherUsage() {
            "  --streaming-assets DIR   streaming-assets folder (default: the build's streaming-assets/)\n"
            "  --server URL             resource server holding the packed tree (default: the build's tree via file://)\n"
            "  --audio-out FILE         write everything the game plays to a WAV file\n"
+           "  --lua-dev DIR            developer mode: read the Lua scripts from DIR (repeatable) instead of\n"
+           "                           the installed code bundles\n"
            "  --frames N               stop after N frames (default: run until the game quits)\n"
            "  --fast                   run frames as fast as possible instead of in real time\n"
            "  --seed N                 seed the random generator, for reproducible runs\n"
@@ -54,6 +56,9 @@ ParseResult ParseLauncherOptions(const std::vector<std::string>& arguments) {
             if (!value(o.serverUrl)) break;
         } else if (arg == "--audio-out") {
             if (!value(o.audioOut)) break;
+        } else if (arg == "--lua-dev") {
+            if (!value(text)) break;
+            o.luaDevDirs.push_back(text);
         } else if (arg == "--frames") {
             if (!value(text)) break;
             if (!ParseNumber(text, o.frames) || o.frames < 0) {

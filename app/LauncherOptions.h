@@ -13,6 +13,7 @@ struct LauncherOptions {
     std::string streamingAssetsDir;  // the application's streaming-assets folder
     std::string serverUrl;           // resource and line server instead of the bundled tree
     std::string audioOut;            // WAV file that receives everything mixed during the run
+    std::vector<std::string> luaDevDirs;  // developer mode: Lua read from these folders, not the code bundles
     int frames = 0;                  // 0: run until the game quits
     bool fast = false;               // no waiting between frames
     std::optional<std::uint32_t> seed;

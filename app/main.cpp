@@ -13,6 +13,7 @@
 #include "framework/GameRegistration.h"
 #include "framework/Settings.h"
 #include "framework/commands/StartUpCommand.h"
+#include "resources/Constants.h"
 #include "runtime/assets/Resources.h"
 #include "runtime/audio/AudioTypes.h"
 #include "runtime/audio/Mixer.h"
@@ -132,6 +133,20 @@ int main(int argc, char** argv) {
     engine::Application::SetResourcesPath((content / "resources").string());
     engine::Application::SetTemporaryCachePath((fs::path(Absolute(options.dataDir)) / "tmp").string());
     if (options.seed) engine::Random::InitState(static_cast<int>(*options.seed));
+    if (!options.luaDevDirs.empty()) {
+        std::vector<std::string> folders;
+        for (const auto& folder : options.luaDevDirs) {
+            if (!fs::is_directory(folder)) {
+                std::fprintf(stderr, "pellorin: no Lua folder %s\n", folder.c_str());
+                return 2;
+            }
+            folders.push_back(Absolute(folder));
+        }
+        std::string list;
+        for (const auto& folder : folders) list += (list.empty() ? "" : ", ") + folder;
+        engine::Debug::LogWarning("Lua developer mode: scripts are read from " + list);
+        Kestrune::Constants::SetDeveloperMode(true, std::move(folders));
+    }
 
     engine::Player player;
     // No phone here: a local host answers the platform layer as a phone would.

@@ -19,7 +19,7 @@ endif()
 if(IS_DIRECTORY ${PELLORIN_LUA_SUPPORT_DIR})
   file(GLOB_RECURSE pellorin_lua_support LIST_DIRECTORIES true CONFIGURE_DEPENDS ${PELLORIN_LUA_SUPPORT_DIR}/*)
   list(APPEND PELLORIN_CONTENT_INPUTS ${PELLORIN_LUA_SUPPORT_DIR} ${pellorin_lua_support})
-  list(APPEND pellorin_pack_args --lua-support ${PELLORIN_LUA_SUPPORT_DIR})
+  list(APPEND pellorin_pack_args --lua-support ${PELLORIN_LUA_SUPPORT_DIR}/..)  # packed as support/*.lua, the names require uses
 endif()
 if(IS_DIRECTORY ${PELLORIN_MODULES_DIR})
   list(APPEND PELLORIN_CONTENT_INPUTS ${PELLORIN_MODULES_DIR})

@@ -4,8 +4,22 @@
 #include <mutex>
 #include <utility>
 
+#include "resources/LuaHostTypes.h"
+
 namespace Kestrune {
 namespace {
+
+// The game's own registrations, in order: the host's types first (the
+// scene object, the manager types with their base chain, Constants,
+// LuaHelper, LuaManager, LuaSceneBehaviour, Pellorin.UI.UIManager), then one
+// call for each subsystem that shows its members to the scripts.
+void RegisterGameTypes(lua::LuaState& state) {
+    RegisterHostLuaTypes(state);
+    // One line each, with its include above:
+    //   RegisterUtilityLua(state);          Kestrune.Utility (UtilityLua.h)
+    //   RegisterResourceManagerLua(state);  Kestrune.ResourceManager, ABManager (ResourceManagerLua.h)
+    //   RegisterAudioManagerLua(state);     Kestrune.AudioManager (AudioManagerLua.h)
+}
 
 struct Entry {
     std::string name;
@@ -52,6 +66,7 @@ std::vector<std::string> LuaBindings::Names() {
 }
 
 void LuaBindings::RunAll(lua::LuaState& state) {
+    RegisterGameTypes(state);
     std::vector<Entry> entries;
     {
         Registry& registry = TheRegistry();

@@ -1,8 +1,8 @@
 #pragma once
-// The list of Lua registrations of the game's subsystems. Each subsystem adds
-// the function that registers its types (Kestrune.Utility, the resource and
-// audio managers, the garden's libraries, ...) once at program start; the
-// Lua host runs them all on its start-up worker, after its own types, in the
+// The Lua registrations of the game, run by the Lua host on its start-up
+// worker: first the fixed list in LuaBindings.cpp (the host's own types, then
+// one call per subsystem that shows types to the scripts), then the
+// registrations added at run time (the garden's libraries, tests), in the
 // order they were added. A registration runs off the main thread and may
 // touch only the state it is given.
 #include <functional>
@@ -22,7 +22,8 @@ public:
     // Answers whether the name was there.
     static bool Remove(const std::string& name);
     [[nodiscard]] static std::vector<std::string> Names();
-    // Runs every registration in order; an exception leaves this at once.
+    // Runs the fixed list, then every added registration in order; an
+    // exception leaves this at once.
     static void RunAll(lua::LuaState& state);
 };
 

@@ -40,7 +40,6 @@ void LuaManager::RunStartUp(LuaEnv* env, std::atomic<InitState>* initState) {
         env->AdoptCurrentThread();
         env->OpenCModules();
         lua_settop(env->L(), 0);
-        RegisterHostLuaTypes(*env);
         LuaBindings::RunAll(*env);
         lua_settop(env->L(), 0);
         initState->store(InitState::Completed, std::memory_order_release);

@@ -51,27 +51,27 @@ inline std::string ReadText(const fs::path& file) {
 // Module name -> its files (path -> content).
 using ModuleSources = std::map<std::string, std::map<std::string, std::string>>;
 
-// Packs the modules with pellorin-pack (with the binding layer's support
-// scripts under "support/") into a fresh folder and answers that folder
-// (the server tree is its "server"). `lua` holds each module's Lua files
-// (path below lua/); `other` any further files of the module folder, its
-// module.json included (an empty one otherwise).
-inline fs::path PackModules(const ModuleSources& lua, const ModuleSources& other = {}) {
-    const fs::path root = fs::temp_directory_path() /
-                          ("pellorin-luahost-" + std::to_string(::getpid()) + "-" +
-                           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    for (const auto& [module, files] : lua) {
-        WriteText(root / "content" / module / "module.json", "{}");
-        for (const auto& [path, source] : files) WriteText(root / "content" / module / "lua" / path, source);
-    }
-    for (const auto& [module, files] : other)
-        for (const auto& [path, content] : files) WriteText(root / "content" / module / path, content);
-    for (const lua::SupportScript& script : lua::SupportScripts())
-        WriteText(root / "support" / (std::string(script.name) + ".lua"), script.source);
+// A fresh folder for one packing.
+inline fs::path FreshPackRoot() {
+    return fs::temp_directory_path() /
+           ("pellorin-luahost-" + std::to_string(::getpid()) + "-" +
+            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+}
 
+// The folder the build hands the packer as --lua-support (cmake/content.cmake):
+// the binding layer's scripts sit below it as support/*.lua, the names the
+// state requires them by.
+inline fs::path LuaSupportRoot() { return fs::path(PELLORIN_CONTENT_DIR) / ".." / "src" / "runtime" / "lua"; }
+
+// Runs pellorin-pack over `content` (one folder per module) into root/"server",
+// with the binding layer's support scripts as the build passes them, and
+// answers root.
+inline fs::path RunPacker(const fs::path& content, const fs::path& root) {
+    fs::create_directories(root);
     const std::string packer = PELLORIN_TEST_BINARY_DIR "/pellorin-pack";
-    std::vector<std::string> args = {packer,           "--content", (root / "content").string(), "--out",
-                                     (root / "server").string(), "--lua-support", (root / "support").string()};
+    std::vector<std::string> args = {packer,           "--content",     content.string(),
+                                     "--out",          (root / "server").string(),
+                                     "--lua-support",  LuaSupportRoot().string()};
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -89,6 +89,21 @@ inline fs::path PackModules(const ModuleSources& lua, const ModuleSources& other
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error("pellorin-pack failed: " + ReadText(logFile));
     return root;
+}
+
+// Packs the modules into a fresh folder and answers that folder (the server
+// tree is its "server"). `lua` holds each module's Lua files (path below
+// lua/); `other` any further files of the module folder, its module.json
+// included (an empty one otherwise).
+inline fs::path PackModules(const ModuleSources& lua, const ModuleSources& other = {}) {
+    const fs::path root = FreshPackRoot();
+    for (const auto& [module, files] : lua) {
+        WriteText(root / "content" / module / "module.json", "{}");
+        for (const auto& [path, source] : files) WriteText(root / "content" / module / "lua" / path, source);
+    }
+    for (const auto& [module, files] : other)
+        for (const auto& [path, content] : files) WriteText(root / "content" / module / path, content);
+    return RunPacker(root / "content", root);
 }
 
 // The code bundle's file name that the packer gives a module.

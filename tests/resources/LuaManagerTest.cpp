@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "resources/Constants.h"
 #include "resources/LuaBindings.h"
 #include "resources/LuaHostFixture.h"
 
@@ -236,6 +237,23 @@ TEST_F(LuaHost, CreateLuaTableAnswersNothingWhenTheScriptsDefineNoCreateTable) {
     ASSERT_TRUE(host->GetLuaEnv()->DoString("createTable = nil"));
     EXPECT_FALSE(host->CreateLuaTable());
     EXPECT_TRUE(log.HasContaining("createTable"));
+}
+
+TEST_F(LuaHost, DeveloperModeStartsTheScriptsFromTheDeveloperFolder) {
+    struct DeveloperModeGuard {
+        ~DeveloperModeGuard() { Kestrune::Constants::SetDeveloperMode(false); }
+    } developer;
+    Install(Packed(), "Garden");
+    const fs::path folder = tempDir() / "dev-lua";
+    WriteText(folder / "Main.lua", "local util = require('Garden.Util')\nfunction Main(id, name) started = name .. util.answer end\n");
+    WriteText(folder / "Garden" / "Util.lua", "return { answer = ' from the developer folder' }\n");
+    Kestrune::Constants::SetDeveloperMode(true, {folder.string()});
+    MakeHost();
+    host->AddLuaBundle("Garden");
+    EXPECT_FALSE(host->GetLoader()->HasBundle("Garden")) << "bundles are left alone in developer mode";
+    EXPECT_EQ(StartAndWait(1, "Garden", 0), true);
+    EXPECT_EQ(Global<std::string>("return started"), "Garden from the developer folder");
+    EXPECT_FALSE(log.HasErrorsOrExceptions()) << log.Errors().front();
 }
 
 TEST_F(LuaHost, LuaSeesTheHostThroughLuaHelperOnlyWhenManagersExist) {

@@ -12,10 +12,10 @@ namespace {
 using lua::FramePhase;
 using lua_test::LuaTest;
 
-// The source tree's support folder, found from this file's own path.
+// The source tree's support folder. (This file's own path may be relative to
+// the build folder when the compile cache rewrites paths, so it is not used.)
 const std::string kSupportFolder =
-    (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "src/runtime/lua/support")
-        .string();
+    (std::filesystem::path(PELLORIN_CONTENT_DIR).parent_path() / "src/runtime/lua/support").string();
 
 class FrameDriver : public LuaTest {
 protected:
