@@ -4,7 +4,9 @@
 #include <mutex>
 #include <utility>
 
+#include "resources/AudioManagerLua.h"
 #include "resources/LuaHostTypes.h"
+#include "resources/UtilityLua.h"
 
 namespace Kestrune {
 namespace {
@@ -15,10 +17,8 @@ namespace {
 // call for each subsystem that shows its members to the scripts.
 void RegisterGameTypes(lua::LuaState& state) {
     RegisterHostLuaTypes(state);
-    // One line each, with its include above:
-    //   RegisterUtilityLua(state);          Kestrune.Utility (UtilityLua.h)
-    //   RegisterResourceManagerLua(state);  Kestrune.ResourceManager, ABManager (ResourceManagerLua.h)
-    //   RegisterAudioManagerLua(state);     Kestrune.AudioManager (AudioManagerLua.h)
+    RegisterUtilityLua(state);
+    RegisterAudioManagerLua(state);
 }
 
 struct Entry {

@@ -83,8 +83,10 @@ inline void WriteFile(const fs::path& file, const std::string& text) {
 // Runs pellorin-pack as the build does; answers its output when it fails.
 inline std::string Pack(const fs::path& modules, const fs::path& out, const fs::path& logFile) {
     std::vector<std::string> args = {kBuild / "pellorin-pack", "--content", modules.string(), "--out", out.string()};
-    const fs::path support = kContent.parent_path() / "src" / "runtime" / "lua" / "support";
-    if (fs::is_directory(support)) {
+    // The build hands the packer the folder above support/, so the scripts are
+    // packed as support/*.lua, the names require asks for.
+    const fs::path support = kContent.parent_path() / "src" / "runtime" / "lua";
+    if (fs::is_directory(support / "support")) {
         args.push_back("--lua-support");
         args.push_back(support.string());
     }
