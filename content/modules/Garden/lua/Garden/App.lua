@@ -29,8 +29,20 @@ function App.Start(id, name, updateBytes)
     for _, stage in ipairs(stages) do
         utility.SendNotification(StageCommand.NOTIFICATION, { stage = stage[1], progress = stage[2] })
     end
+    App.PlayMusic(name)
     utility.Log("[Garden] module " .. name .. " (" .. id .. ") is ready")
     utility.SendNotification("InitAppComplete", nil)
+end
+
+-- The garden's music, from the module's own bundles, through its audio manager.
+function App.PlayMusic(name)
+    local helper = Kestrune.LuaHelper
+    local audio = helper.GetAudioManager(name) or helper.AddAudioManager(name)
+    if audio then
+        App.musicId = audio:PlayMusic("garden_theme")
+    else
+        Utility().LogError("[Garden] no audio manager for " .. name)
+    end
 end
 
 -- Leaves the garden for a match-3 level; the application switches scenes a second later.
