@@ -9,6 +9,7 @@
 
 #include "LauncherOptions.h"
 #include "framework/GameRegistration.h"
+#include "platform/clients/RendererScreenReader.h"
 #include "runtime/audio/AudioTypes.h"
 #include "runtime/audio/Mixer.h"
 #include "runtime/engine/Application.h"
@@ -19,6 +20,8 @@
 #include "runtime/engine/SceneManager.h"
 #include "runtime/host/HostBridge.h"
 #include "runtime/host/LocalHost.h"
+#include "runtime/render/SoftwareRenderer.h"
+#include "runtime/render/UIScene.h"
 #include "runtime/web/WebTransfers.h"
 
 namespace fs = std::filesystem;
@@ -40,6 +43,15 @@ std::string Absolute(const std::string& path) {
 float FrameStep() {
     int rate = engine::Application::targetFrameRate();
     return 1.0f / static_cast<float>(rate > 0 ? rate : 60);
+}
+
+// Writes the renderer's last frame as DIR/frame-000123.png (the number of frames run).
+void WriteSnapshot(const std::string& folder, int frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06d.png", frame);
+    std::string error;
+    if (!render::SoftwareRenderer::Instance().SavePNG((fs::path(folder) / name).string(), error))
+        engine::Debug::LogError("snapshot " + std::string(name) + ": " + error);
 }
 
 }  // namespace
@@ -73,6 +85,16 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (!options.snapshotDir.empty()) {
+        options.snapshotDir = Absolute(options.snapshotDir);
+        fs::create_directories(options.snapshotDir, error);
+        if (error) {
+            std::fprintf(stderr, "pellorin: cannot create the snapshot folder %s: %s\n", options.snapshotDir.c_str(),
+                         error.message().c_str());
+            return 2;
+        }
+    }
+
     engine::Debug::AddSink(&engine::WriteLogLineToStderr);
     engine::Application::SetPersistentDataPath(Absolute(options.dataDir));
     engine::Application::SetStreamingAssetsPath(Absolute(options.streamingAssetsDir));
@@ -85,6 +107,16 @@ int main(int argc, char** argv) {
     engine::HostBridge::SetCurrentActivity(std::make_shared<engine::LocalHost>());
     player.AddHook(engine::PlayerHook::FrameStart, [] { web::PollCompleted(); });
     player.AddHook(engine::PlayerHook::Quit, [] { engine::PlayerPrefs::Save(); });
+    // The UI is drawn on request (screen captures) or, with --snapshot, in every frame.
+    auto& renderer = render::SoftwareRenderer::Instance();
+    render::AttachUIScene(renderer);
+    GameCenterSDK::clients::InstallRendererScreenReader();
+    if (!options.snapshotDir.empty()) renderer.AttachTo(player);
+    int framesRun = 0;
+    int lastSnapshot = -1;
+    auto snapshotAtExit = [&] {
+        if (!options.snapshotDir.empty() && lastSnapshot != framesRun) WriteSnapshot(options.snapshotDir, framesRun);
+    };
     engine::SceneManager::SetBuiltInScenesFolder((content / "scenes").string());
     audio::RegisterAudioTypes();
     Pellorin::RegisterGame();
@@ -98,7 +130,14 @@ int main(int argc, char** argv) {
     auto nextFrame = Clock::now();
     for (int frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
         float step = FrameStep();
-        if (player.Step(step) == engine::StepResult::Quit) {
+        const bool quit = player.Step(step) == engine::StepResult::Quit;
+        ++framesRun;
+        if (options.snapshotEvery > 0 && framesRun % options.snapshotEvery == 0) {
+            WriteSnapshot(options.snapshotDir, framesRun);
+            lastSnapshot = framesRun;
+        }
+        if (quit) {
+            snapshotAtExit();
             if (audio::Mixer::isRecording()) audio::Mixer::StopRecording();
             return 0;
         }
@@ -112,6 +151,8 @@ int main(int argc, char** argv) {
     // Out of frames: quit as the game would, so quit handlers and saves run.
     engine::Application::Quit();
     player.Step(FrameStep());
+    ++framesRun;
+    snapshotAtExit();
     if (audio::Mixer::isRecording()) audio::Mixer::StopRecording();
     return 0;
 }

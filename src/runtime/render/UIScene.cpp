@@ -1,0 +1,212 @@
+#include "runtime/render/UIScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "runtime/engine/GameObject.h"
+#include "runtime/engine/Mathf.h"
+#include "runtime/render/SoftwareRenderer.h"
+#include "runtime/render/TextRaster.h"
+#include "runtime/ui/Atlas.h"
+#include "runtime/ui/Camera.h"
+#include "runtime/ui/Font.h"
+#include "runtime/ui/Label.h"
+#include "runtime/ui/Panel.h"
+#include "runtime/ui/Sprite.h"
+#include "runtime/ui/Texture.h"
+
+namespace render {
+namespace {
+
+// One widget as drawn this frame; everything is read once while walking.
+struct WidgetQuad final : Drawable {
+    int layer = 0;
+    int order = 0;
+    float rank = 0;
+    engine::Rect rect;
+    std::shared_ptr<const engine::Texture2D> texture;
+    engine::Rect part;
+    PictureMode mode = PictureMode::Stretch;
+    Borders border;
+    float scale = 1;
+    engine::Color32 tint{255, 255, 255, 255};
+
+    [[nodiscard]] int sortingLayer() const override { return layer; }
+    [[nodiscard]] int sortingOrder() const override { return order; }
+    [[nodiscard]] float depth() const override { return rank; }
+    [[nodiscard]] engine::Rect screenRect() const override { return rect; }
+    [[nodiscard]] const engine::Texture2D* picture() const override { return texture.get(); }
+    [[nodiscard]] engine::Rect pictureRect() const override { return part; }
+    [[nodiscard]] PictureMode pictureMode() const override { return mode; }
+    [[nodiscard]] Borders borders() const override { return border; }
+    [[nodiscard]] float pictureScale() const override { return scale; }
+    [[nodiscard]] engine::Color32 color() const override { return tint; }
+};
+
+std::uint8_t Channel(float v) { return static_cast<std::uint8_t>(std::lround(engine::Mathf::Clamp01(v) * 255.0f)); }
+
+TextAlign HorizontalOf(const ui::Label& label) {
+    switch (label.alignment()) {
+        case ui::Label::Alignment::Center: return TextAlign::Center;
+        case ui::Label::Alignment::Right: return TextAlign::Right;
+        case ui::Label::Alignment::Left:
+        case ui::Label::Alignment::Justified: return TextAlign::Left;
+        case ui::Label::Alignment::Automatic: break;
+    }
+    // Automatic follows the pivot: a label pinned at its left grows to the right.
+    const float x = label.pivotOffset().x;
+    return x < 0.25f ? TextAlign::Left : x > 0.75f ? TextAlign::Right : TextAlign::Center;
+}
+
+TextVertical VerticalOf(const ui::Label& label) {
+    const float y = label.pivotOffset().y;
+    return y > 0.75f ? TextVertical::Top : y < 0.25f ? TextVertical::Bottom : TextVertical::Middle;
+}
+
+std::vector<std::string> SplitRows(const std::string& text) {
+    std::vector<std::string> rows;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        rows.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return rows;
+}
+
+}  // namespace
+
+std::shared_ptr<const engine::Texture2D> UISceneSource::Print(const ui::Label& label, int width, int height,
+                                                              float pixelsPerUnit) {
+    auto font = label.font();
+    if (!font) return nullptr;
+    std::string rows;
+    int size = label.fontSize();
+    label.Wrap(label.text(), rows, size);
+    if (rows.empty()) return nullptr;
+    const TextAlign align = HorizontalOf(label);
+    const TextVertical vertical = VerticalOf(label);
+    const std::string key = fmt::format("{}|{}|{}x{}|{:.4f}|{}|{}|{}|{}|{}", font->path(), size, width, height,
+                                        pixelsPerUnit, static_cast<int>(align), static_cast<int>(vertical),
+                                        label.spacingX_, label.spacingY_, rows);
+    PrintedLabel& printed = labels_[label.GetInstanceID()];
+    printed.seen = pass_;
+    if (printed.key != key || !printed.picture) {
+        TextBlock block;
+        block.rows = SplitRows(rows);
+        block.pixelSize = static_cast<float>(size) * pixelsPerUnit;
+        block.spacingX = static_cast<float>(label.spacingX_) * pixelsPerUnit;
+        block.spacingY = static_cast<float>(label.spacingY_) * pixelsPerUnit;
+        block.align = align;
+        block.vertical = vertical;
+        auto picture = std::make_shared<engine::Texture2D>();
+        RasterizeText(*font, block, width, height, *picture);
+        printed.key = key;
+        printed.picture = std::move(picture);
+    }
+    return printed.picture;
+}
+
+void UISceneSource::Gather(std::vector<std::shared_ptr<Drawable>>& out) {
+    ++pass_;
+    const auto panels = ui::Panel::ActiveInDrawOrder();
+    std::unordered_map<const ui::Panel*, std::vector<std::shared_ptr<ui::Widget>>> byPanel;
+    for (auto& widget : engine::Object::FindObjectsOfType<ui::Widget>()) {
+        if (!engine::Alive(widget) || !widget->isActiveAndEnabled()) continue;
+        if (auto panel = widget->panel()) byPanel[panel.get()].push_back(std::move(widget));
+    }
+
+    float rank = 0;
+    for (const auto& panel : panels) {
+        auto found = byPanel.find(panel.get());
+        if (found == byPanel.end()) continue;
+        auto& widgets = found->second;
+        std::stable_sort(widgets.begin(), widgets.end(),
+                         [](const auto& a, const auto& b) { return a->depth() < b->depth(); });
+        const int layer = panel->useSortingOrder() ? panel->sortingLayerValue() : 0;
+        const int order = panel->useSortingOrder() ? panel->sortingOrder() : 0;
+        for (const auto& widget : widgets) {
+            const float alpha = widget->finalAlpha();
+            if (alpha <= 0) continue;
+            auto camera = ui::Camera::FindCameraForLayer(widget->gameObject()->layer());
+            if (!camera) continue;
+            float minX = 0, maxX = 0, minY = 0, maxY = 0;
+            bool first = true;
+            for (const auto& corner : widget->worldCorners()) {
+                const engine::Vector3 s = camera->WorldToScreenPoint(corner);
+                minX = first ? s.x : std::min(minX, s.x);
+                maxX = first ? s.x : std::max(maxX, s.x);
+                minY = first ? s.y : std::min(minY, s.y);
+                maxY = first ? s.y : std::max(maxY, s.y);
+                first = false;
+            }
+            auto quad = std::make_shared<WidgetQuad>();
+            quad->layer = layer;
+            quad->order = order;
+            // Later in the walk is nearer: smaller depth draws later.
+            quad->rank = rank;
+            rank -= 1;
+            quad->rect = engine::Rect::MinMaxRect(minX, minY, maxX, maxY);
+            // Screen pixels per widget pixel (the UI root's scale on this screen).
+            const float pixelsPerUnit = quad->rect.height / static_cast<float>(std::max(1, widget->height()));
+            quad->scale = pixelsPerUnit;
+            const engine::Color& c = widget->color();
+            quad->tint = {Channel(c.r), Channel(c.g), Channel(c.b), Channel(alpha)};
+
+            if (auto* label = dynamic_cast<const ui::Label*>(widget.get())) {
+                const int w = static_cast<int>(std::lround(quad->rect.width));
+                const int h = static_cast<int>(std::lround(quad->rect.height));
+                quad->texture = Print(*label, w, h, pixelsPerUnit);
+                if (!quad->texture) continue;
+            } else if (auto* sprite = dynamic_cast<const ui::Sprite*>(widget.get())) {
+                auto atlas = sprite->atlas();
+                const ui::AtlasSprite* s = sprite->GetAtlasSprite();
+                if (!atlas || !s || !atlas->texture()) continue;
+                quad->texture = atlas->texture();
+                quad->part = engine::Rect(static_cast<float>(s->x), static_cast<float>(s->y),
+                                          static_cast<float>(s->width), static_cast<float>(s->height));
+                switch (sprite->type_) {
+                    case ui::Sprite::Type::Simple: break;
+                    case ui::Sprite::Type::Sliced:
+                        quad->mode = PictureMode::Sliced;
+                        quad->border = {static_cast<float>(s->borderLeft), static_cast<float>(s->borderRight),
+                                        static_cast<float>(s->borderTop), static_cast<float>(s->borderBottom)};
+                        break;
+                    case ui::Sprite::Type::Tiled: quad->mode = PictureMode::Tiled; break;
+                    case ui::Sprite::Type::Filled: {
+                        // Filled from the left (from the right when inverted) by the fill amount.
+                        const float fill = sprite->fillAmount();
+                        if (fill <= 0) continue;
+                        const float cut = quad->rect.width * (1 - fill);
+                        const float partCut = quad->part.width * (1 - fill);
+                        quad->rect.width -= cut;
+                        quad->part.width -= partCut;
+                        if (sprite->invert_) {
+                            quad->rect.x += cut;
+                            quad->part.x += partCut;
+                        }
+                        break;
+                    }
+                }
+            } else if (auto* texture = dynamic_cast<const ui::Texture*>(widget.get())) {
+                quad->texture = texture->mainTexture();
+                if (!quad->texture) continue;
+            } else {
+                continue;
+            }
+            out.push_back(std::move(quad));
+        }
+    }
+    // Labels gone from the screen give their pictures back.
+    std::erase_if(labels_, [this](const auto& entry) { return entry.second.seen != pass_; });
+}
+
+int AttachUIScene(SoftwareRenderer& renderer) {
+    auto source = std::make_shared<UISceneSource>();
+    return renderer.AddSource([source](std::vector<std::shared_ptr<Drawable>>& out) { source->Gather(out); });
+}
+
+}  // namespace render
