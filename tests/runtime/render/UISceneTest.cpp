@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
+#include "runtime/assets/Resources.h"
 #include "runtime/engine/GameObject.h"
 #include "runtime/engine/Prefab.h"
 #include "runtime/render/SoftwareRenderer.h"
@@ -204,6 +206,53 @@ TEST_F(UISceneTest, LabelsArePrintedWithTheirColourAlignmentAndRows) {
     label->SetText("");
     renderer().Render();
     EXPECT_EQ(InkColumns(renderer().frame()).first, -1);
+}
+
+// The system dialogs of the sample content, as the launch road shows them:
+// each view drawn over the UI root at the phone's screen size prints its
+// texts, and those with a window cover the screen's middle with it. With
+// PELLORIN_RENDER_SNAPSHOTS=DIR the frames are kept there as PNG files.
+TEST_F(UISceneTest, SystemDialogViewsOfTheContentAreDrawn) {
+    ui::RegisterTypes();
+    engine::Application::SetScreenSize(720, 1280);
+    engine::Application::SetResourcesPath(std::string(PELLORIN_CONTENT_DIR) + "/resources");
+    auto uiRoot = engine::Object::Instantiate(engine::Resources::LoadPrefab("UI/UI Root"));
+    ASSERT_NE(uiRoot, nullptr);
+    renderer().Clear();
+    render::AttachUIScene(renderer());
+    struct Case {
+        const char* view;
+        bool window;
+    } cases[] = {{"UI/AgeTipView", true}, {"UI/AntiIndulgedView", true}, {"UI/UpdateAppView", true},
+                 {"UI/MsgBoxView", false}};
+    for (const auto& [view, window] : cases) {
+        SCOPED_TRACE(view);
+        auto prefab = engine::Resources::LoadPrefab(view);
+        ASSERT_NE(prefab, nullptr);
+        auto go = engine::Object::Instantiate(prefab, uiRoot->transform());
+        go->transform()->SetLocalScale({1, 1, 1});
+        go->transform()->SetLocalPosition({0, 0, 0});
+        go->SetActive(true);
+        for (auto& label : go->GetComponentsInChildren<ui::Label>())
+            if (label->text().empty()) label->SetText("Version 1.2.3");
+        RunFrames(1);
+        renderer().Render();
+        const auto& f = renderer().frame();
+        int drawn = 0;
+        for (const auto& p : f.GetPixels()) drawn += p != kBlack;
+        if (window) {
+            EXPECT_GT(drawn, f.width() * f.height() / 5);
+            EXPECT_NE(f.GetPixel(360, 640), kBlack);
+        } else {
+            EXPECT_GT(drawn, 500);  // the message alone
+        }
+        if (const char* folder = std::getenv("PELLORIN_RENDER_SNAPSHOTS")) {
+            std::string name = view;
+            std::string error;
+            EXPECT_TRUE(renderer().SavePNG(std::string(folder) + "/" + name.substr(3) + ".png", error)) << error;
+        }
+        engine::Object::DestroyImmediate(go);
+    }
 }
 
 }  // namespace
