@@ -8,6 +8,7 @@
 #include "runtime/assets/Resources.h"
 #include "runtime/engine/GameObject.h"
 #include "runtime/engine/Prefab.h"
+#include "runtime/engine/SceneManager.h"
 #include "runtime/render/SoftwareRenderer.h"
 #include "runtime/ui/Atlas.h"
 #include "runtime/ui/Label.h"
@@ -206,6 +207,46 @@ TEST_F(UISceneTest, LabelsArePrintedWithTheirColourAlignmentAndRows) {
     label->SetText("");
     renderer().Render();
     EXPECT_EQ(InkColumns(renderer().frame()).first, -1);
+}
+
+// A scene loaded from its file: a full-screen backdrop panel and a dialog
+// panel above it with a sliced window, two labels and a button.
+TEST_F(UISceneTest, ADialogSceneIsDrawnOverItsBackdrop) {
+    ui::RegisterTypes();
+    engine::Application::SetScreenSize(720, 1280);
+    engine::Application::SetResourcesPath(std::string(PELLORIN_CONTENT_DIR) + "/resources");
+    engine::SceneManager::SetBuiltInScenesFolder(std::string(PELLORIN_CONTENT_DIR) + "/../tests/fixtures/render/scenes");
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Dialog"));
+    renderer().Clear();
+    render::AttachUIScene(renderer());
+    RunFrames(1);
+    renderer().Render();
+    const auto& f = renderer().frame();
+
+    auto background = engine::Resources::LoadTexture("UI/Textures/LoadingBackground");
+    auto atlas = engine::Resources::Load<ui::Atlas>("UI/Atlas/System");
+    ASSERT_NE(background, nullptr);
+    ASSERT_NE(atlas, nullptr);
+    const ui::AtlasSprite* window = atlas->GetSprite("panel");
+    ASSERT_NE(window, nullptr);
+    const Color32 windowCentre = atlas->texture()->GetPixel(window->x + window->width / 2, window->y + window->height / 2);
+    // The backdrop stretches over the screen: its corner pixels are the picture's.
+    EXPECT_EQ(f.GetPixel(2, 2), background->GetPixel(0, 0));
+    EXPECT_EQ(f.GetPixel(717, 1277), background->GetPixel(background->width() - 1, background->height() - 1));
+    // The window (a little translucent) is over it, between the labels.
+    const Color32 between = f.GetPixel(100, 640 + 70);
+    EXPECT_NEAR(between.r, windowCentre.r, 8);
+    EXPECT_NEAR(between.g, windowCentre.g, 8);
+    EXPECT_NEAR(between.b, windowCentre.b, 8);
+    // The title prints dark ink on the window's top part.
+    int ink = 0;
+    for (int y = 640 + 85; y < 640 + 135; ++y)
+        for (int x = 110; x < 610; ++x) ink += f.GetPixel(x, y).r < windowCentre.r - 64;
+    EXPECT_GT(ink, 1000);
+    if (const char* folder = std::getenv("PELLORIN_RENDER_SNAPSHOTS")) {
+        std::string error;
+        EXPECT_TRUE(renderer().SavePNG(std::string(folder) + "/DialogScene.png", error)) << error;
+    }
 }
 
 // The system dialogs of the sample content, as the launch road shows them:
