@@ -10,6 +10,7 @@
 #include "LauncherOptions.h"
 #include "framework/GameRegistration.h"
 #include "platform/clients/RendererScreenReader.h"
+#include "platform/util/NewBehaviourScript.h"
 #include "runtime/audio/AudioTypes.h"
 #include "runtime/audio/Mixer.h"
 #include "runtime/engine/Application.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
     engine::SceneManager::SetBuiltInScenesFolder((content / "scenes").string());
     audio::RegisterAudioTypes();
     Pellorin::RegisterGame();
+    GameCenterSDK::NewBehaviourScript::Register();
     if (!options.audioOut.empty() && !audio::Mixer::StartRecording(Absolute(options.audioOut))) return 2;
     if (!engine::SceneManager::LoadScene("Launch")) {
         engine::Debug::LogError("the launch scene \"Launch\" could not be loaded");
