@@ -19,6 +19,7 @@
 #include "runtime/engine/PlayerPrefs.h"
 #include "runtime/engine/Random.h"
 #include "runtime/engine/SceneManager.h"
+#include "runtime/engine/Time.h"
 #include "runtime/host/HostBridge.h"
 #include "runtime/host/LocalHost.h"
 #include "runtime/render/SoftwareRenderer.h"
@@ -46,12 +47,15 @@ float FrameStep() {
     return 1.0f / static_cast<float>(rate > 0 ? rate : 60);
 }
 
-// Writes the renderer's last frame as DIR/frame-000123.png (the number of frames run).
+// Draws the screen as the frame just run left it (unless a capture already
+// did) and writes it as DIR/frame-000123.png (the number of frames run).
 void WriteSnapshot(const std::string& folder, int frame) {
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06d.png", frame);
+    auto& renderer = render::SoftwareRenderer::Instance();
+    if (renderer.lastRenderedGameFrame() != engine::Time::frameCount()) renderer.Render();
     std::string error;
-    if (!render::SoftwareRenderer::Instance().SavePNG((fs::path(folder) / name).string(), error))
+    if (!renderer.SavePNG((fs::path(folder) / name).string(), error))
         engine::Debug::LogError("snapshot " + std::string(name) + ": " + error);
 }
 
@@ -108,11 +112,9 @@ int main(int argc, char** argv) {
     engine::HostBridge::SetCurrentActivity(std::make_shared<engine::LocalHost>());
     player.AddHook(engine::PlayerHook::FrameStart, [] { web::PollCompleted(); });
     player.AddHook(engine::PlayerHook::Quit, [] { engine::PlayerPrefs::Save(); });
-    // The UI is drawn on request (screen captures) or, with --snapshot, in every frame.
-    auto& renderer = render::SoftwareRenderer::Instance();
-    render::AttachUIScene(renderer);
+    // The screen is drawn on request only: for screen captures and snapshots.
+    render::AttachUIScene(render::SoftwareRenderer::Instance());
     GameCenterSDK::clients::InstallRendererScreenReader();
-    if (!options.snapshotDir.empty()) renderer.AttachTo(player);
     int framesRun = 0;
     int lastSnapshot = -1;
     auto snapshotAtExit = [&] {
