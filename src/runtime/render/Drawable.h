@@ -40,6 +40,9 @@ public:
     [[nodiscard]] virtual engine::Rect pictureRect() const { return {}; }
     [[nodiscard]] virtual PictureMode pictureMode() const { return PictureMode::Stretch; }
     [[nodiscard]] virtual Borders borders() const { return {}; }
+    // A stretched picture shown larger than it is blends its neighbouring
+    // pixels (bilinear) instead of showing blocks.
+    [[nodiscard]] virtual bool smooth() const { return false; }
     // Screen pixels per picture pixel for sliced borders and tiles.
     [[nodiscard]] virtual float pictureScale() const { return 1.0f; }
     // Multiplies the picture's pixels; the whole fill when there is no picture.

@@ -49,6 +49,25 @@ float MapAxis(PictureMode mode, float l, float size, float src, float b0, float 
     return 0;
 }
 
+// The four pixels around a point of the picture and their weights; alpha
+// weights the colours so transparent neighbours leave no dark fringe.
+engine::Color32 Bilinear(const engine::Color32* a, const engine::Color32* b, const engine::Color32* c,
+                         const engine::Color32* d, float fx, float fy) {
+    const float w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+    const engine::Color32* p[4] = {a, b, c, d};
+    float r = 0, g = 0, bl = 0, alpha = 0;
+    for (int i = 0; i < 4; ++i) {
+        const float wa = w[i] * p[i]->a;
+        r += wa * p[i]->r;
+        g += wa * p[i]->g;
+        bl += wa * p[i]->b;
+        alpha += wa;
+    }
+    if (alpha <= 0) return {0, 0, 0, 0};
+    auto channel = [](float v) { return static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
+    return {channel(r / alpha), channel(g / alpha), channel(bl / alpha), channel(alpha)};
+}
+
 }  // namespace
 
 SoftwareRenderer& SoftwareRenderer::Instance() {
@@ -166,14 +185,44 @@ void SoftwareRenderer::Draw(const Drawable& drawable) {
     const int partBottom = static_cast<int>(py0);
     const int partTop = std::max(partBottom, static_cast<int>(std::ceil(py0 + phei)) - 1);
 
+    const std::vector<engine::Color32>& source = picture->GetPixels();
+    const bool white = tint == engine::Color32{255, 255, 255, 255};
+    if (drawable.smooth() && mode == PictureMode::Stretch && (rect.width > pwid || rect.height > phei)) {
+        // Picture coordinates of pixel centres, kept inside the shown part.
+        struct Tap {
+            int i0, i1;
+            float f;
+        };
+        auto tap = [](float centre, int low, int high) {
+            const float c = std::clamp(centre - 0.5f, static_cast<float>(low), static_cast<float>(high));
+            const int i0 = static_cast<int>(std::floor(c));
+            return Tap{i0, std::min(i0 + 1, high), c - static_cast<float>(i0)};
+        };
+        std::vector<Tap> columns(static_cast<std::size_t>(x1 - x0));
+        for (int x = x0; x < x1; ++x)
+            columns[static_cast<std::size_t>(x - x0)] =
+                tap(px0 + (static_cast<float>(x) + 0.5f - rect.xMin()) / rect.width * pwid, partLeft, partRight);
+        for (int y = y0; y < y1; ++y) {
+            const Tap row = tap(py0 + (static_cast<float>(y) + 0.5f - rect.yMin()) / rect.height * phei, partBottom, partTop);
+            const engine::Color32* lower = source.data() + static_cast<std::size_t>(row.i0) * pw;
+            const engine::Color32* upper = source.data() + static_cast<std::size_t>(row.i1) * pw;
+            engine::Color32* to = pixels_.data() + static_cast<std::size_t>(y) * fw;
+            for (int x = x0; x < x1; ++x) {
+                const Tap& col = columns[static_cast<std::size_t>(x - x0)];
+                engine::Color32 p = Bilinear(lower + col.i0, lower + col.i1, upper + col.i0, upper + col.i1, col.f, row.f);
+                if (!white) p = {Mul(p.r, tint.r), Mul(p.g, tint.g), Mul(p.b, tint.b), Mul(p.a, tint.a)};
+                to[x] = Blend(to[x], p);
+            }
+        }
+        return;
+    }
+
     // Nearest picture column of every frame column, and row of every frame row.
     std::vector<int> columns(static_cast<std::size_t>(x1 - x0));
     for (int x = x0; x < x1; ++x) {
         const float u = MapAxis(mode, static_cast<float>(x) + 0.5f - rect.xMin(), rect.width, pwid, b.left, b.right, scale);
         columns[static_cast<std::size_t>(x - x0)] = std::clamp(static_cast<int>(std::floor(px0 + u)), partLeft, partRight);
     }
-    const std::vector<engine::Color32>& source = picture->GetPixels();
-    const bool white = tint == engine::Color32{255, 255, 255, 255};
     for (int y = y0; y < y1; ++y) {
         const float v = MapAxis(mode, static_cast<float>(y) + 0.5f - rect.yMin(), rect.height, phei, b.bottom, b.top, scale);
         const int row = std::clamp(static_cast<int>(std::floor(py0 + v)), partBottom, partTop);

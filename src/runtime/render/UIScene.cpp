@@ -32,6 +32,7 @@ struct WidgetQuad final : Drawable {
     PictureMode mode = PictureMode::Stretch;
     Borders border;
     float scale = 1;
+    bool smoothed = false;
     engine::Color32 tint{255, 255, 255, 255};
 
     [[nodiscard]] int sortingLayer() const override { return layer; }
@@ -43,6 +44,7 @@ struct WidgetQuad final : Drawable {
     [[nodiscard]] PictureMode pictureMode() const override { return mode; }
     [[nodiscard]] Borders borders() const override { return border; }
     [[nodiscard]] float pictureScale() const override { return scale; }
+    [[nodiscard]] bool smooth() const override { return smoothed; }
     [[nodiscard]] engine::Color32 color() const override { return tint; }
 };
 
@@ -169,7 +171,7 @@ void UISceneSource::Gather(std::vector<std::shared_ptr<Drawable>>& out) {
                 quad->part = engine::Rect(static_cast<float>(s->x), static_cast<float>(s->y),
                                           static_cast<float>(s->width), static_cast<float>(s->height));
                 switch (sprite->type_) {
-                    case ui::Sprite::Type::Simple: break;
+                    case ui::Sprite::Type::Simple: quad->smoothed = true; break;
                     case ui::Sprite::Type::Sliced:
                         quad->mode = PictureMode::Sliced;
                         quad->border = {static_cast<float>(s->borderLeft), static_cast<float>(s->borderRight),
@@ -180,6 +182,7 @@ void UISceneSource::Gather(std::vector<std::shared_ptr<Drawable>>& out) {
                         // Filled from the left (from the right when inverted) by the fill amount.
                         const float fill = sprite->fillAmount();
                         if (fill <= 0) continue;
+                        quad->smoothed = true;
                         const float cut = quad->rect.width * (1 - fill);
                         const float partCut = quad->part.width * (1 - fill);
                         quad->rect.width -= cut;
@@ -194,6 +197,7 @@ void UISceneSource::Gather(std::vector<std::shared_ptr<Drawable>>& out) {
             } else if (auto* texture = dynamic_cast<const ui::Texture*>(widget.get())) {
                 quad->texture = texture->mainTexture();
                 if (!quad->texture) continue;
+                quad->smoothed = true;
             } else {
                 continue;
             }

@@ -115,6 +115,31 @@ TEST_F(SoftwareRendererTest, SlicedPicturesKeepTheirCornersAndPartsShowOnlyThems
         for (int x = 0; x < 12; ++x) ASSERT_TRUE(Same(renderer().frame().GetPixel(x, y), kBlue)) << x << "," << y;
 }
 
+struct SmoothBox : Box {
+    using Box::Box;
+    bool smooth() const override { return true; }
+};
+
+TEST_F(SoftwareRendererTest, SmoothPicturesBlendNeighboursWithoutDarkFringes) {
+    auto box = std::make_shared<SmoothBox>(engine::Rect(0, 0, 8, 1), Color32{255, 255, 255, 255});
+    box->image = std::make_shared<engine::Texture2D>(2, 1);
+    box->image->SetPixel(0, 0, Color32{255, 255, 255, 255});
+    box->image->SetPixel(1, 0, Color32{0, 0, 0, 0});  // transparent
+    renderer().SetBackground(kRed);
+    renderer().Register(box);
+    renderer().Render(8, 1);
+    const auto& f = renderer().frame();
+    EXPECT_TRUE(Same(f.GetPixel(0, 0), (Color32{255, 255, 255, 255})));  // the ends are the pixels themselves
+    EXPECT_TRUE(Same(f.GetPixel(7, 0), kRed));
+    // Half way: white at half strength over red, not a grey from the transparent black.
+    const Color32 middle = f.GetPixel(4, 0);
+    EXPECT_EQ(middle.r, 255);
+    EXPECT_NEAR(middle.g, 96, 40);
+    EXPECT_EQ(middle.g, middle.b);
+    EXPECT_LT(f.GetPixel(5, 0).g, f.GetPixel(3, 0).g);  // fades steadily
+    renderer().SetBackground(kBlack);
+}
+
 TEST_F(SoftwareRendererTest, SourcesAddTheirDrawablesToEveryFrame) {
     int calls = 0;
     const int id = renderer().AddSource([&](std::vector<std::shared_ptr<render::Drawable>>& out) {
