@@ -15,21 +15,27 @@ namespace {
 bool IsBlank(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000' || c == U'\u00A0'; }
 
 // Coverage rows top to bottom, so glyph bitmaps copy straight in.
+// Where glyphs overlap, the stronger coverage keeps its character's colour.
 struct Coverage {
     int width = 0, height = 0;
     std::vector<std::uint8_t> alpha;
+    std::vector<engine::Color32> colour;
 
-    void Max(int x, int y, std::uint8_t a) {
+    void Max(int x, int y, std::uint8_t a, engine::Color32 c) {
         if (x < 0 || y < 0 || x >= width || y >= height) return;
-        auto& dst = alpha[static_cast<std::size_t>(y) * width + x];
-        dst = std::max(dst, a);
+        const std::size_t at = static_cast<std::size_t>(y) * width + x;
+        if (a <= alpha[at]) return;
+        alpha[at] = a;
+        colour[at] = c;
     }
-    void Box(int x0, int y0, int x1, int y1, int line) {
+    void Box(int x0, int y0, int x1, int y1, int line, engine::Color32 c) {
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
-                if (x < x0 + line || x >= x1 - line || y < y0 + line || y >= y1 - line) Max(x, y, 255);
+                if (x < x0 + line || x >= x1 - line || y < y0 + line || y >= y1 - line) Max(x, y, 255, c);
     }
 };
+
+constexpr engine::Color32 kWhite{255, 255, 255, 255};
 
 // One character as printed: the font that has it, its glyph there (0: none) and that font's scale.
 struct Glyph {
@@ -57,7 +63,8 @@ const ui::Font* FallbackFont() {
 void RasterizeText(const ui::Font& font, const TextBlock& block, int width, int height, engine::Texture2D& picture) {
     width = std::clamp(width, 0, engine::Texture2D::kMaxSide);
     height = std::clamp(height, 0, engine::Texture2D::kMaxSide);
-    Coverage cover{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height, 0)};
+    const auto area = static_cast<std::size_t>(width) * height;
+    Coverage cover{width, height, std::vector<std::uint8_t>(area, 0), std::vector<engine::Color32>(area, kWhite)};
     const auto* info = static_cast<const stbtt_fontinfo*>(font.info());
     if (info && width > 0 && height > 0 && block.pixelSize > 0) {
         const float scale = stbtt_ScaleForMappingEmToPixels(info, block.pixelSize);
@@ -105,13 +112,15 @@ void RasterizeText(const ui::Font& font, const TextBlock& block, int width, int 
             const float baseline =
                 std::round(top + static_cast<float>(r) * (lineHeight + block.spacingY) + ascent * scale);
 
+            const std::vector<engine::Color32>* rowColours = r < block.colours.size() ? &block.colours[r] : nullptr;
             for (std::size_t i = 0; i < text.size(); ++i) {
                 const float step = advance(i);
                 const Glyph& g = glyphs[i];
+                const engine::Color32 ink = rowColours && i < rowColours->size() ? (*rowColours)[i] : kWhite;
                 if (g.glyph == 0 && !IsBlank(text[i])) {
                     const int line = std::max(1, static_cast<int>(block.pixelSize / 16));
                     cover.Box(static_cast<int>(x + step * 0.1f), static_cast<int>(baseline - ascent * scale * 0.8f),
-                              static_cast<int>(x + step * 0.9f), static_cast<int>(baseline), line);
+                              static_cast<int>(x + step * 0.9f), static_cast<int>(baseline), line, ink);
                 } else if (g.glyph != 0) {
                     const int left = static_cast<int>(std::floor(x));
                     const float shift = x - static_cast<float>(left);
@@ -128,7 +137,7 @@ void RasterizeText(const ui::Font& font, const TextBlock& block, int width, int 
                         for (int gy = 0; gy < gh; ++gy)
                             for (int gx = 0; gx < gw; ++gx)
                                 if (const auto a = glyphBits[static_cast<std::size_t>(gy) * gw + gx])
-                                    cover.Max(ox + gx, oy + gy, a);
+                                    cover.Max(ox + gx, oy + gy, a, ink);
                     }
                 }
                 x += step + kern(i);
@@ -139,9 +148,12 @@ void RasterizeText(const ui::Font& font, const TextBlock& block, int width, int 
     picture.Resize(width, height);
     std::vector<engine::Color32> pixels(static_cast<std::size_t>(width) * height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * width + x;
+            const engine::Color32 c = cover.colour[at];
             pixels[static_cast<std::size_t>(height - 1 - y) * width + x] = {
-                255, 255, 255, cover.alpha[static_cast<std::size_t>(y) * width + x]};
+                c.r, c.g, c.b, static_cast<std::uint8_t>((cover.alpha[at] * c.a + 127) / 255)};
+        }
     picture.SetPixels(pixels);
 }
 

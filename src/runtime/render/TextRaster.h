@@ -23,6 +23,9 @@ struct TextBlock {
     float spacingY = 0;             // extra pixels between rows
     TextAlign align = TextAlign::Left;
     TextVertical vertical = TextVertical::Top;
+    // The colour of each character of each row (markup colour codes); rows
+    // or characters without an entry print white.
+    std::vector<std::vector<engine::Color32>> colours;
 };
 
 // Replaces `picture` with a width by height picture holding the block.

@@ -14,6 +14,7 @@
 #include "runtime/ui/Camera.h"
 #include "runtime/ui/Font.h"
 #include "runtime/ui/Label.h"
+#include "runtime/ui/Markup.h"
 #include "runtime/ui/Panel.h"
 #include "runtime/ui/Sprite.h"
 #include "runtime/ui/Texture.h"
@@ -22,6 +23,8 @@ namespace render {
 namespace {
 
 // One widget as drawn this frame; everything is read once while walking.
+using engine::Color32;
+
 struct WidgetQuad final : Drawable {
     int layer = 0;
     int order = 0;
@@ -68,6 +71,63 @@ TextVertical VerticalOf(const ui::Label& label) {
     return y > 0.75f ? TextVertical::Top : y < 0.25f ? TextVertical::Bottom : TextVertical::Middle;
 }
 
+int Hex(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
+std::uint8_t HexByte(std::string_view s, std::size_t at) {
+    return static_cast<std::uint8_t>(Hex(s[at]) * 16 + Hex(s[at + 1]));
+}
+
+// The colour of every character of the label's text without its codes:
+// "[rrggbb]" and "[rrggbbaa]" start a colour, "[-]" goes back to the one
+// before, "[aa]" sets the alpha of the current one.
+void MarkupColours(std::string_view text, std::u32string& plain, std::vector<Color32>& colours) {
+    std::vector<Color32> stack{{255, 255, 255, 255}};
+    std::string run;
+    auto flush = [&] {
+        for (char32_t c : ui::DecodeUtf8(run)) {
+            plain.push_back(c);
+            colours.push_back(stack.back());
+        }
+        run.clear();
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t code = text[i] == '[' ? ui::MarkupCodeLength(text, i) : 0;
+        if (code == 0) {
+            run.push_back(text[i++]);
+            continue;
+        }
+        flush();
+        const std::string_view inner = text.substr(i + 1, code - 2);
+        const bool hex = inner.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
+        if (inner == "-") {
+            if (stack.size() > 1) stack.pop_back();
+        } else if (hex && (inner.size() == 6 || inner.size() == 8)) {
+            stack.push_back({HexByte(inner, 0), HexByte(inner, 2), HexByte(inner, 4),
+                             inner.size() == 8 ? HexByte(inner, 6) : stack.back().a});
+        } else if (hex && inner.size() == 2) {
+            stack.back().a = HexByte(inner, 0);
+        }
+        i += code;
+    }
+    flush();
+}
+
+// Colours the printed rows: each of their characters is found in order in
+// the plain text (the wrapping only drops spaces and line feeds).
+std::vector<std::vector<Color32>> RowColours(const std::vector<std::string>& rows, const std::u32string& plain,
+                                             const std::vector<Color32>& colours) {
+    std::vector<std::vector<Color32>> out;
+    std::size_t p = 0;
+    for (const auto& row : rows) {
+        auto& line = out.emplace_back();
+        for (char32_t c : ui::DecodeUtf8(row)) {
+            while (p < plain.size() && plain[p] != c) ++p;
+            line.push_back(p < plain.size() ? colours[p] : Color32{255, 255, 255, 255});
+            if (p < plain.size()) ++p;
+        }
+    }
+    return out;
+}
+
 std::vector<std::string> SplitRows(const std::string& text) {
     std::vector<std::string> rows;
     std::size_t start = 0;
@@ -91,9 +151,10 @@ std::shared_ptr<const engine::Texture2D> UISceneSource::Print(const ui::Label& l
     if (rows.empty()) return nullptr;
     const TextAlign align = HorizontalOf(label);
     const TextVertical vertical = VerticalOf(label);
-    const std::string key = fmt::format("{}|{}|{}x{}|{:.4f}|{}|{}|{}|{}|{}", font->path(), size, width, height,
+    const bool coloured = label.supportEncoding_ && label.text().find('[') != std::string::npos;
+    const std::string key = fmt::format("{}|{}|{}x{}|{:.4f}|{}|{}|{}|{}|{}|{}", font->path(), size, width, height,
                                         pixelsPerUnit, static_cast<int>(align), static_cast<int>(vertical),
-                                        label.spacingX_, label.spacingY_, rows);
+                                        label.spacingX_, label.spacingY_, rows, coloured ? label.text() : "");
     PrintedLabel& printed = labels_[label.GetInstanceID()];
     printed.seen = pass_;
     if (printed.key != key || !printed.picture) {
@@ -104,6 +165,12 @@ std::shared_ptr<const engine::Texture2D> UISceneSource::Print(const ui::Label& l
         block.spacingY = static_cast<float>(label.spacingY_) * pixelsPerUnit;
         block.align = align;
         block.vertical = vertical;
+        if (coloured) {
+            std::u32string plain;
+            std::vector<Color32> colours;
+            MarkupColours(label.text(), plain, colours);
+            block.colours = RowColours(block.rows, plain, colours);
+        }
         auto picture = std::make_shared<engine::Texture2D>();
         RasterizeText(*font, block, width, height, *picture);
         printed.key = key;

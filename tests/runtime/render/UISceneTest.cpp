@@ -209,6 +209,39 @@ TEST_F(UISceneTest, LabelsArePrintedWithTheirColourAlignmentAndRows) {
     EXPECT_EQ(InkColumns(renderer().frame()).first, -1);
 }
 
+TEST_F(UISceneTest, ColourCodesOfALabelColourItsCharacters) {
+    SetUpScreen(300, 60);
+    auto go = Build(R"({"name": "label", "components": [{"$type": "ui.Label", "text": "[ff0000]RRRR[-] [00ff00]GGGG[-]",
+                         "fontSize": 40, "width": 300, "height": 60, "alignment": 1}]})",
+                    Panel(1)->transform());
+    RunFrames(1);
+    renderer().Render();
+    // The brightest ink left of the middle is red, right of it green.
+    const auto& f = renderer().frame();
+    const auto columns = InkColumns(f);
+    ASSERT_GE(columns.first, 0);
+    const int middle = (columns.first + columns.second) / 2;
+    int red = 0, green = 0, other = 0;
+    for (int y = 0; y < f.height(); ++y)
+        for (int x = columns.first; x <= columns.second; ++x) {
+            const Color32 p = f.GetPixel(x, y);
+            if (p.r + p.g + p.b < 200) continue;
+            if (p.g == 0 && p.b == 0 && x <= middle) ++red;
+            else if (p.r == 0 && p.b == 0 && x > middle) ++green;
+            else ++other;
+        }
+    EXPECT_GT(red, 100);
+    EXPECT_GT(green, 100);
+    EXPECT_EQ(other, 0);
+
+    // Without encoding the codes are text, printed in the label's colour (white).
+    go->GetComponent<ui::Label>()->supportEncoding_ = false;
+    renderer().Render();
+    int white = 0;
+    for (const auto& p : renderer().frame().GetPixels()) white += p.r > 200 && p.g > 200 && p.b > 200;
+    EXPECT_GT(white, 100);
+}
+
 // A scene loaded from its file: a full-screen backdrop panel and a dialog
 // panel above it with a sliced window, two labels and a button.
 TEST_F(UISceneTest, ADialogSceneIsDrawnOverItsBackdrop) {
