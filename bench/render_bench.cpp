@@ -1,5 +1,5 @@
-// One full 1280 x 720 frame of the software renderer (300 sprites of 64 x 64
-// stretched to 48..112 pixels, 100 labels printed once and drawn from their
+// One full 1280 x 720 frame of the software renderer (300 round sprites of
+// 64 x 64 stretched to 48..112 pixels, 100 labels printed once and drawn from their
 // cached pictures, as the UI walker keeps them) against a plain fill of the
 // frame's pixels. BM_RenderFrame reports the frame as its time and the ratio
 // frame / fill as the counter "ratio"; BM_PlainFill is the baseline alone.
@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -34,10 +35,14 @@ std::vector<std::shared_ptr<Quad>> Scene() {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> x(0, kWidth - 64), y(0, kHeight - 64), size(48, 112);
     auto sprite = std::make_shared<engine::Texture2D>(64, 64);
+    // A round piece: opaque inside, a soft rim, transparent corners.
     for (int j = 0; j < 64; ++j)
-        for (int i = 0; i < 64; ++i)
+        for (int i = 0; i < 64; ++i) {
+            const float d = std::hypot(static_cast<float>(i) - 31.5f, static_cast<float>(j) - 31.5f);
+            const float a = std::clamp(30.0f - d, 0.0f, 1.0f);
             sprite->SetPixel(i, j, {static_cast<std::uint8_t>(i * 4), static_cast<std::uint8_t>(j * 4), 128,
-                                    static_cast<std::uint8_t>((i + j) % 3 ? 255 : 128)});
+                                    static_cast<std::uint8_t>(a * 255)});
+        }
     std::vector<std::shared_ptr<Quad>> quads;
     for (int i = 0; i < 300; ++i) {
         auto q = std::make_shared<Quad>();

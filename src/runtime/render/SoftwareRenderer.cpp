@@ -13,15 +13,29 @@
 namespace render {
 namespace {
 
-std::uint8_t Mul(std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>((a * b + 127) / 255); }
+// v / 255 rounded, for v in 0 .. 255 * 255, without a division.
+inline int Div255(int v) {
+    v += 128;
+    return (v + (v >> 8)) >> 8;
+}
 
-engine::Color32 Blend(engine::Color32 dst, engine::Color32 src) {
-    if (src.a == 255) return src;
-    if (src.a == 0) return dst;
+inline std::uint8_t Mul(std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>(Div255(a * b)); }
+
+inline engine::Color32 Tinted(engine::Color32 p, engine::Color32 tint) {
+    return {Mul(p.r, tint.r), Mul(p.g, tint.g), Mul(p.b, tint.b), Mul(p.a, tint.a)};
+}
+
+// Source over destination; the drawing loops handle opaque and empty sources before calling it.
+inline engine::Color32 Mix(engine::Color32 dst, engine::Color32 src) {
     const int a = src.a;
-    auto mix = [a](int s, int d) { return static_cast<std::uint8_t>((s * a + d * (255 - a) + 127) / 255); };
-    const int outA = a + (dst.a * (255 - a) + 127) / 255;
-    return {mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b), static_cast<std::uint8_t>(outA)};
+    const int rest = 255 - a;
+    auto mix = [a, rest](int s, int d) { return static_cast<std::uint8_t>(Div255(s * a + d * rest)); };
+    return {mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b), static_cast<std::uint8_t>(a + Div255(dst.a * rest))};
+}
+
+inline void Blend(engine::Color32& dst, engine::Color32 src) {
+    if (src.a == 255) dst = src;
+    else if (src.a != 0) dst = Mix(dst, src);
 }
 
 // Maps a position along one axis of the rectangle (0 .. size screen pixels)
@@ -162,7 +176,7 @@ void SoftwareRenderer::Draw(const Drawable& drawable) {
             engine::Color32* row = pixels_.data() + static_cast<std::size_t>(y) * fw;
             if (tint.a == 255) std::fill(row + x0, row + x1, tint);
             else
-                for (int x = x0; x < x1; ++x) row[x] = Blend(row[x], tint);
+                for (int x = x0; x < x1; ++x) row[x] = Mix(row[x], tint);
         }
         return;
     }
@@ -209,9 +223,9 @@ void SoftwareRenderer::Draw(const Drawable& drawable) {
             engine::Color32* to = pixels_.data() + static_cast<std::size_t>(y) * fw;
             for (int x = x0; x < x1; ++x) {
                 const Tap& col = columns[static_cast<std::size_t>(x - x0)];
-                engine::Color32 p = Bilinear(lower + col.i0, lower + col.i1, upper + col.i0, upper + col.i1, col.f, row.f);
-                if (!white) p = {Mul(p.r, tint.r), Mul(p.g, tint.g), Mul(p.b, tint.b), Mul(p.a, tint.a)};
-                to[x] = Blend(to[x], p);
+                const engine::Color32 p =
+                    Bilinear(lower + col.i0, lower + col.i1, upper + col.i0, upper + col.i1, col.f, row.f);
+                Blend(to[x], white ? p : Tinted(p, tint));
             }
         }
         return;
@@ -228,11 +242,14 @@ void SoftwareRenderer::Draw(const Drawable& drawable) {
         const int row = std::clamp(static_cast<int>(std::floor(py0 + v)), partBottom, partTop);
         const engine::Color32* from = source.data() + static_cast<std::size_t>(row) * pw;
         engine::Color32* to = pixels_.data() + static_cast<std::size_t>(y) * fw;
-        for (int x = x0; x < x1; ++x) {
-            engine::Color32 p = from[columns[static_cast<std::size_t>(x - x0)]];
-            if (!white) p = {Mul(p.r, tint.r), Mul(p.g, tint.g), Mul(p.b, tint.b), Mul(p.a, tint.a)};
-            to[x] = Blend(to[x], p);
-        }
+        const int* column = columns.data();
+        engine::Color32* out = to + x0;
+        const int count = x1 - x0;
+        if (white)
+            for (int i = 0; i < count; ++i) Blend(out[i], from[column[i]]);
+        else
+            for (int i = 0; i < count; ++i)
+                if (const engine::Color32 p = from[column[i]]; p.a != 0) Blend(out[i], Tinted(p, tint));
     }
 }
 
