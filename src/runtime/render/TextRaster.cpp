@@ -109,6 +109,11 @@ void RasterizeText(const ui::Font& font, const TextBlock& block, int width, int 
             float x = 0;
             if (block.align == TextAlign::Center) x = (static_cast<float>(width) - rowWidth) / 2;
             if (block.align == TextAlign::Right) x = static_cast<float>(width) - rowWidth;
+            float perSpace = 0;
+            if (r < block.justified.size() && block.justified[r] && rowWidth < static_cast<float>(width)) {
+                const auto spaces = std::count(text.begin(), text.end(), U' ');
+                if (spaces > 0) perSpace = (static_cast<float>(width) - rowWidth) / static_cast<float>(spaces);
+            }
             const float baseline =
                 std::round(top + static_cast<float>(r) * (lineHeight + block.spacingY) + ascent * scale);
 
@@ -140,7 +145,7 @@ void RasterizeText(const ui::Font& font, const TextBlock& block, int width, int 
                                     cover.Max(ox + gx, oy + gy, a, ink);
                     }
                 }
-                x += step + kern(i);
+                x += step + kern(i) + (text[i] == U' ' ? perSpace : 0.0f);
             }
         }
     }

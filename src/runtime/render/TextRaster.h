@@ -26,6 +26,9 @@ struct TextBlock {
     // The colour of each character of each row (markup colour codes); rows
     // or characters without an entry print white.
     std::vector<std::vector<engine::Color32>> colours;
+    // Rows to spread over the whole width at their spaces (justified text:
+    // every row of a paragraph but its last).
+    std::vector<bool> justified;
 };
 
 // Replaces `picture` with a width by height picture holding the block.

@@ -128,6 +128,24 @@ std::vector<std::vector<Color32>> RowColours(const std::vector<std::string>& row
     return out;
 }
 
+// Which rows of a justified label spread over its width: all but the last
+// row of each paragraph (a row after which the plain text goes on to a line
+// feed or ends stays as it is).
+std::vector<bool> JustifiedRows(const std::vector<std::string>& rows, const std::u32string& plain) {
+    std::vector<bool> out;
+    std::size_t p = 0;
+    for (const auto& row : rows) {
+        for (char32_t c : ui::DecodeUtf8(row)) {
+            while (p < plain.size() && plain[p] != c) ++p;
+            if (p < plain.size()) ++p;
+        }
+        std::size_t next = p;
+        while (next < plain.size() && (plain[next] == U' ' || plain[next] == U'\t' || plain[next] == U'\r')) ++next;
+        out.push_back(next < plain.size() && plain[next] != U'\n');
+    }
+    return out;
+}
+
 std::vector<std::string> SplitRows(const std::string& text) {
     std::vector<std::string> rows;
     std::size_t start = 0;
@@ -153,7 +171,7 @@ std::shared_ptr<const engine::Texture2D> UISceneSource::Print(const ui::Label& l
     const TextVertical vertical = VerticalOf(label);
     const bool coloured = label.supportEncoding_ && label.text().find('[') != std::string::npos;
     const std::string key = fmt::format("{}|{}|{}x{}|{:.4f}|{}|{}|{}|{}|{}|{}", font->path(), size, width, height,
-                                        pixelsPerUnit, static_cast<int>(align), static_cast<int>(vertical),
+                                        pixelsPerUnit, static_cast<int>(label.alignment()), static_cast<int>(vertical),
                                         label.spacingX_, label.spacingY_, rows, coloured ? label.text() : "");
     PrintedLabel& printed = labels_[label.GetInstanceID()];
     printed.seen = pass_;
@@ -165,6 +183,8 @@ std::shared_ptr<const engine::Texture2D> UISceneSource::Print(const ui::Label& l
         block.spacingY = static_cast<float>(label.spacingY_) * pixelsPerUnit;
         block.align = align;
         block.vertical = vertical;
+        if (label.alignment() == ui::Label::Alignment::Justified)
+            block.justified = JustifiedRows(block.rows, ui::DecodeUtf8(label.plainText()));
         if (coloured) {
             std::u32string plain;
             std::vector<Color32> colours;

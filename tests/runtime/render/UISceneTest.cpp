@@ -11,6 +11,7 @@
 #include "runtime/engine/SceneManager.h"
 #include "runtime/render/SoftwareRenderer.h"
 #include "runtime/ui/Atlas.h"
+#include "runtime/ui/Font.h"
 #include "runtime/ui/Label.h"
 #include "runtime/ui/Panel.h"
 #include "runtime/ui/Registration.h"
@@ -207,6 +208,39 @@ TEST_F(UISceneTest, LabelsArePrintedWithTheirColourAlignmentAndRows) {
     label->SetText("");
     renderer().Render();
     EXPECT_EQ(InkColumns(renderer().frame()).first, -1);
+}
+
+TEST_F(UISceneTest, JustifiedRowsSpreadOverTheWidthButAParagraphsLastRow) {
+    SetUpScreen(300, 200);
+    auto go = Build(R"({"name": "label", "components": [{"$type": "ui.Label",
+                         "text": "one two three four five six seven eight nine ten\nlast", "fontSize": 30,
+                         "width": 300, "height": 200, "alignment": 1, "pivot": 0}]})",
+                    Panel(1)->transform());
+    go->transform()->SetLocalPosition({-150, 100, 0});  // its top left corner at the screen's
+    auto label = go->GetComponent<ui::Label>();
+    ASSERT_GE(label->rowCount(), 3);
+    // The rightmost ink of the first and the last printed row.
+    auto rightEdges = [&] {
+        renderer().Render();
+        const auto& f = renderer().frame();
+        const int rowHeight = static_cast<int>(label->font()->LineHeight(30));
+        auto edge = [&](int fromTop) {
+            int right = -1;
+            for (int y = f.height() - 1 - fromTop * rowHeight; y > f.height() - 1 - (fromTop + 1) * rowHeight; --y)
+                for (int x = 0; x < f.width(); ++x)
+                    if (f.GetPixel(x, y).r > 96) right = std::max(right, x);
+            return right;
+        };
+        return std::pair{edge(0), edge(label->rowCount() - 1)};
+    };
+    RunFrames(1);
+    const auto left = rightEdges();
+    label->SetAlignment(ui::Label::Alignment::Justified);
+    const auto justified = rightEdges();
+    EXPECT_GT(left.first, 150);
+    EXPECT_LT(left.first, 285);
+    EXPECT_GE(justified.first, 290);
+    EXPECT_EQ(justified.second, left.second);  // "last" ends its paragraph
 }
 
 TEST_F(UISceneTest, ColourCodesOfALabelColourItsCharacters) {
