@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "runtime/engine/Application.h"
 #include "runtime/engine/GameObject.h"
 #include "runtime/engine/Mathf.h"
 #include "runtime/render/SoftwareRenderer.h"
@@ -232,6 +233,10 @@ void UISceneSource::Gather(std::vector<std::shared_ptr<Drawable>>& out) {
                 maxY = first ? s.y : std::max(maxY, s.y);
                 first = false;
             }
+            // Off the screen: nothing to draw (and no picture to print).
+            if (maxX <= 0 || maxY <= 0 || minX >= static_cast<float>(engine::Application::screenWidth()) ||
+                minY >= static_cast<float>(engine::Application::screenHeight()))
+                continue;
             auto quad = std::make_shared<WidgetQuad>();
             quad->layer = layer;
             quad->order = order;
@@ -246,9 +251,13 @@ void UISceneSource::Gather(std::vector<std::shared_ptr<Drawable>>& out) {
             quad->tint = {Channel(c.r), Channel(c.g), Channel(c.b), Channel(alpha)};
 
             if (auto* label = dynamic_cast<const ui::Label*>(widget.get())) {
-                const int w = static_cast<int>(std::lround(quad->rect.width));
-                const int h = static_cast<int>(std::lround(quad->rect.height));
-                quad->texture = Print(*label, w, h, pixelsPerUnit);
+                // A label larger than this is printed at this size and stretched, so a
+                // runaway size cannot ask for gigabytes.
+                constexpr float kLargestPicture = 4096;
+                const float k = std::min(1.0f, kLargestPicture / std::max(quad->rect.width, quad->rect.height));
+                const int w = static_cast<int>(std::lround(quad->rect.width * k));
+                const int h = static_cast<int>(std::lround(quad->rect.height * k));
+                quad->texture = Print(*label, w, h, pixelsPerUnit * k);
                 if (!quad->texture) continue;
             } else if (auto* sprite = dynamic_cast<const ui::Sprite*>(widget.get())) {
                 auto atlas = sprite->atlas();
