@@ -163,7 +163,7 @@ std::vector<std::string> SplitRows(const std::string& text) {
 std::shared_ptr<const engine::Texture2D> UISceneSource::Print(const ui::Label& label, int width, int height,
                                                               float pixelsPerUnit) {
     auto font = label.font();
-    if (!font) return nullptr;
+    if (!font || width <= 0 || height <= 0) return nullptr;
     std::string rows;
     int size = label.fontSize();
     label.Wrap(label.text(), rows, size);
