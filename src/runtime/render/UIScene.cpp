@@ -297,6 +297,8 @@ void UISceneSource::Gather(std::vector<std::shared_ptr<Drawable>>& out) {
             } else {
                 continue;
             }
+            // A picture without pixels shows nothing (the renderer would fill the colour).
+            if (quad->texture->width() <= 0 || quad->texture->height() <= 0) continue;
             out.push_back(std::move(quad));
         }
     }
