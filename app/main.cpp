@@ -152,11 +152,11 @@ int main(int argc, char** argv) {
             else nextFrame = now;  // a slow frame does not make the next ones rush
         }
     }
-    // Out of frames: quit as the game would, so quit handlers and saves run.
+    // Out of frames: the last frame run is the snapshot; then quit as the
+    // game would, so quit handlers and saves run.
+    snapshotAtExit();
     engine::Application::Quit();
     player.Step(FrameStep());
-    ++framesRun;
-    snapshotAtExit();
     if (audio::Mixer::isRecording()) audio::Mixer::StopRecording();
     return 0;
 }
