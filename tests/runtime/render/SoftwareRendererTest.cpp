@@ -87,7 +87,7 @@ struct SlicedBox : Box {
     engine::Rect part;
 };
 
-TEST_F(SoftwareRendererTest, SlicedPicturesKeepTheirCornersAndPartsShowOnlyThemselves) {
+TEST_F(SoftwareRendererTest, SlicedAndTiledPicturesAndPartsOfPictures) {
     auto box = std::make_shared<SlicedBox>(engine::Rect(0, 0, 12, 12), Color32{255, 255, 255, 255});
     box->image = std::make_shared<engine::Texture2D>(3, 3);
     for (int y = 0; y < 3; ++y)
@@ -107,6 +107,16 @@ TEST_F(SoftwareRendererTest, SlicedPicturesKeepTheirCornersAndPartsShowOnlyThems
         {2, 2, kBlue},  {6, 6, kBlue},  {9, 9, kBlue},
     };
     for (const auto& c : sliced) EXPECT_TRUE(Same(f.GetPixel(c.x, c.y), c.expected)) << c.x << "," << c.y;
+
+    // Tiled at 2 screen pixels a picture pixel: the picture repeats every 6 pixels.
+    box->mode = render::PictureMode::Tiled;
+    renderer().Render(12, 12);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) {
+            const Color32 expected = box->image->GetPixel(x / 2, y / 2);
+            ASSERT_TRUE(Same(renderer().frame().GetPixel(x, y), expected)) << x << "," << y;
+            ASSERT_TRUE(Same(renderer().frame().GetPixel(x + 6, y + 6), expected)) << x << "," << y;
+        }
 
     box->mode = render::PictureMode::Stretch;
     box->part = engine::Rect(1, 1, 1, 1);  // the centre alone
