@@ -23,6 +23,8 @@ const char* LauncherUsage() {
            "  --lua-dev DIR            developer mode: read the Lua scripts from DIR (repeatable) instead of\n"
            "                           the installed code bundles\n"
            "  --frames N               stop after N frames (default: run until the game quits)\n"
+           "  --snapshot DIR           write the rendered screen as DIR/frame-000123.png at the end of the run\n"
+           "  --every N                with --snapshot: also write every N-th frame\n"
            "  --fast                   run frames as fast as possible instead of in real time\n"
            "  --seed N                 seed the random generator, for reproducible runs\n"
            "  --help                   this text\n";
@@ -65,6 +67,14 @@ ParseResult ParseLauncherOptions(const std::vector<std::string>& arguments) {
                 result.error = "--frames needs a whole number of 0 or more, got \"" + text + "\"";
                 break;
             }
+        } else if (arg == "--snapshot") {
+            if (!value(o.snapshotDir)) break;
+        } else if (arg == "--every") {
+            if (!value(text)) break;
+            if (!ParseNumber(text, o.snapshotEvery) || o.snapshotEvery < 1) {
+                result.error = "--every needs a whole number of 1 or more, got \"" + text + "\"";
+                break;
+            }
         } else if (arg == "--seed") {
             if (!value(text)) break;
             std::uint32_t seed = 0;
@@ -78,6 +88,8 @@ ParseResult ParseLauncherOptions(const std::vector<std::string>& arguments) {
             break;
         }
     }
+    if (result.error.empty() && o.snapshotEvery > 0 && o.snapshotDir.empty())
+        result.error = "--every needs --snapshot DIR";
     return result;
 }
 

@@ -15,6 +15,8 @@ struct LauncherOptions {
     std::string audioOut;            // WAV file that receives everything mixed during the run
     std::vector<std::string> luaDevDirs;  // developer mode: Lua read from these folders, not the code bundles
     int frames = 0;                  // 0: run until the game quits
+    std::string snapshotDir;         // folder that receives rendered frames as PNG files
+    int snapshotEvery = 0;           // with snapshotDir: a frame every N frames; 0: the last frame only
     bool fast = false;               // no waiting between frames
     std::optional<std::uint32_t> seed;
     bool help = false;

@@ -13,6 +13,8 @@
 #include "framework/GameRegistration.h"
 #include "framework/Settings.h"
 #include "framework/commands/StartUpCommand.h"
+#include "platform/clients/RendererScreenReader.h"
+#include "platform/util/NewBehaviourScript.h"
 #include "resources/Constants.h"
 #include "runtime/assets/Resources.h"
 #include "runtime/audio/AudioTypes.h"
@@ -23,8 +25,11 @@
 #include "runtime/engine/PlayerPrefs.h"
 #include "runtime/engine/Random.h"
 #include "runtime/engine/SceneManager.h"
+#include "runtime/engine/Time.h"
 #include "runtime/host/HostBridge.h"
 #include "runtime/host/LocalHost.h"
+#include "runtime/render/SoftwareRenderer.h"
+#include "runtime/render/UIScene.h"
 #include "runtime/web/WebTransfers.h"
 
 namespace fs = std::filesystem;
@@ -96,6 +101,18 @@ float FrameStep() {
     return 1.0f / static_cast<float>(rate > 0 ? rate : 60);
 }
 
+// Draws the screen as the frame just run left it (unless a capture already
+// did) and writes it as DIR/frame-000123.png (the number of frames run).
+void WriteSnapshot(const std::string& folder, int frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06d.png", frame);
+    auto& renderer = render::SoftwareRenderer::Instance();
+    if (renderer.lastRenderedGameFrame() != engine::Time::frameCount()) renderer.Render();
+    std::string error;
+    if (!renderer.SavePNG((fs::path(folder) / name).string(), error))
+        engine::Debug::LogError("snapshot " + std::string(name) + ": " + error);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,6 +144,16 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (!options.snapshotDir.empty()) {
+        options.snapshotDir = Absolute(options.snapshotDir);
+        fs::create_directories(options.snapshotDir, error);
+        if (error) {
+            std::fprintf(stderr, "pellorin: cannot create the snapshot folder %s: %s\n", options.snapshotDir.c_str(),
+                         error.message().c_str());
+            return 2;
+        }
+    }
+
     engine::Debug::AddSink(&engine::WriteLogLineToStderr);
     engine::Application::SetPersistentDataPath(Absolute(options.dataDir));
     engine::Application::SetStreamingAssetsPath(Absolute(options.streamingAssetsDir));
@@ -153,6 +180,14 @@ int main(int argc, char** argv) {
     engine::HostBridge::SetCurrentActivity(std::make_shared<engine::LocalHost>());
     player.AddHook(engine::PlayerHook::FrameStart, [] { web::PollCompleted(); });
     player.AddHook(engine::PlayerHook::Quit, [] { engine::PlayerPrefs::Save(); });
+    // The screen is drawn on request only: for screen captures and snapshots.
+    render::AttachUIScene(render::SoftwareRenderer::Instance());
+    GameCenterSDK::clients::InstallRendererScreenReader();
+    int framesRun = 0;
+    int lastSnapshot = -1;
+    auto snapshotAtExit = [&] {
+        if (!options.snapshotDir.empty() && lastSnapshot != framesRun) WriteSnapshot(options.snapshotDir, framesRun);
+    };
     engine::SceneManager::SetBuiltInScenesFolder((content / "scenes").string());
     audio::RegisterAudioTypes();
     Pellorin::RegisterGame();
@@ -161,6 +196,7 @@ int main(int argc, char** argv) {
     while (!resUrl.empty() && resUrl.back() == '/') resUrl.pop_back();
     if (resUrl.empty()) resUrl = FileUrl(exeFolder / "server");
     if (!PrepareLineServer(content, Absolute(options.dataDir), resUrl)) return 2;
+    GameCenterSDK::NewBehaviourScript::Register();
     if (!options.audioOut.empty() && !audio::Mixer::StartRecording(Absolute(options.audioOut))) return 2;
     if (!engine::SceneManager::LoadScene("Launch")) {
         engine::Debug::LogError("the launch scene \"Launch\" could not be loaded");
@@ -171,7 +207,14 @@ int main(int argc, char** argv) {
     auto nextFrame = Clock::now();
     for (int frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
         float step = FrameStep();
-        if (player.Step(step) == engine::StepResult::Quit) {
+        const bool quit = player.Step(step) == engine::StepResult::Quit;
+        ++framesRun;
+        if (options.snapshotEvery > 0 && framesRun % options.snapshotEvery == 0) {
+            WriteSnapshot(options.snapshotDir, framesRun);
+            lastSnapshot = framesRun;
+        }
+        if (quit) {
+            snapshotAtExit();
             if (audio::Mixer::isRecording()) audio::Mixer::StopRecording();
             return 0;
         }
@@ -182,7 +225,9 @@ int main(int argc, char** argv) {
             else nextFrame = now;  // a slow frame does not make the next ones rush
         }
     }
-    // Out of frames: quit as the game would, so quit handlers and saves run.
+    // Out of frames: the last frame run is the snapshot; then quit as the
+    // game would, so quit handlers and saves run.
+    snapshotAtExit();
     engine::Application::Quit();
     player.Step(FrameStep());
     if (audio::Mixer::isRecording()) audio::Mixer::StopRecording();

@@ -1,6 +1,8 @@
 #pragma once
 // Connects the screen capture to the software renderer: captures read the
-// renderer's last frame. The launcher calls this once at start-up.
+// renderer's frame of the current game frame, drawn on request when the
+// renderer is not attached to the frame loop. The launcher calls this once
+// at start-up.
 namespace GameCenterSDK::clients {
 
 void InstallRendererScreenReader();

@@ -2,22 +2,84 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 
 #include "runtime/engine/Application.h"
 #include "runtime/engine/Player.h"
+#include "runtime/engine/Time.h"
 
 namespace render {
 namespace {
 
-std::uint8_t Mul(std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>((a * b + 127) / 255); }
+// v / 255 rounded, for v in 0 .. 255 * 255, without a division.
+inline int Div255(int v) {
+    v += 128;
+    return (v + (v >> 8)) >> 8;
+}
 
-engine::Color32 Blend(engine::Color32 dst, engine::Color32 src) {
-    if (src.a == 255) return src;
-    if (src.a == 0) return dst;
+inline std::uint8_t Mul(std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>(Div255(a * b)); }
+
+inline engine::Color32 Tinted(engine::Color32 p, engine::Color32 tint) {
+    return {Mul(p.r, tint.r), Mul(p.g, tint.g), Mul(p.b, tint.b), Mul(p.a, tint.a)};
+}
+
+// Source over destination; the drawing loops handle opaque and empty sources before calling it.
+inline engine::Color32 Mix(engine::Color32 dst, engine::Color32 src) {
     const int a = src.a;
-    auto mix = [a](int s, int d) { return static_cast<std::uint8_t>((s * a + d * (255 - a) + 127) / 255); };
-    const int outA = a + (dst.a * (255 - a) + 127) / 255;
-    return {mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b), static_cast<std::uint8_t>(outA)};
+    const int rest = 255 - a;
+    auto mix = [a, rest](int s, int d) { return static_cast<std::uint8_t>(Div255(s * a + d * rest)); };
+    return {mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b), static_cast<std::uint8_t>(a + Div255(dst.a * rest))};
+}
+
+inline void Blend(engine::Color32& dst, engine::Color32 src) {
+    if (src.a == 255) dst = src;
+    else if (src.a != 0) dst = Mix(dst, src);
+}
+
+// Maps a position along one axis of the rectangle (0 .. size screen pixels)
+// to a position in the shown part of the picture (0 .. src picture pixels).
+float MapAxis(PictureMode mode, float l, float size, float src, float b0, float b1, float scale) {
+    switch (mode) {
+        case PictureMode::Stretch: return l / size * src;
+        case PictureMode::Tiled: return std::fmod(l / std::max(scale, 1e-6f), src);
+        case PictureMode::Sliced: {
+            b0 = std::clamp(b0, 0.0f, src);
+            b1 = std::clamp(b1, 0.0f, src - b0);
+            float s0 = b0 * scale;
+            float s1 = b1 * scale;
+            // A rectangle smaller than its borders shrinks them alike.
+            if (s0 + s1 > size) {
+                const float k = size / (s0 + s1);
+                s0 *= k;
+                s1 *= k;
+            }
+            if (l < s0) return l / s0 * b0;
+            if (l >= size - s1) return src - (size - l) / s1 * b1;
+            return b0 + (l - s0) / (size - s0 - s1) * (src - b0 - b1);
+        }
+    }
+    return 0;
+}
+
+// The four pixels around a point of the picture and their weights; alpha
+// weights the colours so transparent neighbours leave no dark fringe.
+engine::Color32 Bilinear(const engine::Color32* a, const engine::Color32* b, const engine::Color32* c,
+                         const engine::Color32* d, float fx, float fy) {
+    const float w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+    const engine::Color32* p[4] = {a, b, c, d};
+    float r = 0, g = 0, bl = 0, alpha = 0;
+    for (int i = 0; i < 4; ++i) {
+        const float wa = w[i] * p[i]->a;
+        r += wa * p[i]->r;
+        g += wa * p[i]->g;
+        bl += wa * p[i]->b;
+        alpha += wa;
+    }
+    if (alpha <= 0) return {0, 0, 0, 0};
+    auto channel = [](float v) { return static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
+    return {channel(r / alpha), channel(g / alpha), channel(bl / alpha), channel(alpha)};
 }
 
 }  // namespace
@@ -41,10 +103,23 @@ void SoftwareRenderer::Unregister(const std::shared_ptr<Drawable>& drawable) {
     });
 }
 
+int SoftwareRenderer::AddSource(Source source) {
+    const int id = nextSourceId_++;
+    if (source) sources_.emplace_back(id, std::move(source));
+    return id;
+}
+
+bool SoftwareRenderer::RemoveSource(int id) {
+    return std::erase_if(sources_, [id](const auto& s) { return s.first == id; }) > 0;
+}
+
 void SoftwareRenderer::Clear() {
     drawables_.clear();
+    sources_.clear();
+    pixels_.clear();
     frame_ = engine::Texture2D();
     frames_ = 0;
+    lastGameFrame_ = -1;
 }
 
 int SoftwareRenderer::AttachTo(engine::Player& player) {
@@ -54,50 +129,127 @@ int SoftwareRenderer::AttachTo(engine::Player& player) {
 void SoftwareRenderer::Render() { Render(engine::Application::screenWidth(), engine::Application::screenHeight()); }
 
 void SoftwareRenderer::Render(int width, int height) {
-    if (frame_.width() != width || frame_.height() != height) frame_.Resize(std::max(0, width), std::max(0, height));
-    std::vector<engine::Color32> fill(static_cast<std::size_t>(frame_.width()) * frame_.height(), background_);
-    frame_.SetPixels(fill);
+    width = std::clamp(width, 0, engine::Texture2D::kMaxSide);
+    height = std::clamp(height, 0, engine::Texture2D::kMaxSide);
+    if (frame_.width() != width || frame_.height() != height) frame_.Resize(width, height);
+    pixels_.assign(static_cast<std::size_t>(width) * height, background_);
 
     std::erase_if(drawables_, [](const std::weak_ptr<Drawable>& held) { return held.expired(); });
     std::vector<std::shared_ptr<Drawable>> order;
     order.reserve(drawables_.size());
     for (const auto& held : drawables_)
-        if (auto d = held.lock(); d && d->visible()) order.push_back(std::move(d));
-    // Stable: equal keys keep the order of registration.
+        if (auto d = held.lock()) order.push_back(std::move(d));
+    // A source may add or remove sources while it runs; walk a copy.
+    const auto sources = sources_;
+    for (const auto& [id, source] : sources) source(order);
+    std::erase_if(order, [](const std::shared_ptr<Drawable>& d) { return !d || !d->visible(); });
+    // Stable: equal keys keep the order of registration, then of the sources.
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
         if (a->sortingLayer() != b->sortingLayer()) return a->sortingLayer() < b->sortingLayer();
         if (a->sortingOrder() != b->sortingOrder()) return a->sortingOrder() < b->sortingOrder();
         return a->depth() > b->depth();
     });
     for (const auto& d : order) Draw(*d);
+    frame_.SetPixels(pixels_);
     ++frames_;
+    lastGameFrame_ = engine::Time::frameCount();
 }
 
 void SoftwareRenderer::Draw(const Drawable& drawable) {
     const engine::Rect rect = drawable.screenRect();
-    if (rect.width <= 0 || rect.height <= 0) return;
-    const int x0 = std::max(0, static_cast<int>(std::floor(rect.xMin())));
-    const int y0 = std::max(0, static_cast<int>(std::floor(rect.yMin())));
-    const int x1 = std::min(frame_.width(), static_cast<int>(std::ceil(rect.xMax())));
-    const int y1 = std::min(frame_.height(), static_cast<int>(std::ceil(rect.yMax())));
+    if (!(rect.width > 0) || !(rect.height > 0)) return;
+    const int fw = frame_.width();
+    const int fh = frame_.height();
+    // Pixel centres decide coverage, so abutting rectangles do not overlap.
+    const int x0 = std::max(0, static_cast<int>(std::ceil(rect.xMin() - 0.5f)));
+    const int y0 = std::max(0, static_cast<int>(std::ceil(rect.yMin() - 0.5f)));
+    const int x1 = std::min(fw, static_cast<int>(std::ceil(rect.xMax() - 0.5f)));
+    const int y1 = std::min(fh, static_cast<int>(std::ceil(rect.yMax() - 0.5f)));
+    if (x0 >= x1 || y0 >= y1) return;
+
+    const engine::Color32 tint = drawable.color();
     const engine::Texture2D* picture = drawable.picture();
     const bool hasPicture = picture && picture->width() > 0 && picture->height() > 0;
-    const engine::Color32 tint = drawable.color();
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            // Pixel centres decide coverage, so abutting rectangles do not overlap.
-            const float cx = static_cast<float>(x) + 0.5f;
-            const float cy = static_cast<float>(y) + 0.5f;
-            if (cx < rect.xMin() || cx >= rect.xMax() || cy < rect.yMin() || cy >= rect.yMax()) continue;
-            engine::Color32 src = tint;
-            if (hasPicture) {
-                const int u = static_cast<int>((cx - rect.xMin()) / rect.width * static_cast<float>(picture->width()));
-                const int v = static_cast<int>((cy - rect.yMin()) / rect.height * static_cast<float>(picture->height()));
-                const engine::Color32 p = picture->GetPixel(u, v);
-                src = {Mul(p.r, tint.r), Mul(p.g, tint.g), Mul(p.b, tint.b), Mul(p.a, tint.a)};
-            }
-            frame_.SetPixel(x, y, Blend(frame_.GetPixel(x, y), src));
+    if (!hasPicture) {
+        if (tint.a == 0) return;
+        for (int y = y0; y < y1; ++y) {
+            engine::Color32* row = pixels_.data() + static_cast<std::size_t>(y) * fw;
+            if (tint.a == 255) std::fill(row + x0, row + x1, tint);
+            else
+                for (int x = x0; x < x1; ++x) row[x] = Mix(row[x], tint);
         }
+        return;
+    }
+
+    // The shown part of the picture, kept inside it.
+    const int pw = picture->width();
+    const int ph = picture->height();
+    engine::Rect part = drawable.pictureRect();
+    if (!(part.width > 0) || !(part.height > 0)) part = engine::Rect(0, 0, static_cast<float>(pw), static_cast<float>(ph));
+    const float px0 = std::clamp(part.xMin(), 0.0f, static_cast<float>(pw));
+    const float py0 = std::clamp(part.yMin(), 0.0f, static_cast<float>(ph));
+    const float pwid = std::clamp(part.xMax(), px0, static_cast<float>(pw)) - px0;
+    const float phei = std::clamp(part.yMax(), py0, static_cast<float>(ph)) - py0;
+    if (!(pwid > 0) || !(phei > 0)) return;
+    const PictureMode mode = drawable.pictureMode();
+    const Borders b = drawable.borders();
+    const float scale = drawable.pictureScale();
+    const int partLeft = static_cast<int>(px0);
+    const int partRight = std::max(partLeft, static_cast<int>(std::ceil(px0 + pwid)) - 1);
+    const int partBottom = static_cast<int>(py0);
+    const int partTop = std::max(partBottom, static_cast<int>(std::ceil(py0 + phei)) - 1);
+
+    const std::vector<engine::Color32>& source = picture->GetPixels();
+    const bool white = tint == engine::Color32{255, 255, 255, 255};
+    if (drawable.smooth() && mode == PictureMode::Stretch && (rect.width > pwid || rect.height > phei)) {
+        // Picture coordinates of pixel centres, kept inside the shown part.
+        struct Tap {
+            int i0, i1;
+            float f;
+        };
+        auto tap = [](float centre, int low, int high) {
+            const float c = std::clamp(centre - 0.5f, static_cast<float>(low), static_cast<float>(high));
+            const int i0 = static_cast<int>(std::floor(c));
+            return Tap{i0, std::min(i0 + 1, high), c - static_cast<float>(i0)};
+        };
+        std::vector<Tap> columns(static_cast<std::size_t>(x1 - x0));
+        for (int x = x0; x < x1; ++x)
+            columns[static_cast<std::size_t>(x - x0)] =
+                tap(px0 + (static_cast<float>(x) + 0.5f - rect.xMin()) / rect.width * pwid, partLeft, partRight);
+        for (int y = y0; y < y1; ++y) {
+            const Tap row = tap(py0 + (static_cast<float>(y) + 0.5f - rect.yMin()) / rect.height * phei, partBottom, partTop);
+            const engine::Color32* lower = source.data() + static_cast<std::size_t>(row.i0) * pw;
+            const engine::Color32* upper = source.data() + static_cast<std::size_t>(row.i1) * pw;
+            engine::Color32* to = pixels_.data() + static_cast<std::size_t>(y) * fw;
+            for (int x = x0; x < x1; ++x) {
+                const Tap& col = columns[static_cast<std::size_t>(x - x0)];
+                const engine::Color32 p =
+                    Bilinear(lower + col.i0, lower + col.i1, upper + col.i0, upper + col.i1, col.f, row.f);
+                Blend(to[x], white ? p : Tinted(p, tint));
+            }
+        }
+        return;
+    }
+
+    // Nearest picture column of every frame column, and row of every frame row.
+    std::vector<int> columns(static_cast<std::size_t>(x1 - x0));
+    for (int x = x0; x < x1; ++x) {
+        const float u = MapAxis(mode, static_cast<float>(x) + 0.5f - rect.xMin(), rect.width, pwid, b.left, b.right, scale);
+        columns[static_cast<std::size_t>(x - x0)] = std::clamp(static_cast<int>(std::floor(px0 + u)), partLeft, partRight);
+    }
+    for (int y = y0; y < y1; ++y) {
+        const float v = MapAxis(mode, static_cast<float>(y) + 0.5f - rect.yMin(), rect.height, phei, b.bottom, b.top, scale);
+        const int row = std::clamp(static_cast<int>(std::floor(py0 + v)), partBottom, partTop);
+        const engine::Color32* from = source.data() + static_cast<std::size_t>(row) * pw;
+        engine::Color32* to = pixels_.data() + static_cast<std::size_t>(y) * fw;
+        const int* column = columns.data();
+        engine::Color32* out = to + x0;
+        const int count = x1 - x0;
+        if (white)
+            for (int i = 0; i < count; ++i) Blend(out[i], from[column[i]]);
+        else
+            for (int i = 0; i < count; ++i)
+                if (const engine::Color32 p = from[column[i]]; p.a != 0) Blend(out[i], Tinted(p, tint));
     }
 }
 
@@ -114,6 +266,39 @@ bool SoftwareRenderer::ReadPixels(float x, float y, float width, float height, e
             const bool inside = fx >= 0 && fy >= 0 && fx < frame_.width() && fy < frame_.height();
             picture.SetPixel(i, j, inside ? frame_.GetPixel(fx, fy) : engine::Color32{});
         }
+    }
+    return true;
+}
+
+bool SoftwareRenderer::SavePNG(const std::string& path, std::string& error) const {
+    if (frames_ == 0 || frame_.width() == 0 || frame_.height() == 0) {
+        error = "no frame has been rendered";
+        return false;
+    }
+    const std::vector<std::uint8_t> png = frame_.EncodeToPNG();
+    if (png.empty()) {
+        error = "the frame could not be encoded as PNG";
+        return false;
+    }
+    const std::filesystem::path target(path);
+    std::filesystem::path temporary = target;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        if (!out) {
+            error = "cannot write " + temporary.string();
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return false;
+        }
+    }
+    std::error_code failed;
+    std::filesystem::rename(temporary, target, failed);
+    if (failed) {
+        error = "cannot rename " + temporary.string() + " to " + target.string() + ": " + failed.message();
+        std::filesystem::remove(temporary, failed);
+        return false;
     }
     return true;
 }

@@ -1,12 +1,15 @@
 #pragma once
-// The software 2D renderer: draws the registered drawables into one RGBA
-// frame of the screen size, back to front with alpha blending, and reads
-// rectangles of the last frame back for screen captures and snapshots.
+// The software 2D renderer: draws the registered drawables, and those its
+// sources hand it every frame (the UI scene walker), into one RGBA frame of
+// the screen size, back to front with alpha blending, and reads rectangles
+// of the last frame back for screen captures and snapshots.
 //
 //   render::SoftwareRenderer::Instance().Register(sprite);
 //   render::SoftwareRenderer::Instance().Render();
 //   auto png = render::SoftwareRenderer::Instance().frame().EncodeToPNG();
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "runtime/assets/Texture2D.h"
@@ -20,11 +23,18 @@ namespace render {
 
 class SoftwareRenderer {
 public:
+    // Adds the drawables of one frame to `out`; called at every frame.
+    using Source = std::function<void(std::vector<std::shared_ptr<Drawable>>& out)>;
+
     [[nodiscard]] static SoftwareRenderer& Instance();
 
     // Drawables are held weakly: one that is gone is dropped at the next frame.
     void Register(const std::shared_ptr<Drawable>& drawable);
     void Unregister(const std::shared_ptr<Drawable>& drawable);
+    // Answers an id for RemoveSource.
+    int AddSource(Source source);
+    bool RemoveSource(int id);
+    // Drops drawables, sources and the last frame.
     void Clear();
 
     // The colour the frame starts from.
@@ -34,7 +44,10 @@ public:
     void Render();
     void Render(int width, int height);
     [[nodiscard]] const engine::Texture2D& frame() const { return frame_; }
+    // Frames drawn since the start (or the last Clear).
     [[nodiscard]] int frameCount() const { return frames_; }
+    // engine::Time::frameCount() when the last frame was drawn; -1 before the first.
+    [[nodiscard]] int lastRenderedGameFrame() const { return lastGameFrame_; }
     // Renders in the player's render phase of every frame; answers the hook id (Player::RemoveHook).
     int AttachTo(engine::Player& player);
 
@@ -42,14 +55,21 @@ public:
     // left, fractions cut off) into `picture` at (0, 0). Parts outside the
     // frame read as transparent black. False before the first frame.
     bool ReadPixels(float x, float y, float width, float height, engine::Texture2D& picture) const;
+    // Writes the last frame as a PNG file through a temporary file beside it;
+    // false with the reason in `error` (no frame yet, or the write failed).
+    bool SavePNG(const std::string& path, std::string& error) const;
 
 private:
     void Draw(const Drawable& drawable);
 
     std::vector<std::weak_ptr<Drawable>> drawables_;
+    std::vector<std::pair<int, Source>> sources_;
+    int nextSourceId_ = 1;
+    std::vector<engine::Color32> pixels_;  // the frame being drawn, bottom row first
     engine::Texture2D frame_;
     engine::Color32 background_{0, 0, 0, 255};
     int frames_ = 0;
+    int lastGameFrame_ = -1;
 };
 
 }  // namespace render

@@ -1,7 +1,6 @@
 #include "runtime/ui/Font.h"
 
 #include <fstream>
-#include <iterator>
 #include <mutex>
 
 #include <stb/stb_truetype.h>
@@ -29,7 +28,15 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
     }
     std::shared_ptr<Font> font(new Font());
     font->path_ = path;
-    font->data_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    // One read of the whole file: CJK fonts run to megabytes.
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    file.seekg(0, std::ios::beg);
+    if (size > 0) {
+        font->data_.resize(static_cast<std::size_t>(size));
+        file.read(reinterpret_cast<char*>(font->data_.data()), size);
+        if (!file) font->data_.clear();
+    }
     font->info_ = std::make_unique<Info>();
     const int offset = stbtt_GetFontOffsetForIndex(font->data_.data(), 0);
     if (font->data_.empty() || offset < 0 || !stbtt_InitFont(&font->info_->font, font->data_.data(), offset)) {

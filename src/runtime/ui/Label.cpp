@@ -51,6 +51,12 @@ std::shared_ptr<Font> Label::font() const {
 std::string Label::plainText() const { return supportEncoding_ ? StripMarkup(text_) : text_; }
 
 bool Label::Wrap(const std::string& text, std::string& wrapped) const {
+    int printedSize = 0;
+    return Wrap(text, wrapped, printedSize);
+}
+
+bool Label::Wrap(const std::string& text, std::string& wrapped, int& printedSize) const {
+    printedSize = fontSize_;
     auto f = font();
     const std::string plain = supportEncoding_ ? StripMarkup(text) : text;
     if (!f) {
@@ -80,7 +86,10 @@ bool Label::Wrap(const std::string& text, std::string& wrapped) const {
     bool fits = attempt(fontSize_, rows);
     if (!fits && overflow_ == Overflow::ShrinkContent) {
         // Smaller type until the whole text fits (or the smallest size).
-        for (int size = fontSize_ - 1; size >= 1 && !fits; --size) fits = attempt(size, rows);
+        for (int size = fontSize_ - 1; size >= 1 && !fits; --size) {
+            fits = attempt(size, rows);
+            printedSize = size;
+        }
     }
     wrapped = Join(rows);
     return fits;
@@ -90,6 +99,13 @@ std::string Label::processedText() const {
     std::string wrapped;
     Wrap(text_, wrapped);
     return wrapped;
+}
+
+int Label::printedFontSize() const {
+    std::string wrapped;
+    int size = fontSize_;
+    Wrap(text_, wrapped, size);
+    return size;
 }
 
 int Label::rowCount() const {

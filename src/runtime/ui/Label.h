@@ -34,8 +34,13 @@ public:
     // height and maxLineCount) into rows joined by line feeds. Answers false
     // when the whole text does not fit; `wrapped` then holds the rows that do.
     bool Wrap(const std::string& text, std::string& wrapped) const;
+    // The same, also answering the font size the rows are printed at (below
+    // fontSize when ShrinkContent made the text smaller to fit).
+    bool Wrap(const std::string& text, std::string& wrapped, int& printedSize) const;
     // The label's current text wrapped (what it shows).
     [[nodiscard]] std::string processedText() const;
+    // The font size processedText is printed at.
+    [[nodiscard]] int printedFontSize() const;
     // Rows of processedText (a text without line feed counts 1, an empty one 0).
     [[nodiscard]] int rowCount() const;
     // Size of the printed text in pixels.

@@ -258,6 +258,28 @@ TEST_F(RewardedVideo, MessageDecidesWhateverTheCode) {
     EXPECT_EQ(shows[0].args, (std::vector<engine::HostValue>{engine::HostValue(0), engine::HostValue(scene)}));
 }
 
+TEST_F(RewardedVideo, TwoShowsBeforeTheAnswerShareOneHostRequestAndItsResult) {
+    PlayAnswer first, second;
+    auto into = [](PlayAnswer& answer) {
+        return [&answer](const MText& error, int result) {
+            ++answer.calls;
+            answer.error = error;
+            answer.result = result;
+        };
+    };
+    facade().Call_SDKPlayAds(into(first), 0, "rewardPlay");
+    facade().Call_SDKPlayAds(into(second), 0, "rewardRevive");
+    EXPECT_EQ(host->CountOf("CallShowAds"), 1);
+    host->Answer("code=52&msg=Ad Error: closed");
+    RunFrames(1);
+    for (const PlayAnswer* answer : {&first, &second}) {
+        EXPECT_EQ(answer->calls, 1);
+        EXPECT_EQ(answer->error, "error!");
+        EXPECT_EQ(answer->result, 0);
+    }
+    EXPECT_EQ(Count(), 0);
+}
+
 TEST_F(RewardedVideo, OnlyTypeZeroIsCountedAndTheCountStopsAtTheTop) {
     (void)Play("code=51&msg=ok", 2);
     EXPECT_EQ(Count(), 0);

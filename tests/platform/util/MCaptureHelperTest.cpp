@@ -119,4 +119,28 @@ TEST_F(Capture, CapturesInTheSameSecondKeepBothFilesAndReadTheRenderer) {
     renderer.SetBackground({0, 0, 0, 255});
 }
 
+// With no renderer in the frame loop, the capture draws the screen itself:
+// the UI of the moment, at the screen's size.
+TEST_F(Capture, ACaptureDrawsTheScreenWhenNoFrameWasDrawn) {
+    GameCenterSDK::clients::InstallRendererScreenReader();
+    auto& renderer = render::SoftwareRenderer::Instance();
+    renderer.Clear();
+    struct Square : render::Drawable {
+        engine::Rect screenRect() const override { return {0, 0, 4, 4}; }
+        engine::Color32 color() const override { return {200, 100, 50, 255}; }
+    };
+    auto square = std::make_shared<Square>();
+    renderer.Register(square);
+    engine::Application::SetScreenSize(32, 24);
+    std::shared_ptr<engine::Texture2D> picture;
+    MUtils::CallScreenshot(
+        [&](const std::shared_ptr<engine::Texture2D>& p, const GameCenterSDK::MText&) { picture = p; }, 0, 0, 8, 8);
+    ASSERT_TRUE(RunUntil([&] { return picture != nullptr; }, 60));
+    EXPECT_EQ(renderer.frame().width(), 32);
+    EXPECT_EQ(renderer.frame().height(), 24);
+    EXPECT_EQ(picture->GetPixel(1, 1), (engine::Color32{200, 100, 50, 255}));
+    EXPECT_EQ(picture->GetPixel(6, 6), (engine::Color32{0, 0, 0, 255}));
+    renderer.Clear();
+}
+
 }  // namespace

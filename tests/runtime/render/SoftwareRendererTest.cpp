@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <span>
+#include <stdlib.h>
 
 namespace {
 
@@ -72,6 +76,95 @@ TEST_F(SoftwareRendererTest, PicturesStretchAndBlend) {
     renderer().SetBackground(kBlack);
 }
 
+// A 3 x 3 picture: red corners, green edges, a blue centre.
+struct SlicedBox : Box {
+    using Box::Box;
+    render::PictureMode pictureMode() const override { return mode; }
+    render::Borders borders() const override { return {1, 1, 1, 1}; }
+    float pictureScale() const override { return 2; }
+    engine::Rect pictureRect() const override { return part; }
+    render::PictureMode mode = render::PictureMode::Sliced;
+    engine::Rect part;
+};
+
+TEST_F(SoftwareRendererTest, SlicedAndTiledPicturesAndPartsOfPictures) {
+    auto box = std::make_shared<SlicedBox>(engine::Rect(0, 0, 12, 12), Color32{255, 255, 255, 255});
+    box->image = std::make_shared<engine::Texture2D>(3, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) {
+            const int edges = (x != 1) + (y != 1);
+            box->image->SetPixel(x, y, edges == 2 ? kRed : edges == 1 ? kGreen : kBlue);
+        }
+    renderer().Register(box);
+    renderer().Render(12, 12);
+    const auto& f = renderer().frame();
+    struct Case {
+        int x, y;
+        Color32 expected;
+    } sliced[] = {
+        {0, 0, kRed},   {1, 1, kRed},   {10, 10, kRed}, {11, 0, kRed},  // corners stay 2 x 2 pixels
+        {2, 0, kGreen}, {9, 1, kGreen}, {0, 6, kGreen}, {6, 11, kGreen},
+        {2, 2, kBlue},  {6, 6, kBlue},  {9, 9, kBlue},
+    };
+    for (const auto& c : sliced) EXPECT_TRUE(Same(f.GetPixel(c.x, c.y), c.expected)) << c.x << "," << c.y;
+
+    // Tiled at 2 screen pixels a picture pixel: the picture repeats every 6 pixels.
+    box->mode = render::PictureMode::Tiled;
+    renderer().Render(12, 12);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) {
+            const Color32 expected = box->image->GetPixel(x / 2, y / 2);
+            ASSERT_TRUE(Same(renderer().frame().GetPixel(x, y), expected)) << x << "," << y;
+            ASSERT_TRUE(Same(renderer().frame().GetPixel(x + 6, y + 6), expected)) << x << "," << y;
+        }
+
+    box->mode = render::PictureMode::Stretch;
+    box->part = engine::Rect(1, 1, 1, 1);  // the centre alone
+    renderer().Render(12, 12);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x) ASSERT_TRUE(Same(renderer().frame().GetPixel(x, y), kBlue)) << x << "," << y;
+}
+
+struct SmoothBox : Box {
+    using Box::Box;
+    bool smooth() const override { return true; }
+};
+
+TEST_F(SoftwareRendererTest, SmoothPicturesBlendNeighboursWithoutDarkFringes) {
+    auto box = std::make_shared<SmoothBox>(engine::Rect(0, 0, 8, 1), Color32{255, 255, 255, 255});
+    box->image = std::make_shared<engine::Texture2D>(2, 1);
+    box->image->SetPixel(0, 0, Color32{255, 255, 255, 255});
+    box->image->SetPixel(1, 0, Color32{0, 0, 0, 0});  // transparent
+    renderer().SetBackground(kRed);
+    renderer().Register(box);
+    renderer().Render(8, 1);
+    const auto& f = renderer().frame();
+    EXPECT_TRUE(Same(f.GetPixel(0, 0), (Color32{255, 255, 255, 255})));  // the ends are the pixels themselves
+    EXPECT_TRUE(Same(f.GetPixel(7, 0), kRed));
+    // Half way: white at half strength over red, not a grey from the transparent black.
+    const Color32 middle = f.GetPixel(4, 0);
+    EXPECT_EQ(middle.r, 255);
+    EXPECT_NEAR(middle.g, 96, 40);
+    EXPECT_EQ(middle.g, middle.b);
+    EXPECT_LT(f.GetPixel(5, 0).g, f.GetPixel(3, 0).g);  // fades steadily
+    renderer().SetBackground(kBlack);
+}
+
+TEST_F(SoftwareRendererTest, SourcesAddTheirDrawablesToEveryFrame) {
+    int calls = 0;
+    const int id = renderer().AddSource([&](std::vector<std::shared_ptr<render::Drawable>>& out) {
+        ++calls;
+        out.push_back(std::make_shared<Box>(engine::Rect(0, 0, 1, 1), kRed));
+    });
+    renderer().Render(2, 2);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(Same(renderer().frame().GetPixel(0, 0), kRed));
+    EXPECT_TRUE(renderer().RemoveSource(id));
+    renderer().Render(2, 2);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(Same(renderer().frame().GetPixel(0, 0), kBlack));
+}
+
 TEST_F(SoftwareRendererTest, ReadPixelsCopiesTheRectangleAndPngRoundTrips) {
     auto box = std::make_shared<Box>(engine::Rect(2, 1, 3, 2), kBlue);
     renderer().Register(box);
@@ -88,6 +181,22 @@ TEST_F(SoftwareRendererTest, ReadPixelsCopiesTheRectangleAndPngRoundTrips) {
     ASSERT_EQ(decoded.width(), 6);
     ASSERT_EQ(decoded.height(), 4);
     EXPECT_EQ(decoded.GetPixels(), renderer().frame().GetPixels());
+
+    // The same frame as a file a person can open.
+    std::string folder = (std::filesystem::temp_directory_path() / "pellorin-render-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string path = folder + "/frame-000001.png";
+    std::string error;
+    ASSERT_TRUE(renderer().SavePNG(path, error)) << error;
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    engine::Texture2D fromFile;
+    ASSERT_TRUE(fromFile.LoadImage(bytes));
+    EXPECT_EQ(fromFile.GetPixels(), renderer().frame().GetPixels());
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_FALSE(renderer().SavePNG(folder + "/missing/frame.png", error));
+    EXPECT_FALSE(error.empty());
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(SoftwareRendererTest, DrawablesThatAreGoneAreDropped) {
