@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "runtime/assets/Resources.h"
+#include "runtime/assets/TextAsset.h"
 #include "runtime/engine/Debug.h"
 
 namespace Pellorin {
@@ -187,5 +189,20 @@ SettingsRead<StorageSettings> StorageSettings::FromJsonObject(const nlohmann::js
 nlohmann::ordered_json StorageSettings::ToJsonObject() const { return {{"secretKey", secretKey}}; }
 
 std::string StorageSettings::ToJson() const { return ToJsonObject().dump(2); }
+
+std::shared_ptr<const LocalSettings> LocalSettings::LoadFromResources(std::string* error) {
+    if (auto asset = engine::Resources::Load<LocalSettings>("LocalSettings")) return asset;
+    auto text = engine::Resources::LoadText("LocalSettings");
+    if (!text) {
+        if (error) *error = "no LocalSettings in the resources folder";
+        return nullptr;
+    }
+    auto read = FromJson(text->text());
+    if (!read) {
+        if (error) *error = read.error;
+        return nullptr;
+    }
+    return std::make_shared<const LocalSettings>(std::move(*read.value));
+}
 
 }  // namespace Pellorin

@@ -10,6 +10,7 @@
 // as a failure, not logged, so the caller can treat it as a failed attempt.
 #include <cstdint>
 #include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,9 @@ struct LocalSettings {
 
     [[nodiscard]] static SettingsRead<LocalSettings> FromJson(std::string_view text);
     [[nodiscard]] static SettingsRead<LocalSettings> FromJsonObject(const nlohmann::json& object);
+    // "LocalSettings" of the resources folder: the data asset, or else a plain
+    // JSON text of that name. Null with `error` set when neither reads.
+    [[nodiscard]] static std::shared_ptr<const LocalSettings> LoadFromResources(std::string* error = nullptr);
     [[nodiscard]] nlohmann::ordered_json ToJsonObject() const;
     [[nodiscard]] std::string ToJson() const;
     friend bool operator==(const LocalSettings&, const LocalSettings&) = default;

@@ -81,17 +81,9 @@ int Utility::GetNetworkReachability() { return static_cast<int>(engine::Applicat
 std::string Utility::MD5(const std::string& text) { return AssetBundles::Utility::MD5Encrypt(text); }
 
 std::string Utility::GetSettingsLine() {
-    std::string line;
-    if (auto settings = engine::Resources::Load<Pellorin::LocalSettings>("LocalSettings")) {
-        line = settings->line;
-    } else if (auto text = engine::Resources::LoadText("LocalSettings")) {
-        // The settings also ship as a plain JSON text.
-        auto read = Pellorin::LocalSettings::FromJson(text->text());
-        if (!read) return {};
-        line = read.value->line;
-    } else {
-        return {};
-    }
+    const auto settings = Pellorin::LocalSettings::LoadFromResources();
+    if (!settings) return {};
+    const std::string& line = settings->line;
     // The first four characters, or what there is of a shorter line.
     std::size_t end = 0;
     for (int characters = 0; characters < 4 && end < line.size(); ++characters) {

@@ -2,13 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "framework/Settings.h"
 #include "platform/clients/AnalyticsClient.h"
-#include "runtime/engine/Application.h"
 #include "runtime/engine/Debug.h"
 
 namespace GameCenterSDK {
@@ -19,21 +15,11 @@ clients::AnalyticsClient& Client() { return clients::AnalyticsClient::Instance()
 // Shortest text that reads back as the same double.
 std::string Num(double value) { return fmt::format("{}", value); }
 
-std::optional<Pellorin::LocalSettings> ReadLocalSettings() {
-    const std::filesystem::path file = std::filesystem::path(engine::Application::resourcesPath()) / "LocalSettings.json";
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        engine::Debug::LogError("[PellorinSDK]UMSDKInit: no LocalSettings in the resources folder");
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto read = Pellorin::LocalSettings::FromJson(text.str());
-    if (!read) {
-        engine::Debug::LogError("[PellorinSDK]UMSDKInit: " + read.error);
-        return std::nullopt;
-    }
-    return read.value;
+std::shared_ptr<const Pellorin::LocalSettings> ReadLocalSettings() {
+    std::string error;
+    auto settings = Pellorin::LocalSettings::LoadFromResources(&error);
+    if (!settings) engine::Debug::LogError("[PellorinSDK]UMSDKInit: " + error);
+    return settings;
 }
 
 }  // namespace
