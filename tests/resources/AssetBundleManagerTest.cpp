@@ -124,9 +124,11 @@ TEST_F(AssetBundleManagerTest, NothingIsPolledWhileAnUpdateRunIsBusy) {
     rm_->Reset();  // busy, as during a run; it keeps the tables this test set
     Install({Plain("ui", "UI")});
     rm_->LoadMainAssetBundle("UI");
-    RunFrames(5);
-    std::this_thread::sleep_for(50ms);
-    RunFrames(2);
+    // The file load itself ends on its worker; the busy manager must not take it in.
+    ASSERT_TRUE(rm_->IsDownloading("ui"));
+    auto fileLoad = rm_->m_DownloadingWWWs.at("ui");
+    ASSERT_TRUE(RunUntilReal([&] { return fileLoad->isDone(); }));
+    RunFrames(3);
     EXPECT_EQ(rm_->GetReferencedCount("ui"), 0);
     EXPECT_TRUE(rm_->IsDownloading("ui"));
 }
