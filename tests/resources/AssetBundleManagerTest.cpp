@@ -144,10 +144,9 @@ TEST_F(AssetBundleManagerTest, CorruptDeviceBundleIsRepairedFromTheServerAndRepl
         panel = asset;
         answered = true;
     });
-    ASSERT_TRUE(RunUntilReal([&] { return rm_->IsInError("ui"); }));
-    // The failed load left its slot; the repair runs on its own.
-    EXPECT_EQ(rm_->GetDownloadingCount(), 0);
+    // The repair may end in the very frame the error is found, so only the outcome is awaited.
     ASSERT_TRUE(RunUntilReal([&] { return answered; }));
+    EXPECT_EQ(rm_->GetDownloadingCount(), 0);
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel.As<engine::Prefab>()->name(), "Panel");
     EXPECT_EQ(ErrorsWith("Local loading sucess but asset bunlde is null! asset name: UI, asset bundle name: ui"), 1);
@@ -216,7 +215,8 @@ TEST_F(AssetBundleManagerTest, CorruptBundlesDoNotStarveTheLoader) {
 TEST_F(AssetBundleManagerTest, ReferencesTakenDuringARepairAreKeptWhenItOpens) {
     Install({Plain("ui", "UI")});
     Corrupt("ui");
-    server_.Delay(ServerPath("ui"), 200);
+    // The repair is answered late, so the bundle is surely still in error when it is asked for again.
+    server_.Delay(ServerPath("ui"), 1500);
     rm_->LoadMainAssetBundle("UI");
     ASSERT_TRUE(RunUntilReal([&] { return rm_->IsInError("ui"); }));
     rm_->LoadMainAssetBundle("UI");

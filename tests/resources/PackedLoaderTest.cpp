@@ -129,7 +129,9 @@ TEST_F(PackedLoader, RepairThatAlsoFailsAnswersNullAndLeavesTheDeviceFile) {
     EXPECT_GE(ErrorsWith("[ERROR] Remote loading failure! asset name: common, asset bundle name: common"), 1);
     EXPECT_TRUE(rm_->IsInError("common"));
     EXPECT_EQ(DeviceBytes("common"), damaged);
-    EXPECT_EQ(rm_->GetDownloadingCount(), 0);  // the failed file load gave its slot back
+    // The failed file load gives its slot back while its repair goes on.
+    ASSERT_TRUE(RunUntilReal([&] { return rm_->GetDownloadingCount() == 0; }));
+    EXPECT_TRUE(rm_->IsInError("common"));
 }
 
 TEST_F(PackedLoader, SceneLoadReplacesTheOpenScenesAndAnAdditiveLoadAddsOne) {

@@ -25,6 +25,10 @@ protected:
         server_.Serve("/garden/texts/hello.txt", "hello there");
         server_.Serve("/garden/pictures/leaf.png", Png());
     }
+    // Device copies still being written would land in the next test's folder.
+    void TearDown() override {
+        EXPECT_TRUE(RunUntilReal([&] { return rm_->remoteResources().GetPendingWriteCount() == 0; }));
+    }
 
     std::shared_ptr<AssetBundles::TextAssetBuffer> LoadText(const std::string& url, bool* answered = nullptr) {
         auto result = std::make_shared<std::shared_ptr<AssetBundles::TextAssetBuffer>>();
@@ -71,7 +75,8 @@ TEST_F(RemoteResourceCacheTest, LoadedResourceAnswersProgressOneThenTheObjectWit
 }
 
 TEST_F(RemoteResourceCacheTest, TwoRequestsInOneFrameShareOneTransfer) {
-    server_.Delay("/garden/pictures/leaf.png", 100);
+    // Answered a second late, so both requests surely meet the one transfer in flight.
+    server_.Delay("/garden/pictures/leaf.png", 1000);
     std::shared_ptr<engine::Texture2D> first, second;
     int firstProgress = 0, secondProgress = 0;
     rm_->LoadTextureResource("pictures/leaf.png", [&](std::shared_ptr<engine::Texture2D> t) { first = t; },

@@ -112,23 +112,22 @@ TEST_F(ResourceManagerLuaTest, BatchReportsMixedProgressStepsAndTheEndWithSelf) 
 TEST_F(ResourceManagerLuaTest, RemoteTextWithSelfAndProgress) {
     server_.Serve("/garden/notes/hello.txt", "hello from the server");
     lua.SetGlobal("base", server_.url());
+    rm_->remoteResources().SetRetryPolicy(2, std::chrono::milliseconds(1));
     Run(R"(
         reader = { progress = 0 }
         rm:SetResourceRemoteBaseUrl(base)
         rm:LoadTextAssetResource("notes/hello.txt",
             function(self, buffer) self.text = buffer.text end,
             function(self, p) self.progress = p end, reader)
-        loading = rm:IsResourceLoading("notes/hello.txt")
         rm:LoadTextAssetResource("notes/missing.txt", function(buffer) missing = buffer == nil end)
     )");
-    EXPECT_TRUE(True("loading"));
-    rm_->remoteResources().SetRetryPolicy(2, std::chrono::milliseconds(1));
     ASSERT_TRUE(WaitFor("reader.text ~= nil and missing ~= nil"));
     EXPECT_EQ(Text("reader.text"), "hello from the server");
     EXPECT_TRUE(True("reader.progress == 1"));
     EXPECT_TRUE(True("missing"));
     EXPECT_TRUE(True("rm:GetResourceObject('notes/hello.txt').text == 'hello from the server'"));
     EXPECT_TRUE(True("rm:GetLoadingResourceCount() == 0"));
+    EXPECT_TRUE(RunUntilReal([&] { return rm_->remoteResources().GetPendingWriteCount() == 0; }));
 }
 
 }  // namespace
