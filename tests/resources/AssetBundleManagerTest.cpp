@@ -360,6 +360,26 @@ TEST_F(AssetBundleManagerTest, MissingObjectLogsBothLinesAndReleasesTheBundle) {
     EXPECT_EQ(rm_->GetReferencedCount("ui"), 0);
 }
 
+TEST_F(AssetBundleManagerTest, AllObjectsOfABundleReachTheCallbackAndTheBundleIsReleased) {
+    BundleSpec ui{"ui", "UI", {}, {{"ui/a.txt", AssetType::Text, "a"}, {"ui/b.txt", AssetType::Text, "b"},
+                                    {"ui/Panel.prefab", AssetType::Prefab, R"({"name":"Panel"})"}}};
+    Install({ui});
+    std::optional<std::optional<AssetBundles::AssetBundleManager::AssetList>> texts, nothing;
+    rm_->LoadAllObjectsAsync("UI", engine::AssetFilter::Of<engine::TextAsset>(),
+                             [&](const std::optional<AssetBundles::AssetBundleManager::AssetList>& list) { texts = list; });
+    rm_->LoadAllObjectsAsync("Nowhere", engine::AssetFilter::Any(),
+                             [&](const std::optional<AssetBundles::AssetBundleManager::AssetList>& list) { nothing = list; });
+    ASSERT_TRUE(nothing.has_value());  // answered at once
+    EXPECT_FALSE(nothing->has_value());
+    EXPECT_EQ(ErrorsWith("[ERROR] Nowhere -> (load all assets) is not a main asset !"), 1);
+    ASSERT_TRUE(RunUntilReal([&] { return texts.has_value(); }));
+    ASSERT_TRUE(texts->has_value());
+    std::vector<std::string> names;
+    for (const auto& each : **texts) names.push_back(each.As<engine::TextAsset>()->text());
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(rm_->GetReferencedCount("ui"), 0);
+}
+
 TEST_F(AssetBundleManagerTest, AudioClipNamesDifferBetweenTheAsyncAndTheSyncForm) {
     BundleSpec sound{"sound", "Click", {}, {{"audio/Click.wav", AssetType::Audio, "RIFF....WAVE"}}};
     Install({sound});
