@@ -53,6 +53,14 @@ TEST_F(RemoteResourceCacheTest, MissDownloadsAndWritesTheDeviceCopyWhichTheNextL
     const std::string file = rm_->remoteResources().GetResourceLocalCacheFullPath("texts/hello.txt");
     EXPECT_EQ(file, engine::Application::persistentDataPath() + "/cache/" +
                         AssetBundles::Utility::MD5Encrypt(server_.url() + "/garden/texts/hello.txt"));
+    // Written beside and renamed over: once the transfer is over, the folder holds the copy alone.
+    ASSERT_TRUE(RunUntilReal([&] { return rm_->remoteResources().GetPendingWriteCount() == 0; }));
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(fs::path(file).parent_path()))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{fs::path(file).filename().string()});
+    EXPECT_EQ(AssetBundles::Utility::ReadAllBytes(file), std::vector<std::uint8_t>(
+                                                               {'h', 'e', 'l', 'l', 'o', ' ', 't', 'h', 'e', 'r', 'e'}));
 
     rm_->UnloadResource("texts/hello.txt");
     EXPECT_FALSE(rm_->GetResourceObject("texts/hello.txt"));
