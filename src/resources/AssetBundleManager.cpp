@@ -686,7 +686,14 @@ engine::Routine AssetBundleManager::LoadAllObjectsCoroutine(std::string assetNam
         co_return;
     }
     co_await operation;
-    std::optional<AssetList> assets = operation->GetAssets();
+    FinishAllObjects(*operation, assetName, autoUnload, completedAction);
+}
+
+void AssetBundleManager::FinishAllObjects(AssetBundleLoadAllAssetsOperationFull& operation,
+                                          const std::string& assetName, bool autoUnload,
+                                          const ObjectsCallback& completedAction) {
+    // Outside the routine: the result list never lives in the routine's frame.
+    const std::optional<AssetList> assets = operation.GetAssets();
     if (autoUnload) UnloadAssetMainAssetBundle(assetName);
     if (!assets)
         Debug::LogError(fmt::format("[ERROR] prefab == null, This asset name {0} -> {1}", assetName, "(load all assets)"));

@@ -278,6 +278,8 @@ private:
     void NotifyDone(AssetBundleLoadOperation& operation);
     // Opens a bundle's file at once and enters it with count 1; null when it does not open.
     const LoadedAssetBundle* OpenSync(const std::string& assetBundleName);
+    void FinishAllObjects(AssetBundleLoadAllAssetsOperationFull& operation, const std::string& assetName,
+                          bool autoUnload, const ObjectsCallback& completedAction);
     engine::Routine LoadAudioClipCoroutine(std::string assetName, std::string embeddedAssetName, bool autoUnload,
                                            ObjectCallback completedAction);
 

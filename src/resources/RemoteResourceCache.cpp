@@ -220,6 +220,7 @@ engine::Routine RemoteResourceCache::DownloadRoutine(std::string relativeUrl, Do
         InvokeFinishAction(relativeUrl, object);
 
         auto state = std::make_shared<std::atomic<std::uint8_t>>(kPending);
+        ++pendingWrites_;
         Pellorin::Task::Queue([state, bytes = std::move(bytes), file = GetResourceLocalCacheFullPath(relativeUrl),
                                remoteUrl] {
             try {
@@ -232,6 +233,7 @@ engine::Routine RemoteResourceCache::DownloadRoutine(std::string relativeUrl, Do
             }
         });
         while (state->load(std::memory_order_acquire) == kPending) co_await engine::NextFrame{};
+        --pendingWrites_;
         co_return;
     }
 }

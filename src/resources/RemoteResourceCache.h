@@ -80,6 +80,9 @@ public:
     [[nodiscard]] std::string GetResourceLocalCacheName(const std::string& relativeUrl) const;
     [[nodiscard]] std::string GetResourceLocalUrl(const std::string& relativeUrl) const;
 
+    // Device copies handed to the thread pool and not yet written (or failed).
+    [[nodiscard]] int GetPendingWriteCount() const { return pendingWrites_; }
+
     // Attempts per transfer and the wait between them (61 and 1 s by default).
     void SetRetryPolicy(int attempts, std::chrono::milliseconds wait);
 
@@ -108,6 +111,7 @@ private:
     RemoteRoot remoteRoot_;
     int attempts_ = 61;
     std::chrono::milliseconds wait_{1000};
+    int pendingWrites_ = 0;
 
     std::map<std::string, std::shared_ptr<web::WebRequest>> downloadingResDict;
     std::map<std::string, std::shared_ptr<web::WebRequest>> loadingResDict;

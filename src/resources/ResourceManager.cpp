@@ -1,6 +1,8 @@
 #include "resources/ResourceManager.h"
 
 #include "resources/AssetBundleUtility.h"
+#include "resources/LuaHelper.h"
+#include "runtime/engine/Prefab.h"
 
 namespace AssetBundles {
 
@@ -11,6 +13,23 @@ ResourceManager::ResourceManager()
       })) {}
 
 ResourceManager::~ResourceManager() = default;
+
+void ResourceManager::InstallModuleAssetSourceLookup() {
+    Pellorin::UIAsset::SetModuleAssetSourceLookup(
+        [](const std::string& moduleName) -> std::shared_ptr<Pellorin::IModuleAssetSource> {
+            const auto& managers = Kestrune::LuaHelper::managers();
+            if (!managers) return nullptr;
+            return managers->GetResourceManager(moduleName);
+        });
+}
+
+void ResourceManager::LoadPrefabAsync(const std::string& bundleName, const std::string& assetName,
+                                      PrefabCallback callback) {
+    LoadAssetAsync(bundleName, assetName, false, engine::AssetFilter::Of<engine::Prefab>(),
+                   ObjectCallback([callback = std::move(callback)](engine::LoadedAsset asset) {
+                       if (callback) callback(asset.As<engine::Prefab>());
+                   }));
+}
 
 void ResourceManager::SetModuleName(const std::string& moduleName) {
     if (!m_VersionValidation) m_GameName = moduleName;

@@ -11,15 +11,25 @@
 #include <memory>
 #include <string>
 
+#include "framework/UIAsset.h"
 #include "resources/ABManager.h"
 #include "resources/RemoteResourceCache.h"
 
 namespace AssetBundles {
 
-class ResourceManager : public ABManager {
+class ResourceManager : public ABManager, public Pellorin::IModuleAssetSource {
 public:
     ResourceManager();
     ~ResourceManager() override;
+
+    // Lets UIAsset's asynchronous Clone find a module's manager: module name ->
+    // the manager Managers holds for it (none before the start-up command has
+    // stored Managers, or for a module without one). Looked up at each clone.
+    static void InstallModuleAssetSourceLookup();
+
+    // A view template of a package, kept loaded (no automatic unload); null when not found.
+    void LoadPrefabAsync(const std::string& bundleName, const std::string& assetName,
+                         PrefabCallback callback) override;
 
     using AssetBundleValidationOperation::Validation;
 

@@ -124,9 +124,11 @@ TEST_F(AssetBundleManagerTest, NothingIsPolledWhileAnUpdateRunIsBusy) {
     rm_->Reset();  // busy, as during a run; it keeps the tables this test set
     Install({Plain("ui", "UI")});
     rm_->LoadMainAssetBundle("UI");
-    RunFrames(5);
-    std::this_thread::sleep_for(50ms);
-    RunFrames(2);
+    // The file load itself ends on its worker; the busy manager must not take it in.
+    ASSERT_TRUE(rm_->IsDownloading("ui"));
+    auto fileLoad = rm_->m_DownloadingWWWs.at("ui");
+    ASSERT_TRUE(RunUntilReal([&] { return fileLoad->isDone(); }));
+    RunFrames(3);
     EXPECT_EQ(rm_->GetReferencedCount("ui"), 0);
     EXPECT_TRUE(rm_->IsDownloading("ui"));
 }
@@ -142,10 +144,9 @@ TEST_F(AssetBundleManagerTest, CorruptDeviceBundleIsRepairedFromTheServerAndRepl
         panel = asset;
         answered = true;
     });
-    ASSERT_TRUE(RunUntilReal([&] { return rm_->IsInError("ui"); }));
-    // The failed load left its slot; the repair runs on its own.
-    EXPECT_EQ(rm_->GetDownloadingCount(), 0);
+    // The repair may end in the very frame the error is found, so only the outcome is awaited.
     ASSERT_TRUE(RunUntilReal([&] { return answered; }));
+    EXPECT_EQ(rm_->GetDownloadingCount(), 0);
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel.As<engine::Prefab>()->name(), "Panel");
     EXPECT_EQ(ErrorsWith("Local loading sucess but asset bunlde is null! asset name: UI, asset bundle name: ui"), 1);
@@ -214,7 +215,8 @@ TEST_F(AssetBundleManagerTest, CorruptBundlesDoNotStarveTheLoader) {
 TEST_F(AssetBundleManagerTest, ReferencesTakenDuringARepairAreKeptWhenItOpens) {
     Install({Plain("ui", "UI")});
     Corrupt("ui");
-    server_.Delay(ServerPath("ui"), 200);
+    // The repair is answered late, so the bundle is surely still in error when it is asked for again.
+    server_.Delay(ServerPath("ui"), 1500);
     rm_->LoadMainAssetBundle("UI");
     ASSERT_TRUE(RunUntilReal([&] { return rm_->IsInError("ui"); }));
     rm_->LoadMainAssetBundle("UI");
@@ -355,6 +357,26 @@ TEST_F(AssetBundleManagerTest, MissingObjectLogsBothLinesAndReleasesTheBundle) {
     EXPECT_FALSE(result);
     EXPECT_EQ(ErrorsWith("[ERROR] Batch Loading, prefab == null, This embedded asset name Missing"), 1);
     EXPECT_EQ(ErrorsWith("[ERROR] prefab == null, This asset name UI -> Missing"), 1);
+    EXPECT_EQ(rm_->GetReferencedCount("ui"), 0);
+}
+
+TEST_F(AssetBundleManagerTest, AllObjectsOfABundleReachTheCallbackAndTheBundleIsReleased) {
+    BundleSpec ui{"ui", "UI", {}, {{"ui/a.txt", AssetType::Text, "a"}, {"ui/b.txt", AssetType::Text, "b"},
+                                    {"ui/Panel.prefab", AssetType::Prefab, R"({"name":"Panel"})"}}};
+    Install({ui});
+    std::optional<std::optional<AssetBundles::AssetBundleManager::AssetList>> texts, nothing;
+    rm_->LoadAllObjectsAsync("UI", engine::AssetFilter::Of<engine::TextAsset>(),
+                             [&](const std::optional<AssetBundles::AssetBundleManager::AssetList>& list) { texts = list; });
+    rm_->LoadAllObjectsAsync("Nowhere", engine::AssetFilter::Any(),
+                             [&](const std::optional<AssetBundles::AssetBundleManager::AssetList>& list) { nothing = list; });
+    ASSERT_TRUE(nothing.has_value());  // answered at once
+    EXPECT_FALSE(nothing->has_value());
+    EXPECT_EQ(ErrorsWith("[ERROR] Nowhere -> (load all assets) is not a main asset !"), 1);
+    ASSERT_TRUE(RunUntilReal([&] { return texts.has_value(); }));
+    ASSERT_TRUE(texts->has_value());
+    std::vector<std::string> names;
+    for (const auto& each : **texts) names.push_back(each.As<engine::TextAsset>()->text());
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(rm_->GetReferencedCount("ui"), 0);
 }
 

@@ -4,6 +4,10 @@
 // its size and check code, and served for repairs by a loopback server at the
 // module's server path. The manager is a ResourceManager on a persistent
 // object, with its tables filled as an update run would leave them.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -26,10 +30,41 @@
 #include "support/EngineTest.h"
 #include "support/HttpServer.h"
 
+extern char** environ;
+
 namespace loader_test {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+// Runs pellorin-pack of this build on a content folder (one folder per
+// module); its output goes to `log`. False when it cannot start or fails.
+inline bool PackModules(const fs::path& content, const fs::path& out, const fs::path& log) {
+    const std::string packer = PELLORIN_TEST_BINARY_DIR "/pellorin-pack";
+    std::vector<std::string> args = {packer, "--content", content.string(), "--out", out.string()};
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const std::string logFile = log.string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, packer.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The loader fixture modules of tests/fixtures/loader (see its README).
+inline fs::path LoaderFixtureContent() {
+    fs::path source = __FILE__;  // relative to the build folder when the compiler was given a relative path
+    if (source.is_relative()) source = fs::path(PELLORIN_TEST_BINARY_DIR) / source;
+    return source.parent_path().parent_path() / "fixtures" / "loader";
+}
 
 // Opens the tables the update run fills.
 class Probe : public AssetBundles::ResourceManager {
@@ -40,6 +75,7 @@ public:
     using ResourceManager::m_BaseClientSyncLoadPath;
     using ResourceManager::m_BaseServerDownloadingURL;
     using ResourceManager::m_Dependencies;
+    using ResourceManager::m_DownloadingWWWs;
     using ResourceManager::m_GameName;
 };
 
@@ -100,13 +136,16 @@ protected:
         return AssetBundles::Utility::ReadAllBytes(DeviceFile(bundle));
     }
 
-    // Frames with a little real time for file workers and the network.
-    bool RunUntilReal(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+    // Runs frames until the condition holds; between frames the file workers,
+    // the network and the thread pool get the processor. The limit is only a
+    // guard against a hang: it is far beyond what a loaded machine needs, so
+    // no test depends on how fast the workers are.
+    bool RunUntilReal(const std::function<bool()>& done, std::chrono::milliseconds limit = 120s) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             player().Step(1.0f / 60.0f);
-            std::this_thread::sleep_for(1ms);
+            std::this_thread::yield();
         }
         return true;
     }
@@ -129,6 +168,35 @@ protected:
     std::shared_ptr<engine::GameObject> managerObject_;
     std::shared_ptr<Probe> rm_;
     std::map<std::string, std::vector<std::uint8_t>> bytes_;
+};
+
+// The fixture module "Garden" of tests/fixtures/loader packed by
+// pellorin-pack: its server tree is served by the loopback server (so
+// repairs fetch the packed bytes) and copied to the device, as a finished
+// update leaves it; the manager's tables come from the device copy.
+class PackedLoaderTest : public LoaderTest {
+protected:
+    void SetUp() override {
+        LoaderTest::SetUp();
+        ASSERT_TRUE(PackModules(LoaderFixtureContent(), tempDir() / "server", tempDir() / "pack.log"))
+            << "pellorin-pack failed; see " << (tempDir() / "pack.log");
+        server_.ServeFolder(tempDir() / "server");
+        fs::copy(tempDir() / "server" / "garden" / "pe2026" / "android", tempDir() / "garden",
+                 fs::copy_options::recursive);
+        ASSERT_TRUE(Prepare(*rm_));
+    }
+
+    // Reads the module's device copy into a manager, as the module command does.
+    bool Prepare(AssetBundles::ResourceManager& manager) {
+        bool prepared = false;
+        manager.StartCoroutine(manager.ManualSetEnvironment("Garden", engine::Delegate<void()>([&] { prepared = true; })));
+        return RunUntilReal([&] { return prepared; }) && manager.GetAssetBundleByteSize("ui") > 0;
+    }
+
+    // The packed bytes of a bundle, as the server holds them.
+    std::vector<std::uint8_t> PackedBytes(const std::string& bundle) const {
+        return AssetBundles::Utility::ReadAllBytes((tempDir() / "server" / "garden" / "pe2026" / "android" / "ab" / bundle).string());
+    }
 };
 
 }  // namespace loader_test

@@ -2,10 +2,6 @@
 // module's copy on the device, the loader prepared from it, the scene named
 // after the module loaded from the bundle whose main asset is "Scenes", and
 // a panel and a data asset loaded through the resource manager.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include "resources/LoaderFixture.h"
@@ -13,12 +9,8 @@
 #include "runtime/engine/Prefab.h"
 #include "runtime/engine/SceneManager.h"
 
-extern char** environ;
-
 namespace loader_test {
 namespace {
-
-const char* kPacker = PELLORIN_TEST_BINARY_DIR "/pellorin-pack";
 
 class TileData : public engine::ScriptableObject {
 public:
@@ -60,22 +52,7 @@ protected:
     void TearDown() override { engine::ComponentRegistry::Unregister("Pellorin.Test.TileData"); }
 
     void Pack(const fs::path& content, const fs::path& out) {
-        std::vector<std::string> args = {kPacker, "--content", content.string(), "--out", out.string()};
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        const std::string logFile = (tempDir() / "pack.log").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, kPacker, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ASSERT_EQ(spawned, 0) << "cannot start " << kPacker;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_TRUE(PackModules(content, out, tempDir() / "pack.log"));
     }
 };
 

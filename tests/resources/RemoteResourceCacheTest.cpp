@@ -25,6 +25,10 @@ protected:
         server_.Serve("/garden/texts/hello.txt", "hello there");
         server_.Serve("/garden/pictures/leaf.png", Png());
     }
+    // Device copies still being written would land in the next test's folder.
+    void TearDown() override {
+        EXPECT_TRUE(RunUntilReal([&] { return rm_->remoteResources().GetPendingWriteCount() == 0; }));
+    }
 
     std::shared_ptr<AssetBundles::TextAssetBuffer> LoadText(const std::string& url, bool* answered = nullptr) {
         auto result = std::make_shared<std::shared_ptr<AssetBundles::TextAssetBuffer>>();
@@ -49,6 +53,14 @@ TEST_F(RemoteResourceCacheTest, MissDownloadsAndWritesTheDeviceCopyWhichTheNextL
     const std::string file = rm_->remoteResources().GetResourceLocalCacheFullPath("texts/hello.txt");
     EXPECT_EQ(file, engine::Application::persistentDataPath() + "/cache/" +
                         AssetBundles::Utility::MD5Encrypt(server_.url() + "/garden/texts/hello.txt"));
+    // Written beside and renamed over: once the transfer is over, the folder holds the copy alone.
+    ASSERT_TRUE(RunUntilReal([&] { return rm_->remoteResources().GetPendingWriteCount() == 0; }));
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(fs::path(file).parent_path()))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{fs::path(file).filename().string()});
+    EXPECT_EQ(AssetBundles::Utility::ReadAllBytes(file), std::vector<std::uint8_t>(
+                                                               {'h', 'e', 'l', 'l', 'o', ' ', 't', 'h', 'e', 'r', 'e'}));
 
     rm_->UnloadResource("texts/hello.txt");
     EXPECT_FALSE(rm_->GetResourceObject("texts/hello.txt"));
@@ -71,7 +83,8 @@ TEST_F(RemoteResourceCacheTest, LoadedResourceAnswersProgressOneThenTheObjectWit
 }
 
 TEST_F(RemoteResourceCacheTest, TwoRequestsInOneFrameShareOneTransfer) {
-    server_.Delay("/garden/pictures/leaf.png", 100);
+    // Answered a second late, so both requests surely meet the one transfer in flight.
+    server_.Delay("/garden/pictures/leaf.png", 1000);
     std::shared_ptr<engine::Texture2D> first, second;
     int firstProgress = 0, secondProgress = 0;
     rm_->LoadTextureResource("pictures/leaf.png", [&](std::shared_ptr<engine::Texture2D> t) { first = t; },
