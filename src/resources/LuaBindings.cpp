@@ -6,6 +6,7 @@
 
 #include "resources/AudioManagerLua.h"
 #include "resources/LuaHostTypes.h"
+#include "resources/ResourceManagerLua.h"
 #include "resources/UtilityLua.h"
 
 namespace Kestrune {
@@ -18,6 +19,7 @@ namespace {
 void RegisterGameTypes(lua::LuaState& state) {
     RegisterHostLuaTypes(state);
     RegisterUtilityLua(state);
+    AssetBundles::RegisterResourceManagerLua(state);
     RegisterAudioManagerLua(state);
 }
 

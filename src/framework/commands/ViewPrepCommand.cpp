@@ -2,14 +2,14 @@
 
 #include "framework/UIAsset.h"
 #include "framework/dialogs/SystemDialogs.h"
+#include "resources/ResourceManager.h"
 
 namespace Pellorin {
 
 void ViewPrepCommand::Execute(mvc::INotification&) {
     UIAsset::Initialize();
-    // Module views cloned through UIAsset find their module's resource manager
-    // through the lookup the resource layer installs (UIAsset::SetModuleAssetSourceLookup);
-    // its install call belongs right here, after the root exists.
+    // Module views cloned through UIAsset load from their module's resource manager.
+    AssetBundles::ResourceManager::InstallModuleAssetSourceLookup();
     RegisterSystemDialogs();
 }
 
