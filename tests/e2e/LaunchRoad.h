@@ -6,10 +6,7 @@
 // Frames are stepped by the test; waits are conditions with generous frame
 // budgets, and frames that wait on a worker (downloads, the Lua worker)
 // give it a millisecond of real time.
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -58,8 +55,7 @@
 #include "runtime/tween/TweenManager.h"
 #include "runtime/web/WebTransfers.h"
 #include "support/CapturedLog.h"
-
-extern char** environ;
+#include "support/Packer.h"
 
 namespace launch_road {
 
@@ -82,29 +78,10 @@ inline void WriteFile(const fs::path& file, const std::string& text) {
 
 // Runs pellorin-pack as the build does; answers its output when it fails.
 inline std::string Pack(const fs::path& modules, const fs::path& out, const fs::path& logFile) {
-    std::vector<std::string> args = {kBuild / "pellorin-pack", "--content", modules.string(), "--out", out.string()};
-    // The build hands the packer the folder above support/, so the scripts are
-    // packed as support/*.lua, the names require asks for.
-    const fs::path support = kContent.parent_path() / "src" / "runtime" / "lua";
-    if (fs::is_directory(support / "support")) {
-        args.push_back("--lua-support");
-        args.push_back(support.string());
-    }
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return "cannot start pellorin-pack";
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
-    return "pellorin-pack failed: " + ReadFile(logFile);
+    const auto result = testing_support::RunPellorinPack(
+        {"--content", modules.string(), "--out", out.string(), "--lua-support", testing_support::LuaSupportRoot().string()},
+        logFile);
+    return result ? std::string{} : "pellorin-pack failed: " + result.output;
 }
 
 // The facade group of Kestrune.Utility that the sample scripts call, bound

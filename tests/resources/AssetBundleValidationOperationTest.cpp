@@ -4,9 +4,6 @@
 // files list is there with the listed size and check code.
 #include "resources/AssetBundleValidationOperation.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,8 +20,7 @@
 #include "runtime/web/WebTransfers.h"
 #include "support/EngineTest.h"
 #include "support/HttpServer.h"
-
-extern char** environ;
+#include "support/Packer.h"
 
 namespace {
 
@@ -33,7 +29,6 @@ using namespace AssetBundles;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-const char* kPacker = PELLORIN_TEST_BINARY_DIR "/pellorin-pack";
 constexpr std::int64_t kQuestionSize = 1048576;
 
 std::string ReadText(const fs::path& file) {
@@ -108,30 +103,11 @@ protected:
     }
 
     void Pack() {
-        std::vector<std::string> args = {kPacker,
-                                         "--content",
-                                         content().string(),
-                                         "--out",
-                                         serverTree().string(),
-                                         "--streaming-assets",
-                                         streamingAssets().string(),
-                                         "--launch-module",
-                                         "Garden"};
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        const std::string logFile = (tempDir() / "pack.log").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, kPacker, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ASSERT_EQ(spawned, 0) << "cannot start " << kPacker;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(logFile);
+        const auto result = testing_support::RunPellorinPack({"--content", content().string(), "--out",
+                                                              serverTree().string(), "--streaming-assets",
+                                                              streamingAssets().string(), "--launch-module", "Garden"},
+                                                             tempDir() / "pack.log");
+        ASSERT_TRUE(result) << result.output;
     }
 
     std::shared_ptr<Probe> MakeOperation() {

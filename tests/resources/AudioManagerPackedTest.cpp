@@ -2,9 +2,6 @@
 // game's own clips load from the module's bundles through the resource
 // manager that Managers gives the module, play, and reach a recording of the
 // mix; a clip that does not decode plays nothing.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cmath>
@@ -32,8 +29,7 @@
 #include "runtime/audio/Mixer.h"
 #include "runtime/lua/LuaState.h"
 #include "support/LuaStackGuard.h"
-
-extern char** environ;
+#include "support/Packer.h"
 
 namespace {
 
@@ -102,23 +98,9 @@ protected:
     static constexpr const char* kBinding = "AudioManagerPackedTest";
 
     void Pack(const fs::path& content, const fs::path& out) {
-        std::vector<std::string> args = {PELLORIN_TEST_BINARY_DIR "/pellorin-pack", "--content", content.string(),
-                                         "--out", out.string()};
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        const std::string logFile = (tempDir() / "pack.log").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ASSERT_EQ(spawned, 0) << "cannot start " << args[0];
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        const auto result =
+            testing_support::RunPellorinPack({"--content", content.string(), "--out", out.string()}, tempDir() / "pack.log");
+        ASSERT_TRUE(result) << result.output;
     }
 
     // Frames of 0.02 s with a little real time for the loader's file workers.

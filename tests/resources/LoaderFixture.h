@@ -4,9 +4,6 @@
 // its size and check code, and served for repairs by a loopback server at the
 // module's server path. The manager is a ResourceManager on a persistent
 // object, with its tables filled as an update run would leave them.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -29,8 +26,7 @@
 #include "runtime/engine/Object.h"
 #include "support/EngineTest.h"
 #include "support/HttpServer.h"
-
-extern char** environ;
+#include "support/Packer.h"
 
 namespace loader_test {
 
@@ -40,23 +36,7 @@ using namespace std::chrono_literals;
 // Runs pellorin-pack of this build on a content folder (one folder per
 // module); its output goes to `log`. False when it cannot start or fails.
 inline bool PackModules(const fs::path& content, const fs::path& out, const fs::path& log) {
-    const std::string packer = PELLORIN_TEST_BINARY_DIR "/pellorin-pack";
-    std::vector<std::string> args = {packer, "--content", content.string(), "--out", out.string()};
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const std::string logFile = log.string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, packer.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return static_cast<bool>(testing_support::RunPellorinPack({"--content", content.string(), "--out", out.string()}, log));
 }
 
 // The loader fixture modules of tests/fixtures/loader (see its README).

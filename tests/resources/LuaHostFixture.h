@@ -4,9 +4,6 @@
 // code bundle), installed into the test's persistent-data folder the way an
 // update leaves them, and a Lua host on a "Managers" object whose loader
 // finds each module's code bundle under the packer's name "<module>_lua".
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -29,8 +26,7 @@
 #include "runtime/lua/SupportScripts.h"
 #include "support/EngineTest.h"
 #include "support/LuaStackGuard.h"
-
-extern char** environ;
+#include "support/Packer.h"
 
 namespace lua_host_test {
 
@@ -58,36 +54,17 @@ inline fs::path FreshPackRoot() {
             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
 }
 
-// The folder the build hands the packer as --lua-support (cmake/content.cmake):
-// the binding layer's scripts sit below it as support/*.lua, the names the
-// state requires them by.
-inline fs::path LuaSupportRoot() { return fs::path(PELLORIN_CONTENT_DIR) / ".." / "src" / "runtime" / "lua"; }
 
 // Runs pellorin-pack over `content` (one folder per module) into root/"server",
 // with the binding layer's support scripts as the build passes them, and
 // answers root.
 inline fs::path RunPacker(const fs::path& content, const fs::path& root) {
     fs::create_directories(root);
-    const std::string packer = PELLORIN_TEST_BINARY_DIR "/pellorin-pack";
-    std::vector<std::string> args = {packer,           "--content",     content.string(),
-                                     "--out",          (root / "server").string(),
-                                     "--lua-support",  LuaSupportRoot().string()};
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const std::string logFile = (root / "pack.log").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, packer.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) throw std::runtime_error("cannot start " + packer);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("pellorin-pack failed: " + ReadText(logFile));
+    const auto result = testing_support::RunPellorinPack(
+        {"--content", content.string(), "--out", (root / "server").string(), "--lua-support",
+         testing_support::LuaSupportRoot().string()},
+        root / "pack.log");
+    if (!result) throw std::runtime_error("pellorin-pack failed: " + result.output);
     return root;
 }
 

@@ -1,7 +1,4 @@
 // Runs the pellorin-pack program on small module sources written by each test.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,15 +16,13 @@
 #include "runtime/assets/AssetBundleFile.h"
 #include "runtime/assets/AssetBundleManifest.h"
 #include "support/CapturedLog.h"
-
-extern char** environ;
+#include "support/Packer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace AssetBundles;
 
-const char* kPacker = PELLORIN_TEST_BINARY_DIR "/pellorin-pack";
 
 std::string ReadText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -80,28 +75,12 @@ protected:
     }
 
     RunResult Run(std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {kPacker, "--content", content().string(), "--out", out().string()};
+        std::vector<std::string> args = {"--content", content().string(), "--out", out().string()};
         args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        std::string log = (root_ / "pack.log").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        pid_t pid = 0;
+        const auto packed = testing_support::RunPellorinPack(args, root_ / "pack.log");
         RunResult result;
-        int spawned = posix_spawn(&pid, kPacker, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << kPacker;
-            return result;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.output = ReadText(log);
+        result.exitCode = packed.exitCode;
+        result.output = packed.output;
         return result;
     }
 
