@@ -51,9 +51,22 @@ void Square::OnDestroy() {
 
 void Square::SetItem(Item* piece) {
     item_ = piece;
-    if (piece) return;
+    if (piece) {
+        OrderPiece();
+        return;
+    }
     if (!isEnterPoint || !isActiveAndEnabled() || CurrentState() == GameState::RegenLevel || refillRunning_) return;
     StartCoroutine(CheckNullItem());
+}
+
+void Square::OrderPiece() {
+    // A layer drawn above pieces (a wire) covers the piece; otherwise the piece lies on the square.
+    Square* top = GetSubSquare();
+    if (top->aboveItem) {
+        if (top->sortingOrder < item_->sortingOrder + 2) top->sortingOrder = item_->sortingOrder + 2;
+    } else {
+        item_->sortingOrder = top->sortingOrder + 1;
+    }
 }
 
 engine::Routine Square::CheckNullItem() {

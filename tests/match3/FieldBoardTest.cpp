@@ -261,3 +261,17 @@ TEST_F(FieldBoardTest, AreaQueriesFindThePiecesAroundASquareEvenOnTheirWay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FieldBoardTest, WireIsDrawnOverItsPieceOtherPiecesOverTheirSquare) {
+    Build({"EE", "W."});
+    Square* wire = At(0, 1);
+    ASSERT_TRUE(wire->GetItem());
+    EXPECT_GT(wire->GetSubSquare()->sortingOrder, wire->GetItem()->sortingOrder + 1);
+    Square* open = At(1, 1);
+    ASSERT_TRUE(open->GetItem());
+    EXPECT_EQ(open->GetItem()->sortingOrder, open->sortingOrder + 1);
+}
+
+}  // namespace
