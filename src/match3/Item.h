@@ -200,6 +200,7 @@ protected:
     void OnEnable() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     engine::Routine ChangeTypeRoutine(std::function<void(Item*)> callback, bool dontDestroy, bool destroyBlock);

@@ -101,6 +101,10 @@ bool LevelManager::GenerateLevel() {
 bool LevelManager::LoadAndBuild(int level) {
     currentLevel = level;
     levelLoaded = false;
+    // Counters of one level start fresh with each level.
+    Scripts::Items::ItemSceneBehaviour::finishBonusCounter = 0;
+    destLoopIterations = 0;
+    combo = 0;
     if (!LoadLevel() || !GenerateLevel()) return false;
     levelLoaded = true;
     OnLevelLoaded();

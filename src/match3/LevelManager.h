@@ -10,6 +10,7 @@
 // where it starts the loop, checks a landing and destroys a piece.
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "match3/DebugSettings.h"
@@ -46,6 +47,9 @@ struct BoardServices {
         destroyItem;
     // The groups on a whole field; when unset the board's own line search serves the first fill.
     std::function<std::vector<MatchGroup>(FieldBoard&)> fieldGroups;
+    // Plays a slot of the scene's sound player ("drop" when a piece lands); with
+    // `limited` a clip started less than 0.2 s before is not started again.
+    std::function<void(std::string_view slot, bool limited)> playSound;
 };
 
 using GameStateEvents = engine::Event<void()>;

@@ -39,12 +39,35 @@ void Square::Start() {
     if (!mainSquare) gameObject()->SetName(fmt::format("Square_{}_{}", col, row));
 }
 
-// Both: a world that is released without callbacks still drops the subscription.
-Square::~Square() { OnDestroy(); }
+namespace {
+// Identities of the square's handlers on the static events.
+constexpr char kSpiralTag = 's';
+constexpr char kTurnEndTag = 't';
+}  // namespace
 
-void Square::OnDestroy() {
-    if (spiralSubscribed_) LevelManager::OnLevelLoaded.Remove(engine::Delegate<void()>(this, &Square::GenerateSpiral));
+// Both: a world that is released without callbacks still drops the subscriptions.
+Square::~Square() { DropSubscriptions(); }
+
+void Square::OnDestroy() { DropSubscriptions(); }
+
+engine::Delegate<void()> Square::Handler(void (Square::*method)(), const void* tag) {
+    std::weak_ptr<engine::Object> self;
+    try {
+        self = shared_from_this();
+    } catch (const std::bad_weak_ptr&) {
+        // Not held by a scene object (never the case in play): the square is its own guard.
+    }
+    return engine::Delegate<void()>::WithIdentity(this, tag, [this, self, method]() {
+        if (self.expired() || destroyed()) return;
+        (this->*method)();
+    });
+}
+
+void Square::DropSubscriptions() {
+    if (spiralSubscribed_) LevelManager::OnLevelLoaded.Remove(engine::Delegate<void()>::WithIdentity(this, &kSpiralTag, [] {}));
+    if (turnEndSubscribed_) LevelManager::OnTurnEnd.Remove(engine::Delegate<void()>::WithIdentity(this, &kTurnEndTag, [] {}));
     spiralSubscribed_ = false;
+    turnEndSubscribed_ = false;
 }
 
 // --- the piece ---------------------------------------------------------------
@@ -260,7 +283,7 @@ void Square::SetType(const SquareBlocks& record) {
             // The obstacle is a piece: it is made once the level is loaded.
             spiralPending = true;
             if (!spiralSubscribed_) {
-                LevelManager::OnLevelLoaded.Add(engine::Delegate<void()>(this, &Square::GenerateSpiral));
+                LevelManager::OnLevelLoaded.Add(Handler(&Square::GenerateSpiral, &kSpiralTag));
                 spiralSubscribed_ = true;
             }
             continue;
@@ -452,7 +475,18 @@ engine::Routine Square::CheckClearTarget() {
     if (IsCleared()) OnSquareCleared(*this);
 }
 
-void Square::SetDontDestroyOnMove() { dontDestroyOnThisMove = true; }
+void Square::SetDontDestroyOnMove() {
+    dontDestroyOnThisMove = true;
+    if (turnEndSubscribed_) return;
+    LevelManager::OnTurnEnd.Add(Handler(&Square::OnNextMove, &kTurnEndTag));
+    turnEndSubscribed_ = true;
+}
+
+void Square::OnNextMove() {
+    dontDestroyOnThisMove = false;
+    LevelManager::OnTurnEnd.Remove(engine::Delegate<void()>::WithIdentity(this, &kTurnEndTag, [] {}));
+    turnEndSubscribed_ = false;
+}
 
 void Square::GenerateSpiral() {
     if (!spiralPending || !isActiveAndEnabled()) return;

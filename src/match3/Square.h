@@ -158,12 +158,19 @@ private:
     engine::Routine ReopenHitGuard();
     engine::Routine CheckClearTarget();
     void GenerateSpiral();
+    void OnNextMove();
+    // A handler on one of the level controller's static events that calls
+    // `method` only while this square lives: the event may outlive the square
+    // (a list being raised keeps its handlers), and is dropped when the square goes.
+    [[nodiscard]] engine::Delegate<void()> Handler(void (Square::*method)(), const void* tag);
+    void DropSubscriptions();
     void OrderPiece();
     [[nodiscard]] Square* Neighbor(int dCol, int dRow, engine::Vector2 worldDirection, bool considerRestrictions, bool safe) const;
 
     Item* item_ = nullptr;
     bool refillRunning_ = false;
     bool spiralSubscribed_ = false;
+    bool turnEndSubscribed_ = false;
 };
 
 // A square layer whose kind has no behaviour of its own.

@@ -275,3 +275,49 @@ TEST_F(FieldBoardTest, WireIsDrawnOverItsPieceOtherPiecesOverTheirSquare) {
 }
 
 }  // namespace
+
+namespace {
+
+// Squares listen on the level controller's static events, which outlive every
+// level: a square that goes drops its handlers, and a handler still held by an
+// event being raised does nothing once its square is gone.
+TEST_F(FieldBoardTest, SquaresThatGoDropTheirHandlersOnTheLevelEvents) {
+    const std::size_t before = LevelManager::OnTurnEnd.Count();
+    Build({"EEE", "...", "..."});
+    At(1, 1)->SetDontDestroyOnMove();
+    At(1, 1)->SetDontDestroyOnMove();  // one handler however often it is asked
+    EXPECT_EQ(LevelManager::OnTurnEnd.Count(), before + 1);
+    LevelManager::OnTurnEnd();
+    EXPECT_FALSE(At(1, 1)->dontDestroyOnThisMove);
+    EXPECT_EQ(LevelManager::OnTurnEnd.Count(), before);
+
+    // A listener ahead of the squares tears the field down while the event runs.
+    auto teardown = engine::Delegate<void()>([this] {
+        for (auto& board : level->fieldBoards) engine::Object::DestroyImmediate(board->gameObject());
+        level->fieldBoards.clear();
+    });
+    LevelManager::OnTurnEnd += teardown;
+    for (int c = 0; c < 3; ++c) At(c, 2)->SetDontDestroyOnMove();
+    LevelManager::OnTurnEnd();
+    LevelManager::OnTurnEnd -= teardown;
+    EXPECT_EQ(LevelManager::OnTurnEnd.Count(), before);
+    EXPECT_FALSE(log.HasErrorsOrExceptions());
+}
+
+// Spiral obstacles wait for the level-loaded event; a field torn down before
+// that leaves nothing behind on the event.
+TEST_F(FieldBoardTest, SpiralSquaresOfAFieldThatGoesLeaveNoHandler) {
+    const std::size_t before = LevelManager::OnLevelLoaded.Count();
+    Build({"EE", ".."}, [](json& record) {
+        record["fields"][0]["levelSquares"][3]["blocks"].push_back({{"squareType", "SpiralBlock"}});
+    });
+    ASSERT_TRUE(At(1, 1)->GetItem());
+    EXPECT_EQ(At(1, 1)->GetItem()->currentType, ItemsTypes::SPIRAL);
+    EXPECT_EQ(LevelManager::OnLevelLoaded.Count(), before + 1);
+    engine::Object::DestroyImmediate(level->gameObject());
+    level = nullptr;
+    EXPECT_EQ(LevelManager::OnLevelLoaded.Count(), before);
+    LevelManager::OnLevelLoaded();  // the next level's load reaches no square of this one
+}
+
+}  // namespace
