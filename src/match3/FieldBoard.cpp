@@ -68,8 +68,10 @@ bool FieldBoard::CreateField() {
     // 2. layers; squares covered by a big block share the anchor's layer
     for (int i = 0; i < rows * cols; ++i) {
         const SquareBlocks& record = fieldData->levelSquares[static_cast<std::size_t>(i)];
-        if (!squaresArray[static_cast<std::size_t>(i)]->IsNone() && HasBlockAboveEmpty(record))
-            squaresArray[static_cast<std::size_t>(i)]->SetType(record);
+        // A level played without one of its blocks would be another level: the build fails instead.
+        if (!squaresArray[static_cast<std::size_t>(i)]->IsNone() && HasBlockAboveEmpty(record) &&
+            !squaresArray[static_cast<std::size_t>(i)]->SetType(record))
+            return false;
     }
     for (int i = 0; i < rows * cols; ++i) {
         for (const auto& layer : fieldData->levelSquares[static_cast<std::size_t>(i)].blocks) {

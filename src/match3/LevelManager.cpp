@@ -105,7 +105,14 @@ bool LevelManager::LoadAndBuild(int level) {
     Scripts::Items::ItemSceneBehaviour::finishBonusCounter = 0;
     destLoopIterations = 0;
     combo = 0;
-    if (!LoadLevel() || !GenerateLevel()) return false;
+    if (!LoadLevel()) {
+        // Nothing of an earlier level stays on show as if it were this one.
+        for (auto& board : fieldBoards)
+            if (board) engine::Object::DestroyImmediate(board->gameObject());
+        fieldBoards.clear();
+        return false;
+    }
+    if (!GenerateLevel()) return false;
     levelLoaded = true;
     OnLevelLoaded();
     return true;

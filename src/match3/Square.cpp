@@ -265,7 +265,7 @@ std::vector<int> Square::GetItemsColorInSeq() const {
 
 // --- building -----------------------------------------------------------------------
 
-void Square::SetType(const SquareBlocks& record) {
+bool Square::SetType(const SquareBlocks& record) {
     std::vector<SquareTypeLayer> layers = record.blocks;
     if (layers.empty()) {
         // The flat form of older records: one block and one obstacle, each with a layer count.
@@ -288,11 +288,12 @@ void Square::SetType(const SquareBlocks& record) {
             }
             continue;
         }
-        CreateLayer(layer.squareType, &layer, seen[layer.squareType]++);
+        if (!CreateLayer(layer.squareType, &layer, seen[layer.squareType]++)) return false;
     }
+    return true;
 }
 
-void Square::CreateLayer(SquareTypes kind, const SquareTypeLayer* layer, int layerIndex) {
+bool Square::CreateLayer(SquareTypes kind, const SquareTypeLayer* layer, int layerIndex) {
     const std::string name = SquareTypeName(kind);
     auto prefab = Match3Resources::LoadPrefab("Blocks/" + name);
     if (prefab) {
@@ -309,7 +310,7 @@ void Square::CreateLayer(SquareTypes kind, const SquareTypeLayer* layer, int lay
             if (!made) {
                 engine::Debug::LogError(fmt::format("block template Blocks/{} has no square component", name));
                 engine::Object::DestroyImmediate(probe);
-                return;
+                return false;
             }
             made->field = field;
             made->mainSquare = this;
@@ -332,10 +333,11 @@ void Square::CreateLayer(SquareTypes kind, const SquareTypeLayer* layer, int lay
             else subSquares.push_back(made);
             type = GetSubSquare()->type;
             undestroyable = made->undestroyable;
-            return;
+            return true;
         }
     }
     engine::Debug::LogError(fmt::format("there is no block template Blocks/{}", name));
+    return false;
 }
 
 void Square::SetTeleports() {

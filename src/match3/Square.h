@@ -126,8 +126,8 @@ public:
     [[nodiscard]] std::vector<int> GetItemsColorInSeq() const;
 
     // --- building ----------------------------------------------------------------
-    // Creates the record's layers on this square.
-    void SetType(const SquareBlocks& record);
+    // Creates the record's layers on this square; false (logged) when a layer's template is missing or broken.
+    bool SetType(const SquareBlocks& record);
     void SetTeleports();
     void SetDirection();
     void GetSeqBeforeFromThis();
@@ -153,7 +153,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    void CreateLayer(SquareTypes kind, const SquareTypeLayer* layer, int layerIndex);
+    bool CreateLayer(SquareTypes kind, const SquareTypeLayer* layer, int layerIndex);
     engine::Routine CheckNullItem();
     engine::Routine ReopenHitGuard();
     engine::Routine CheckClearTarget();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <set>
 
 #include "match3/Match3Fixture.h"
@@ -318,6 +320,64 @@ TEST_F(FieldBoardTest, SpiralSquaresOfAFieldThatGoesLeaveNoHandler) {
     level = nullptr;
     EXPECT_EQ(LevelManager::OnLevelLoaded.Count(), before);
     LevelManager::OnLevelLoaded();  // the next level's load reaches no square of this one
+}
+
+}  // namespace
+
+namespace {
+
+// A level that cannot be read or built is refused with one logged error, and
+// nothing of it (nor of the level shown before) is left to play.
+TEST_F(FieldBoardTest, LevelThatCannotBeBuiltLeavesNothingToPlay) {
+    struct Case {
+        const char* name;
+        std::function<void(TempResources&)> write;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"colour limit under two",
+         [](TempResources& r) {
+             json record = LevelRecordJson({"EE", ".."});
+             record["colorLimit"] = 1;
+             r.WriteLevel(2, record);
+         },
+         "level file Levels/Level_2: levelData.colorLimit is 1, expected 2 to 6"},
+        {"teleport outside the field",
+         [](TempResources& r) {
+             json record = LevelRecordJson({"EE", ".."});
+             record["fields"][0]["levelSquares"][0]["teleportCoordinatesLinked"] = {0, 5};
+             r.WriteLevel(2, record);
+         },
+         "level file Levels/Level_2: levelData.fields[0].levelSquares[0].teleportCoordinatesLinked is (0, 5), outside the 2 x 2 field"},
+        {"block without its template",
+         [](TempResources& r) {
+             r.WriteLevel(2, LevelRecordJson({"EE", "S."}));
+             std::filesystem::remove(r.root() / "Blocks" / "SolidBlock.prefab.json");
+         },
+         "there is no block template Blocks/SolidBlock"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build({"EE", ".."});
+        ASSERT_EQ(level->fieldBoards.size(), 1u);
+        c.write(resources);
+        Match3Resources::Forget();
+        int loaded = 0;
+        auto count = engine::Delegate<void()>([&] { ++loaded; });
+        LevelManager::OnLevelLoaded += count;
+        log.Clear();
+        EXPECT_FALSE(level->LoadAndBuild(2));
+        LevelManager::OnLevelLoaded -= count;
+        ASSERT_FALSE(log.Errors().empty());
+        EXPECT_EQ(log.Errors().front(), c.error);
+        EXPECT_TRUE(level->fieldBoards.empty());
+        EXPECT_EQ(level->field(), nullptr);
+        EXPECT_FALSE(level->levelLoaded);
+        EXPECT_EQ(loaded, 0);
+        RunFrames(1);
+        EXPECT_TRUE(engine::GameObject::Find("FieldBoard1") == nullptr);
+        log.Clear();
+    }
 }
 
 }  // namespace
