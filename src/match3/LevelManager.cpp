@@ -119,15 +119,32 @@ bool LevelManager::LoadAndBuild(int level) {
 }
 
 bool LevelManager::StopFall() {
-    std::erase_if(stopFall_, [](GameBlocker* b) { return !engine::Alive(b); });
+    std::erase_if(stopFall_, [](const std::weak_ptr<engine::Object>& b) {
+        auto held = b.lock();
+        return !held || held->destroyed();
+    });
     return !stopFall_.empty();
 }
 
 void LevelManager::AddFallBlocker(GameBlocker* blocker) {
-    if (std::find(stopFall_.begin(), stopFall_.end(), blocker) == stopFall_.end()) stopFall_.push_back(blocker);
+    if (!blocker) return;
+    for (const auto& b : stopFall_)
+        if (b.lock().get() == blocker) return;
+    std::weak_ptr<engine::Object> handle;
+    try {
+        handle = blocker->shared_from_this();
+    } catch (const std::bad_weak_ptr&) {
+        return;  // not on a scene object: nothing to wait for
+    }
+    stopFall_.push_back(handle);
 }
 
-void LevelManager::RemoveFallBlocker(GameBlocker* blocker) { std::erase(stopFall_, blocker); }
+void LevelManager::RemoveFallBlocker(GameBlocker* blocker) {
+    std::erase_if(stopFall_, [blocker](const std::weak_ptr<engine::Object>& b) {
+        auto held = b.lock();
+        return !held || held.get() == blocker;
+    });
+}
 
 void LevelManager::FindMatches() {
     if (services.findMatches) services.findMatches();

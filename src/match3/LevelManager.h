@@ -144,7 +144,8 @@ private:
     [[nodiscard]] std::vector<Scripts::Items::Item*> CastAround(Square* square, int radius, bool withCentre) const;
     GameState gameStatus_ = GameState::Map;
     int currentSubLevel_ = 1;
-    std::vector<GameBlocker*> stopFall_;
+    // Weak: a blocker that goes without telling this controller (it was added to another) counts no more.
+    std::vector<std::weak_ptr<engine::Object>> stopFall_;
 };
 
 // A marker on effects that must finish before anything falls.

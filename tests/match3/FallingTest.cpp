@@ -169,6 +169,22 @@ TEST_F(FallingTest, BlockerFreezesAFallThatGoesOnWithoutAJump) {
     EXPECT_TRUE(SettleChecked());
 }
 
+// A blocker that goes while another level controller is current no longer
+// holds up the controller it was added to.
+TEST_F(FallingTest, BlockerThatGoesUnannouncedNoLongerStopsTheFall) {
+    Build({"EE", ".."});
+    auto blockerObject = engine::GameObject::Create("effect");
+    blockerObject->AddComponent<GameBlocker>();
+    RunFrames(1);
+    ASSERT_TRUE(level->StopFall());
+    auto other = engine::GameObject::Create("LevelManager 2")->AddComponent<LevelManager>();
+    ASSERT_EQ(LevelManager::THIS, other.get());
+    engine::Object::DestroyImmediate(blockerObject);
+    EXPECT_FALSE(level->StopFall());
+    engine::Object::DestroyImmediate(other->gameObject());
+    LevelManager::THIS = level;
+}
+
 TEST_F(FallingTest, SideSlidePrefersBelowRightAndNeverTakesARefillableSquare) {
     Build({"EEEEE", ".S.S.", ".....", "....."});
     ASSERT_TRUE(SettleChecked());
