@@ -135,7 +135,12 @@ void FieldBoard::CreateSquare(int col, int row, const SquareBlocks& record) {
     square->isEnterPoint = record.enterSquare;
     square->teleportDestinationCoord = record.teleportCoordinatesLinked;
     square->sortingOrder = 0;
-    if (IsHoleRecord(record)) square->type = SquareTypes::NONE;
+    // A chessboard of the template's picture and the alternate one.
+    if ((row + col) % 2 == 1 && !squareSprite1.empty()) square->sprite = squareSprite1;
+    if (IsHoleRecord(record)) {
+        square->type = SquareTypes::NONE;
+        square->spriteShown = false;
+    }
     squaresArray[static_cast<std::size_t>(row * fieldData->maxCols + col)] = square.get();
 }
 

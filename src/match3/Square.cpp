@@ -212,6 +212,11 @@ Vector2 Square::GetReverseDirection() const {
 
 Vector3 Square::worldPosition() const { return transform()->position(); }
 
+std::string Square::GetSprite() const {
+    const Square* top = GetSubSquare();
+    return top->spriteShown ? top->sprite : std::string();
+}
+
 Item* Square::GetItemAbove() const {
     if (isEnterPoint) return nullptr;
     if (sequenceBeforeThisSquare.empty()) {

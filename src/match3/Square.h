@@ -52,6 +52,8 @@ public:
     Vector2Int sizeInSquares{1, 1};
     bool aboveItem = false;
     std::string borderSprite;
+    std::string sprite;       // the picture of the square or layer
+    bool spriteShown = true;  // false for a hole (a NONE or rim square hides its picture)
 
     // Place and links.
     int row = 0, col = 0;
@@ -118,6 +120,8 @@ public:
     // --- accessors -------------------------------------------------------------
     [[nodiscard]] engine::Vector2 GetPosition() const { return {static_cast<float>(col), static_cast<float>(row)}; }
     [[nodiscard]] engine::Vector3 worldPosition() const;
+    // The picture of the top layer (the square's own without layers); "" when hidden.
+    [[nodiscard]] std::string GetSprite() const;
     [[nodiscard]] Item* GetItemAbove() const;
     [[nodiscard]] bool IsItemAbove() const;
     // Running count of colour `c` around the square (down, up, right, left).

@@ -266,6 +266,15 @@ TEST_F(FieldBoardTest, AreaQueriesFindThePiecesAroundASquareEvenOnTheirWay) {
 
 namespace {
 
+TEST_F(FieldBoardTest, SquaresShowAChessboardHolesNothingLayersTheirOwnPicture) {
+    Build({"EEE", "W.#"});
+    EXPECT_EQ(At(0, 0)->GetSprite(), "square_light");
+    EXPECT_EQ(At(1, 0)->GetSprite(), "square_dark");
+    EXPECT_EQ(At(1, 1)->GetSprite(), "square_light");
+    EXPECT_EQ(At(2, 1)->GetSprite(), "");
+    EXPECT_EQ(At(0, 1)->GetSprite(), "block_WireBlock");
+}
+
 TEST_F(FieldBoardTest, WireIsDrawnOverItsPieceOtherPiecesOverTheirSquare) {
     Build({"EE", "W."});
     Square* wire = At(0, 1);
