@@ -103,9 +103,10 @@ public:
 
     // Loads the play copy of `currentLevel`; false (logged by the loader) when it cannot be played.
     bool LoadLevel();
-    // Builds one board per field of the loaded level; the current one is
-    // active, the others wait switched off. False when nothing is loaded or a
-    // board cannot be built (nothing half-built is kept then).
+    // Builds and fills one board per field of the loaded level, side by side;
+    // only the current board's pieces move (the level flow switches boards).
+    // False when nothing is loaded or a board cannot be built (nothing
+    // half-built is kept then).
     bool GenerateLevel();
     // LoadLevel, GenerateLevel, then levelLoaded and OnLevelLoaded.
     bool LoadAndBuild(int level);
