@@ -1,6 +1,7 @@
 #include "match3/Square.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -239,23 +240,43 @@ bool Square::IsItemAbove() const {
     return false;
 }
 
-int Square::GetMatchColorAround(int c) const {
-    auto colourOf = [](const Square* s, int& out) {
-        if (!s || !s->item_) return false;
-        out = s->item_->color();
-        return true;
-    };
+namespace {
+
+// The colours of the pieces one and two steps away in the order down, up,
+// right, left (neighbours honouring restrictions, not clamped); -1 where no
+// square or no piece is, which no colour equals.
+std::array<std::pair<int, int>, 4> ColoursAround(const Square& square) {
+    auto colourOf = [](const Square* s) { return s && s->GetItem() ? s->GetItem()->color() : -1; };
     using Step = Square* (Square::*)(bool, bool) const;
     const Step steps[] = {&Square::GetNeighborBottom, &Square::GetNeighborTop, &Square::GetNeighborRight, &Square::GetNeighborLeft};
+    std::array<std::pair<int, int>, 4> out;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Square* near = (square.*steps[i])(true, false);
+        const Square* far = near ? (near->*steps[i])(true, false) : nullptr;
+        out[i] = {colourOf(near), colourOf(far)};
+    }
+    return out;
+}
+
+// The running count: set to 1 by a near match, raised by one by a far match, direction after direction.
+int RunningCount(const std::array<std::pair<int, int>, 4>& around, int c) {
     int count = 0;
-    for (Step step : steps) {
-        const Square* near = (this->*step)(true, false);
-        const Square* far = near ? (near->*step)(true, false) : nullptr;
-        int value = 0;
-        if (colourOf(near, value) && value == c) count = 1;
-        if (colourOf(far, value) && value == c) count += 1;
+    for (const auto& [near, far] : around) {
+        if (near == c) count = 1;
+        if (far == c) count += 1;
     }
     return count;
+}
+
+}  // namespace
+
+int Square::GetMatchColorAround(int c) const { return c < 0 ? 0 : RunningCount(ColoursAround(*this), c); }
+
+std::vector<int> Square::GetMatchColorsAround(int limit) const {
+    const auto around = ColoursAround(*this);
+    std::vector<int> counts(static_cast<std::size_t>(std::max(limit, 0)));
+    for (int c = 0; c < limit; ++c) counts[static_cast<std::size_t>(c)] = RunningCount(around, c);
+    return counts;
 }
 
 std::vector<int> Square::GetItemsColorInSeq() const {

@@ -126,6 +126,8 @@ public:
     [[nodiscard]] bool IsItemAbove() const;
     // Running count of colour `c` around the square (down, up, right, left).
     [[nodiscard]] int GetMatchColorAround(int c) const;
+    // GetMatchColorAround for every colour 0 .. limit - 1 at once (the first fill asks for all of them).
+    [[nodiscard]] std::vector<int> GetMatchColorsAround(int limit) const;
     // Distinct colours of the field's pieces that are not being destroyed.
     [[nodiscard]] std::vector<int> GetItemsColorInSeq() const;
 
