@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "match3/Match3Fixture.h"
@@ -167,6 +168,17 @@ TEST_F(FallingTest, BlockerFreezesAFallThatGoesOnWithoutAJump) {
     EXPECT_GT(step, 0.0f);
     EXPECT_LT(step, 0.2f);  // it picks up from where it stopped, slowly again
     EXPECT_TRUE(SettleChecked());
+}
+
+TEST_F(FallingTest, PiecesThatDropFarLandWithTheDropSound) {
+    Build({"EE", "..", ".."});
+    ASSERT_TRUE(SettleChecked());
+    std::vector<std::string> played;
+    level->services.playSound = [&](std::string_view slot, bool) { played.emplace_back(slot); };
+    Remove(0, 2);
+    ASSERT_TRUE(SettleChecked());
+    EXPECT_GE(std::count(played.begin(), played.end(), "drop"), 1);
+    EXPECT_EQ(std::count(played.begin(), played.end(), "appearStipedColorBomb"), 0);
 }
 
 // A blocker that goes while another level controller is current no longer
