@@ -170,6 +170,32 @@ TEST_F(FallingTest, BlockerFreezesAFallThatGoesOnWithoutAJump) {
     EXPECT_TRUE(SettleChecked());
 }
 
+// The same seed and the same moves give the same board, frame for frame:
+// the refill colours and the frames it takes to settle.
+TEST_F(FallingTest, OneSeedGivesTheSameRefill) {
+    auto play = [&] {
+        if (level) engine::Object::DestroyImmediate(level->gameObject());
+        if (pool) engine::Object::DestroyImmediate(pool->gameObject());
+        level = nullptr;
+        pool = nullptr;
+        fallingFrames.clear();
+        engine::Random::InitState(4242);
+        Build({"EEEE", "....", ".S..", "...."});
+        EXPECT_TRUE(SettleChecked());
+        for (int r = 0; r < 4; ++r) Remove(2, r);
+        int frames = 0;
+        while (!Settled() && frames < 900) {
+            RunFrames(1);
+            ++frames;
+        }
+        std::vector<int> out{frames};
+        for (Square* s : level->field()->squaresArray) out.push_back(s->GetItem() ? s->GetItem()->color() : -1);
+        return out;
+    };
+    const auto first = play();
+    EXPECT_EQ(play(), first);
+}
+
 TEST_F(FallingTest, PiecesThatDropFarLandWithTheDropSound) {
     Build({"EE", "..", ".."});
     ASSERT_TRUE(SettleChecked());
