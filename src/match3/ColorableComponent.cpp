@@ -99,9 +99,11 @@ void NestedColor::OnColorChanged(int c) {
 int ColorGenerator::GenColor(Square* square) {
     const int limit = ColorLimitFor(square);
     std::vector<int> blocked;
-    if (square)
+    if (square) {
+        const std::vector<int> counts = square->GetMatchColorsAround(limit);
         for (int c = 0; c < limit; ++c)
-            if (square->GetMatchColorAround(c) >= 2) blocked.push_back(c);
+            if (counts[static_cast<std::size_t>(c)] >= 2) blocked.push_back(c);
+    }
     int c = engine::Random::Range(0, limit);
     while (std::find(blocked.begin(), blocked.end(), c) != blocked.end() && static_cast<int>(blocked.size()) < limit - 1)
         c = engine::Random::Range(0, limit);

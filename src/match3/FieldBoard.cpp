@@ -68,8 +68,10 @@ bool FieldBoard::CreateField() {
     // 2. layers; squares covered by a big block share the anchor's layer
     for (int i = 0; i < rows * cols; ++i) {
         const SquareBlocks& record = fieldData->levelSquares[static_cast<std::size_t>(i)];
-        if (!squaresArray[static_cast<std::size_t>(i)]->IsNone() && HasBlockAboveEmpty(record))
-            squaresArray[static_cast<std::size_t>(i)]->SetType(record);
+        // A level played without one of its blocks would be another level: the build fails instead.
+        if (!squaresArray[static_cast<std::size_t>(i)]->IsNone() && HasBlockAboveEmpty(record) &&
+            !squaresArray[static_cast<std::size_t>(i)]->SetType(record))
+            return false;
     }
     for (int i = 0; i < rows * cols; ++i) {
         for (const auto& layer : fieldData->levelSquares[static_cast<std::size_t>(i)].blocks) {
@@ -133,7 +135,12 @@ void FieldBoard::CreateSquare(int col, int row, const SquareBlocks& record) {
     square->isEnterPoint = record.enterSquare;
     square->teleportDestinationCoord = record.teleportCoordinatesLinked;
     square->sortingOrder = 0;
-    if (IsHoleRecord(record)) square->type = SquareTypes::NONE;
+    // A chessboard of the template's picture and the alternate one.
+    if ((row + col) % 2 == 1 && !squareSprite1.empty()) square->sprite = squareSprite1;
+    if (IsHoleRecord(record)) {
+        square->type = SquareTypes::NONE;
+        square->spriteShown = false;
+    }
     squaresArray[static_cast<std::size_t>(row * fieldData->maxCols + col)] = square.get();
 }
 

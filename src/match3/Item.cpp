@@ -117,7 +117,11 @@ Item::Item() {
     });
 }
 
-Item::~Item() = default;
+// A piece that goes with the scene drops a pending turn-end handler (both: a
+// world released without callbacks destroys its objects without OnDestroy).
+Item::~Item() { LevelManager::OnTurnEnd.Remove(engine::Delegate<void()>(this, &Item::OnNextMove)); }
+
+void Item::OnDestroy() { LevelManager::OnTurnEnd.Remove(engine::Delegate<void()>(this, &Item::OnNextMove)); }
 
 engine::Routine Item::ResetPoseLater(float seconds) {
     co_await engine::WaitForSeconds(seconds);
@@ -255,6 +259,8 @@ engine::Routine Item::ChangeTypeRoutine(std::function<void(Item*)> callback, boo
     Square* at = square;
     if (nextType_ != ItemsTypes::NONE && at) {
         const ItemsTypes kind = nextType_;
+        if (State() != GameState::PrepareGame && Level() && Level()->services.playSound)
+            Level()->services.playSound("appearStipedColorBomb", true);
         fresh = at->GenItem(false, kind, color(), nullptr);
         if (fresh) {
             fresh->dontDestroyForThisCombine = dontDestroy;
@@ -655,7 +661,8 @@ engine::Routine Item::FallingCor(std::vector<Waypoint> waypoints, bool animate, 
                 const Vector2 back = square->GetReverseDirection();
                 const float step = field ? field->squareHeight : 1.0f;
                 const Vector3 exit = square->worldPosition();
-                transform()->SetPosition(Vector3(exit.x + back.x * step, exit.y + back.y * step, exit.z - 0.2f));
+                // Behind the exit the leg was heading for, one square against the gravity.
+                transform()->SetPosition(Vector3(destPos.x + back.x * step, destPos.y + back.y * step, destPos.z - 0.2f));
                 SetJustCreatedItem(true);
                 falling = false;
                 needFall = true;
@@ -686,7 +693,7 @@ engine::Routine Item::FallingCor(std::vector<Waypoint> waypoints, bool animate, 
     destPos = waypoints.empty() ? (square ? Towards(square->worldPosition()) : transform()->position())
                                 : Towards(waypoints.back().destPosition);
     if (anim && anim->runtimeAnimatorController) anim->SetTrigger("stop");
-    (void)animate;  // the landing sound belongs to the scene's sound player
+    if (distance > 0.5f && animate && Level() && Level()->services.playSound) Level()->services.playSound("drop", false);
     fallingID = 0;
     StopFallFinished();
     while (falling) co_await engine::NextFrame();

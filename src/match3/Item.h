@@ -98,6 +98,7 @@ public:
     ItemsTypes debugType = ItemsTypes::NONE;
     engine::Transform* itemAnimTransform = nullptr;
     int orderInSequence = 0;
+    int sortingOrder = 1;  // drawing order of the piece's sprites (set against its square's layers)
     bool canBePooled = true;
     int COLORView = 0;
     int COLOR = 0;
@@ -199,6 +200,7 @@ protected:
     void OnEnable() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     engine::Routine ChangeTypeRoutine(std::function<void(Item*)> callback, bool dontDestroy, bool destroyBlock);

@@ -168,15 +168,24 @@ void LevelData::CheckLayers() {
 bool LevelData::InitTargetObjects(bool forPlay) {
     if (forPlay) {
         const std::string name = "Levels/Targets/TargetLevel" + std::to_string(levelNum);
-        const ResourceText text = ReadDataAssetText(name);
-        if (!text.found || !text.error.empty()) {
-            engine::Debug::LogError(fmt::format("goal file {}: {}", name, text.found ? text.error : "not found"));
-            return false;
-        }
-        auto goals = ReadTargetLevel(text.text, name);
+        // Goal lists are read-only too: parsed once per version of their file.
+        static ParsedCache<TargetLevel> cache;
+        const std::string key = engine::Application::resourcesPath() + "|" + name;
+        const FileStamp stamp = StampOf(name, ".asset.json");
+        FileRead<TargetLevel> goals;
+        goals.value = stamp.found ? cache.Find(key, stamp) : nullptr;
         if (!goals) {
-            engine::Debug::LogError(goals.error);
-            return false;
+            const ResourceText text = ReadDataAssetText(name);
+            if (!text.found || !text.error.empty()) {
+                engine::Debug::LogError(fmt::format("goal file {}: {}", name, text.found ? text.error : "not found"));
+                return false;
+            }
+            goals = ReadTargetLevel(text.text, name);
+            if (!goals) {
+                engine::Debug::LogError(goals.error);
+                return false;
+            }
+            cache.Keep(key, stamp, goals.value);
         }
         std::vector<std::shared_ptr<TargetCounter>> counters;
         for (std::size_t i = 0; i < goals.value->targets.size(); ++i) {

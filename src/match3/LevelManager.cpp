@@ -101,22 +101,50 @@ bool LevelManager::GenerateLevel() {
 bool LevelManager::LoadAndBuild(int level) {
     currentLevel = level;
     levelLoaded = false;
-    if (!LoadLevel() || !GenerateLevel()) return false;
+    // Counters of one level start fresh with each level.
+    Scripts::Items::ItemSceneBehaviour::finishBonusCounter = 0;
+    destLoopIterations = 0;
+    combo = 0;
+    if (!LoadLevel()) {
+        // Nothing of an earlier level stays on show as if it were this one.
+        for (auto& board : fieldBoards)
+            if (board) engine::Object::DestroyImmediate(board->gameObject());
+        fieldBoards.clear();
+        return false;
+    }
+    if (!GenerateLevel()) return false;
     levelLoaded = true;
     OnLevelLoaded();
     return true;
 }
 
 bool LevelManager::StopFall() {
-    std::erase_if(stopFall_, [](GameBlocker* b) { return !engine::Alive(b); });
+    std::erase_if(stopFall_, [](const std::weak_ptr<engine::Object>& b) {
+        auto held = b.lock();
+        return !held || held->destroyed();
+    });
     return !stopFall_.empty();
 }
 
 void LevelManager::AddFallBlocker(GameBlocker* blocker) {
-    if (std::find(stopFall_.begin(), stopFall_.end(), blocker) == stopFall_.end()) stopFall_.push_back(blocker);
+    if (!blocker) return;
+    for (const auto& b : stopFall_)
+        if (b.lock().get() == blocker) return;
+    std::weak_ptr<engine::Object> handle;
+    try {
+        handle = blocker->shared_from_this();
+    } catch (const std::bad_weak_ptr&) {
+        return;  // not on a scene object: nothing to wait for
+    }
+    stopFall_.push_back(handle);
 }
 
-void LevelManager::RemoveFallBlocker(GameBlocker* blocker) { std::erase(stopFall_, blocker); }
+void LevelManager::RemoveFallBlocker(GameBlocker* blocker) {
+    std::erase_if(stopFall_, [blocker](const std::weak_ptr<engine::Object>& b) {
+        auto held = b.lock();
+        return !held || held.get() == blocker;
+    });
+}
 
 void LevelManager::FindMatches() {
     if (services.findMatches) services.findMatches();

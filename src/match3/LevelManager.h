@@ -10,6 +10,7 @@
 // where it starts the loop, checks a landing and destroys a piece.
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "match3/DebugSettings.h"
@@ -46,6 +47,9 @@ struct BoardServices {
         destroyItem;
     // The groups on a whole field; when unset the board's own line search serves the first fill.
     std::function<std::vector<MatchGroup>(FieldBoard&)> fieldGroups;
+    // Plays a slot of the scene's sound player ("drop" when a piece lands); with
+    // `limited` a clip started less than 0.2 s before is not started again.
+    std::function<void(std::string_view slot, bool limited)> playSound;
 };
 
 using GameStateEvents = engine::Event<void()>;
@@ -99,9 +103,10 @@ public:
 
     // Loads the play copy of `currentLevel`; false (logged by the loader) when it cannot be played.
     bool LoadLevel();
-    // Builds one board per field of the loaded level; the current one is
-    // active, the others wait switched off. False when nothing is loaded or a
-    // board cannot be built (nothing half-built is kept then).
+    // Builds and fills one board per field of the loaded level, side by side;
+    // only the current board's pieces move (the level flow switches boards).
+    // False when nothing is loaded or a board cannot be built (nothing
+    // half-built is kept then).
     bool GenerateLevel();
     // LoadLevel, GenerateLevel, then levelLoaded and OnLevelLoaded.
     bool LoadAndBuild(int level);
@@ -140,7 +145,8 @@ private:
     [[nodiscard]] std::vector<Scripts::Items::Item*> CastAround(Square* square, int radius, bool withCentre) const;
     GameState gameStatus_ = GameState::Map;
     int currentSubLevel_ = 1;
-    std::vector<GameBlocker*> stopFall_;
+    // Weak: a blocker that goes without telling this controller (it was added to another) counts no more.
+    std::vector<std::weak_ptr<engine::Object>> stopFall_;
 };
 
 // A marker on effects that must finish before anything falls.

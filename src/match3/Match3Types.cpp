@@ -134,6 +134,7 @@ void RegisterMatch3Types() {
         .Field("sizeInSquares", &Square::sizeInSquares)
         .Field("aboveItem", &Square::aboveItem)
         .Field("borderSprite", &Square::borderSprite)
+        .Field("sprite", &Square::sprite)
         .Field("isSquareToClear", &Square::isSquareToClear);
     ComponentRegistry::Register<SubSquare>("Corvela.SubSquare").Base<Square>();
     ComponentRegistry::Register<LayeredBlock>("Corvela.LayeredBlock").Field("layers", &LayeredBlock::layers);

@@ -1,6 +1,7 @@
 #include "match3/Square.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -39,21 +40,57 @@ void Square::Start() {
     if (!mainSquare) gameObject()->SetName(fmt::format("Square_{}_{}", col, row));
 }
 
-// Both: a world that is released without callbacks still drops the subscription.
-Square::~Square() { OnDestroy(); }
+namespace {
+// Identities of the square's handlers on the static events.
+constexpr char kSpiralTag = 's';
+constexpr char kTurnEndTag = 't';
+}  // namespace
 
-void Square::OnDestroy() {
-    if (spiralSubscribed_) LevelManager::OnLevelLoaded.Remove(engine::Delegate<void()>(this, &Square::GenerateSpiral));
+// Both: a world that is released without callbacks still drops the subscriptions.
+Square::~Square() { DropSubscriptions(); }
+
+void Square::OnDestroy() { DropSubscriptions(); }
+
+engine::Delegate<void()> Square::Handler(void (Square::*method)(), const void* tag) {
+    std::weak_ptr<engine::Object> self;
+    try {
+        self = shared_from_this();
+    } catch (const std::bad_weak_ptr&) {
+        // Not held by a scene object (never the case in play): the square is its own guard.
+    }
+    return engine::Delegate<void()>::WithIdentity(this, tag, [this, self, method]() {
+        if (self.expired() || destroyed()) return;
+        (this->*method)();
+    });
+}
+
+void Square::DropSubscriptions() {
+    if (spiralSubscribed_) LevelManager::OnLevelLoaded.Remove(engine::Delegate<void()>::WithIdentity(this, &kSpiralTag, [] {}));
+    if (turnEndSubscribed_) LevelManager::OnTurnEnd.Remove(engine::Delegate<void()>::WithIdentity(this, &kTurnEndTag, [] {}));
     spiralSubscribed_ = false;
+    turnEndSubscribed_ = false;
 }
 
 // --- the piece ---------------------------------------------------------------
 
 void Square::SetItem(Item* piece) {
     item_ = piece;
-    if (piece) return;
+    if (piece) {
+        OrderPiece();
+        return;
+    }
     if (!isEnterPoint || !isActiveAndEnabled() || CurrentState() == GameState::RegenLevel || refillRunning_) return;
     StartCoroutine(CheckNullItem());
+}
+
+void Square::OrderPiece() {
+    // A layer drawn above pieces (a wire) covers the piece; otherwise the piece lies on the square.
+    Square* top = GetSubSquare();
+    if (top->aboveItem) {
+        if (top->sortingOrder < item_->sortingOrder + 2) top->sortingOrder = item_->sortingOrder + 2;
+    } else {
+        item_->sortingOrder = top->sortingOrder + 1;
+    }
 }
 
 engine::Routine Square::CheckNullItem() {
@@ -176,6 +213,11 @@ Vector2 Square::GetReverseDirection() const {
 
 Vector3 Square::worldPosition() const { return transform()->position(); }
 
+std::string Square::GetSprite() const {
+    const Square* top = GetSubSquare();
+    return top->spriteShown ? top->sprite : std::string();
+}
+
 Item* Square::GetItemAbove() const {
     if (isEnterPoint) return nullptr;
     if (sequenceBeforeThisSquare.empty()) {
@@ -198,23 +240,43 @@ bool Square::IsItemAbove() const {
     return false;
 }
 
-int Square::GetMatchColorAround(int c) const {
-    auto colourOf = [](const Square* s, int& out) {
-        if (!s || !s->item_) return false;
-        out = s->item_->color();
-        return true;
-    };
+namespace {
+
+// The colours of the pieces one and two steps away in the order down, up,
+// right, left (neighbours honouring restrictions, not clamped); -1 where no
+// square or no piece is, which no colour equals.
+std::array<std::pair<int, int>, 4> ColoursAround(const Square& square) {
+    auto colourOf = [](const Square* s) { return s && s->GetItem() ? s->GetItem()->color() : -1; };
     using Step = Square* (Square::*)(bool, bool) const;
     const Step steps[] = {&Square::GetNeighborBottom, &Square::GetNeighborTop, &Square::GetNeighborRight, &Square::GetNeighborLeft};
+    std::array<std::pair<int, int>, 4> out;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Square* near = (square.*steps[i])(true, false);
+        const Square* far = near ? (near->*steps[i])(true, false) : nullptr;
+        out[i] = {colourOf(near), colourOf(far)};
+    }
+    return out;
+}
+
+// The running count: set to 1 by a near match, raised by one by a far match, direction after direction.
+int RunningCount(const std::array<std::pair<int, int>, 4>& around, int c) {
     int count = 0;
-    for (Step step : steps) {
-        const Square* near = (this->*step)(true, false);
-        const Square* far = near ? (near->*step)(true, false) : nullptr;
-        int value = 0;
-        if (colourOf(near, value) && value == c) count = 1;
-        if (colourOf(far, value) && value == c) count += 1;
+    for (const auto& [near, far] : around) {
+        if (near == c) count = 1;
+        if (far == c) count += 1;
     }
     return count;
+}
+
+}  // namespace
+
+int Square::GetMatchColorAround(int c) const { return c < 0 ? 0 : RunningCount(ColoursAround(*this), c); }
+
+std::vector<int> Square::GetMatchColorsAround(int limit) const {
+    const auto around = ColoursAround(*this);
+    std::vector<int> counts(static_cast<std::size_t>(std::max(limit, 0)));
+    for (int c = 0; c < limit; ++c) counts[static_cast<std::size_t>(c)] = RunningCount(around, c);
+    return counts;
 }
 
 std::vector<int> Square::GetItemsColorInSeq() const {
@@ -229,7 +291,7 @@ std::vector<int> Square::GetItemsColorInSeq() const {
 
 // --- building -----------------------------------------------------------------------
 
-void Square::SetType(const SquareBlocks& record) {
+bool Square::SetType(const SquareBlocks& record) {
     std::vector<SquareTypeLayer> layers = record.blocks;
     if (layers.empty()) {
         // The flat form of older records: one block and one obstacle, each with a layer count.
@@ -247,16 +309,17 @@ void Square::SetType(const SquareBlocks& record) {
             // The obstacle is a piece: it is made once the level is loaded.
             spiralPending = true;
             if (!spiralSubscribed_) {
-                LevelManager::OnLevelLoaded.Add(engine::Delegate<void()>(this, &Square::GenerateSpiral));
+                LevelManager::OnLevelLoaded.Add(Handler(&Square::GenerateSpiral, &kSpiralTag));
                 spiralSubscribed_ = true;
             }
             continue;
         }
-        CreateLayer(layer.squareType, &layer, seen[layer.squareType]++);
+        if (!CreateLayer(layer.squareType, &layer, seen[layer.squareType]++)) return false;
     }
+    return true;
 }
 
-void Square::CreateLayer(SquareTypes kind, const SquareTypeLayer* layer, int layerIndex) {
+bool Square::CreateLayer(SquareTypes kind, const SquareTypeLayer* layer, int layerIndex) {
     const std::string name = SquareTypeName(kind);
     auto prefab = Match3Resources::LoadPrefab("Blocks/" + name);
     if (prefab) {
@@ -273,7 +336,7 @@ void Square::CreateLayer(SquareTypes kind, const SquareTypeLayer* layer, int lay
             if (!made) {
                 engine::Debug::LogError(fmt::format("block template Blocks/{} has no square component", name));
                 engine::Object::DestroyImmediate(probe);
-                return;
+                return false;
             }
             made->field = field;
             made->mainSquare = this;
@@ -296,10 +359,11 @@ void Square::CreateLayer(SquareTypes kind, const SquareTypeLayer* layer, int lay
             else subSquares.push_back(made);
             type = GetSubSquare()->type;
             undestroyable = made->undestroyable;
-            return;
+            return true;
         }
     }
     engine::Debug::LogError(fmt::format("there is no block template Blocks/{}", name));
+    return false;
 }
 
 void Square::SetTeleports() {
@@ -439,7 +503,18 @@ engine::Routine Square::CheckClearTarget() {
     if (IsCleared()) OnSquareCleared(*this);
 }
 
-void Square::SetDontDestroyOnMove() { dontDestroyOnThisMove = true; }
+void Square::SetDontDestroyOnMove() {
+    dontDestroyOnThisMove = true;
+    if (turnEndSubscribed_) return;
+    LevelManager::OnTurnEnd.Add(Handler(&Square::OnNextMove, &kTurnEndTag));
+    turnEndSubscribed_ = true;
+}
+
+void Square::OnNextMove() {
+    dontDestroyOnThisMove = false;
+    LevelManager::OnTurnEnd.Remove(engine::Delegate<void()>::WithIdentity(this, &kTurnEndTag, [] {}));
+    turnEndSubscribed_ = false;
+}
 
 void Square::GenerateSpiral() {
     if (!spiralPending || !isActiveAndEnabled()) return;

@@ -52,6 +52,8 @@ public:
     Vector2Int sizeInSquares{1, 1};
     bool aboveItem = false;
     std::string borderSprite;
+    std::string sprite;       // the picture of the square or layer
+    bool spriteShown = true;  // false for a hole (a NONE or rim square hides its picture)
 
     // Place and links.
     int row = 0, col = 0;
@@ -118,16 +120,20 @@ public:
     // --- accessors -------------------------------------------------------------
     [[nodiscard]] engine::Vector2 GetPosition() const { return {static_cast<float>(col), static_cast<float>(row)}; }
     [[nodiscard]] engine::Vector3 worldPosition() const;
+    // The picture of the top layer (the square's own without layers); "" when hidden.
+    [[nodiscard]] std::string GetSprite() const;
     [[nodiscard]] Item* GetItemAbove() const;
     [[nodiscard]] bool IsItemAbove() const;
     // Running count of colour `c` around the square (down, up, right, left).
     [[nodiscard]] int GetMatchColorAround(int c) const;
+    // GetMatchColorAround for every colour 0 .. limit - 1 at once (the first fill asks for all of them).
+    [[nodiscard]] std::vector<int> GetMatchColorsAround(int limit) const;
     // Distinct colours of the field's pieces that are not being destroyed.
     [[nodiscard]] std::vector<int> GetItemsColorInSeq() const;
 
     // --- building ----------------------------------------------------------------
-    // Creates the record's layers on this square.
-    void SetType(const SquareBlocks& record);
+    // Creates the record's layers on this square; false (logged) when a layer's template is missing or broken.
+    bool SetType(const SquareBlocks& record);
     void SetTeleports();
     void SetDirection();
     void GetSeqBeforeFromThis();
@@ -153,17 +159,24 @@ protected:
     void OnDestroy() override;
 
 private:
-    void CreateLayer(SquareTypes kind, const SquareTypeLayer* layer, int layerIndex);
+    bool CreateLayer(SquareTypes kind, const SquareTypeLayer* layer, int layerIndex);
     engine::Routine CheckNullItem();
     engine::Routine ReopenHitGuard();
     engine::Routine CheckClearTarget();
     void GenerateSpiral();
+    void OnNextMove();
+    // A handler on one of the level controller's static events that calls
+    // `method` only while this square lives: the event may outlive the square
+    // (a list being raised keeps its handlers), and is dropped when the square goes.
+    [[nodiscard]] engine::Delegate<void()> Handler(void (Square::*method)(), const void* tag);
+    void DropSubscriptions();
     void OrderPiece();
     [[nodiscard]] Square* Neighbor(int dCol, int dRow, engine::Vector2 worldDirection, bool considerRestrictions, bool safe) const;
 
     Item* item_ = nullptr;
     bool refillRunning_ = false;
     bool spiralSubscribed_ = false;
+    bool turnEndSubscribed_ = false;
 };
 
 // A square layer whose kind has no behaviour of its own.

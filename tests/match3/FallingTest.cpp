@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "match3/Match3Fixture.h"
@@ -167,6 +168,59 @@ TEST_F(FallingTest, BlockerFreezesAFallThatGoesOnWithoutAJump) {
     EXPECT_GT(step, 0.0f);
     EXPECT_LT(step, 0.2f);  // it picks up from where it stopped, slowly again
     EXPECT_TRUE(SettleChecked());
+}
+
+// The same seed and the same moves give the same board, frame for frame:
+// the refill colours and the frames it takes to settle.
+TEST_F(FallingTest, OneSeedGivesTheSameRefill) {
+    auto play = [&] {
+        if (level) engine::Object::DestroyImmediate(level->gameObject());
+        if (pool) engine::Object::DestroyImmediate(pool->gameObject());
+        level = nullptr;
+        pool = nullptr;
+        fallingFrames.clear();
+        engine::Random::InitState(4242);
+        Build({"EEEE", "....", ".S..", "...."});
+        EXPECT_TRUE(SettleChecked());
+        for (int r = 0; r < 4; ++r) Remove(2, r);
+        int frames = 0;
+        while (!Settled() && frames < 900) {
+            RunFrames(1);
+            ++frames;
+        }
+        std::vector<int> out{frames};
+        for (Square* s : level->field()->squaresArray) out.push_back(s->GetItem() ? s->GetItem()->color() : -1);
+        return out;
+    };
+    const auto first = play();
+    EXPECT_EQ(play(), first);
+}
+
+TEST_F(FallingTest, PiecesThatDropFarLandWithTheDropSound) {
+    Build({"EE", "..", ".."});
+    ASSERT_TRUE(SettleChecked());
+    std::vector<std::string> played;
+    level->services.playSound = [&](std::string_view slot, bool) { played.emplace_back(slot); };
+    Remove(0, 2);
+    ASSERT_TRUE(SettleChecked());
+    EXPECT_GE(std::count(played.begin(), played.end(), "drop"), 1);
+    EXPECT_EQ(std::count(played.begin(), played.end(), "appearStipedColorBomb"), 0);
+}
+
+// A blocker that goes while another level controller is current no longer
+// holds up the controller it was added to.
+TEST_F(FallingTest, BlockerThatGoesUnannouncedNoLongerStopsTheFall) {
+    Build({"EE", ".."});
+    auto blockerObject = engine::GameObject::Create("effect");
+    blockerObject->AddComponent<GameBlocker>();
+    RunFrames(1);
+    ASSERT_TRUE(level->StopFall());
+    auto other = engine::GameObject::Create("LevelManager 2")->AddComponent<LevelManager>();
+    ASSERT_EQ(LevelManager::THIS, other.get());
+    engine::Object::DestroyImmediate(blockerObject);
+    EXPECT_FALSE(level->StopFall());
+    engine::Object::DestroyImmediate(other->gameObject());
+    LevelManager::THIS = level;
 }
 
 TEST_F(FallingTest, SideSlidePrefersBelowRightAndNeverTakesARefillableSquare) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <set>
 
 #include "match3/Match3Fixture.h"
@@ -258,6 +260,133 @@ TEST_F(FieldBoardTest, AreaQueriesFindThePiecesAroundASquareEvenOnTheirWay) {
     EXPECT_EQ(destroyed.size(), level->GetItemsAround25(At(1, 2)).size());
     EXPECT_GE(destroyed.size(), 13u);
     EXPECT_TRUE(At(1, 3)->CanGoInto());  // the block took its hit
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FieldBoardTest, SquaresShowAChessboardHolesNothingLayersTheirOwnPicture) {
+    Build({"EEE", "W.#"});
+    EXPECT_EQ(At(0, 0)->GetSprite(), "square_light");
+    EXPECT_EQ(At(1, 0)->GetSprite(), "square_dark");
+    EXPECT_EQ(At(1, 1)->GetSprite(), "square_light");
+    EXPECT_EQ(At(2, 1)->GetSprite(), "");
+    EXPECT_EQ(At(0, 1)->GetSprite(), "block_WireBlock");
+}
+
+TEST_F(FieldBoardTest, WireIsDrawnOverItsPieceOtherPiecesOverTheirSquare) {
+    Build({"EE", "W."});
+    Square* wire = At(0, 1);
+    ASSERT_TRUE(wire->GetItem());
+    EXPECT_GT(wire->GetSubSquare()->sortingOrder, wire->GetItem()->sortingOrder + 1);
+    Square* open = At(1, 1);
+    ASSERT_TRUE(open->GetItem());
+    EXPECT_EQ(open->GetItem()->sortingOrder, open->sortingOrder + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Squares listen on the level controller's static events, which outlive every
+// level: a square that goes drops its handlers, and a handler still held by an
+// event being raised does nothing once its square is gone.
+TEST_F(FieldBoardTest, SquaresThatGoDropTheirHandlersOnTheLevelEvents) {
+    const std::size_t before = LevelManager::OnTurnEnd.Count();
+    Build({"EEE", "...", "..."});
+    At(1, 1)->SetDontDestroyOnMove();
+    At(1, 1)->SetDontDestroyOnMove();  // one handler however often it is asked
+    EXPECT_EQ(LevelManager::OnTurnEnd.Count(), before + 1);
+    LevelManager::OnTurnEnd();
+    EXPECT_FALSE(At(1, 1)->dontDestroyOnThisMove);
+    EXPECT_EQ(LevelManager::OnTurnEnd.Count(), before);
+
+    // A listener ahead of the squares tears the field down while the event runs.
+    auto teardown = engine::Delegate<void()>([this] {
+        for (auto& board : level->fieldBoards) engine::Object::DestroyImmediate(board->gameObject());
+        level->fieldBoards.clear();
+    });
+    LevelManager::OnTurnEnd += teardown;
+    for (int c = 0; c < 3; ++c) At(c, 2)->SetDontDestroyOnMove();
+    LevelManager::OnTurnEnd();
+    LevelManager::OnTurnEnd -= teardown;
+    EXPECT_EQ(LevelManager::OnTurnEnd.Count(), before);
+    EXPECT_FALSE(log.HasErrorsOrExceptions());
+}
+
+// Spiral obstacles wait for the level-loaded event; a field torn down before
+// that leaves nothing behind on the event.
+TEST_F(FieldBoardTest, SpiralSquaresOfAFieldThatGoesLeaveNoHandler) {
+    const std::size_t before = LevelManager::OnLevelLoaded.Count();
+    Build({"EE", ".."}, [](json& record) {
+        record["fields"][0]["levelSquares"][3]["blocks"].push_back({{"squareType", "SpiralBlock"}});
+    });
+    ASSERT_TRUE(At(1, 1)->GetItem());
+    EXPECT_EQ(At(1, 1)->GetItem()->currentType, ItemsTypes::SPIRAL);
+    EXPECT_EQ(LevelManager::OnLevelLoaded.Count(), before + 1);
+    engine::Object::DestroyImmediate(level->gameObject());
+    level = nullptr;
+    EXPECT_EQ(LevelManager::OnLevelLoaded.Count(), before);
+    LevelManager::OnLevelLoaded();  // the next level's load reaches no square of this one
+}
+
+}  // namespace
+
+namespace {
+
+// A level that cannot be read or built is refused with one logged error, and
+// nothing of it (nor of the level shown before) is left to play.
+TEST_F(FieldBoardTest, LevelThatCannotBeBuiltLeavesNothingToPlay) {
+    struct Case {
+        const char* name;
+        std::function<void(TempResources&)> write;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"colour limit under two",
+         [](TempResources& r) {
+             json record = LevelRecordJson({"EE", ".."});
+             record["colorLimit"] = 1;
+             r.WriteLevel(2, record);
+         },
+         "level file Levels/Level_2: levelData.colorLimit is 1, expected 2 to 6"},
+        {"teleport outside the field",
+         [](TempResources& r) {
+             json record = LevelRecordJson({"EE", ".."});
+             record["fields"][0]["levelSquares"][0]["teleportCoordinatesLinked"] = {0, 5};
+             r.WriteLevel(2, record);
+         },
+         "level file Levels/Level_2: levelData.fields[0].levelSquares[0].teleportCoordinatesLinked is (0, 5), outside the 2 x 2 field"},
+        {"block without its template",
+         [](TempResources& r) {
+             r.WriteLevel(2, LevelRecordJson({"EE", "S."}));
+             std::filesystem::remove(r.root() / "Blocks" / "SolidBlock.prefab.json");
+         },
+         "there is no block template Blocks/SolidBlock"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build({"EE", ".."});
+        ASSERT_EQ(level->fieldBoards.size(), 1u);
+        c.write(resources);
+        Match3Resources::Forget();
+        int loaded = 0;
+        auto count = engine::Delegate<void()>([&] { ++loaded; });
+        LevelManager::OnLevelLoaded += count;
+        log.Clear();
+        EXPECT_FALSE(level->LoadAndBuild(2));
+        LevelManager::OnLevelLoaded -= count;
+        ASSERT_FALSE(log.Errors().empty());
+        EXPECT_EQ(log.Errors().front(), c.error);
+        EXPECT_TRUE(level->fieldBoards.empty());
+        EXPECT_EQ(level->field(), nullptr);
+        EXPECT_FALSE(level->levelLoaded);
+        EXPECT_EQ(loaded, 0);
+        RunFrames(1);
+        EXPECT_TRUE(engine::GameObject::Find("FieldBoard1") == nullptr);
+        log.Clear();
+    }
 }
 
 }  // namespace
