@@ -187,6 +187,15 @@ struct JsonField {
 };
 
 namespace json_detail {
+
+// "[i]" for the path of a list element (built up in steps: GCC's release
+// build warns falsely about a concatenated temporary here).
+inline std::string IndexSegment(std::size_t index) {
+    std::string segment(1, '[');
+    segment += std::to_string(index);
+    segment.push_back(']');
+    return segment;
+}
 bool Expect(ReadContext& context, std::string_view expected, const nlohmann::json& value);
 bool ReadFloats(const nlohmann::json& value, ReadContext& context, float* out, int minCount, int maxCount,
                 const char* const* names, std::string_view expected);
@@ -293,7 +302,7 @@ struct JsonField<std::vector<E, A>> {
         out.resize(value.size());
         bool ok = true;
         for (std::size_t i = 0; i < value.size(); ++i) {
-            ReadContext::Scope scope(context, "[" + std::to_string(i) + "]");
+            ReadContext::Scope scope(context, json_detail::IndexSegment(i));
             if constexpr (std::is_same_v<E, bool>) {  // vector<bool> hands out proxies
                 bool flag = false;
                 ok = ReadValue(value[i], flag, context) && ok;
@@ -313,7 +322,7 @@ struct JsonField<std::array<E, N>> {
             return json_detail::Expect(context, "a list of " + std::to_string(N), value);
         bool ok = true;
         for (std::size_t i = 0; i < N; ++i) {
-            ReadContext::Scope scope(context, "[" + std::to_string(i) + "]");
+            ReadContext::Scope scope(context, json_detail::IndexSegment(i));
             ok = ReadValue(value[i], out[i], context) && ok;
         }
         return ok;
