@@ -203,3 +203,38 @@ TEST(BonusItemCombinerTest, IncompleteShapeDataIsRefusedByName) {
 }
 
 }  // namespace
+
+#include "match3/BonusItemPrediction.h"
+
+namespace {
+
+TEST_F(CombineTest, PredictionWorksOnACopyOfTheBoard) {
+    // Moving (3, 1) up into the top row makes a row of four.
+    FieldBoard* field = Paint({"aaa.", "...a", "....", "...."});
+    CombineManager& manager = level->combineManager();
+    (void)manager;
+    std::vector<int> before;
+    int colourChanges = 0;
+    for (Item* p : field->GetItems()) {
+        before.push_back(p->color());
+        colourChanges += p->COLOR;
+    }
+    BonusItemPrediction::tipItem = nullptr;
+    const auto found = BonusItemPrediction::IsItemPredicted(ItemsTypes::HORIZONTAL_STRIPED);
+    ASSERT_EQ(found.size(), 6u);  // the row of four, then the two pieces of the swap
+    EXPECT_EQ(BonusItemPrediction::tipItem, At(3, 1)->GetItem());
+    EXPECT_EQ(BonusItemPrediction::vDirection, engine::Vector2(0, 1));  // upwards on screen
+    std::vector<int> after;
+    int colourChangesAfter = 0;
+    for (Item* p : field->GetItems()) {
+        after.push_back(p->color());
+        colourChangesAfter += p->COLOR;
+    }
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(colourChangesAfter, colourChanges);  // no live piece was recoloured, not even for a moment
+    // No swap makes a colour bomb: nothing found, the hint stays.
+    EXPECT_TRUE(BonusItemPrediction::IsItemPredicted(ItemsTypes::MULTICOLOR).empty());
+    EXPECT_EQ(BonusItemPrediction::tipItem, At(3, 1)->GetItem());
+}
+
+}  // namespace
