@@ -19,6 +19,7 @@
 #include "runtime/engine/SceneManager.h"
 #include "runtime/host/HostBridge.h"
 #include "runtime/host/LocalHost.h"
+#include "runtime/input/InputScript.h"
 #include "runtime/web/WebTransfers.h"
 
 namespace fs = std::filesystem;
@@ -45,7 +46,30 @@ float FrameStep() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    auto parsed = launcher::ParseLauncherOptions(std::vector<std::string>(argv + 1, argv + argc));
+    // --input FILE: a script of timed pointer events (runtime/input/InputScript.h).
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::string inputScript;
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+        if (arguments[i] == "--input") {
+            if (i + 1 >= arguments.size()) {
+                std::fprintf(stderr, "pellorin: --input needs a file\n%s", launcher::LauncherUsage());
+                return 2;
+            }
+            inputScript = arguments[i + 1];
+            arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+            break;
+        }
+    std::vector<input::TimedPointerEvent> inputEvents;
+    if (!inputScript.empty()) {
+        std::string error;
+        auto events = input::InputScript::Load(inputScript, error);
+        if (!events) {
+            std::fprintf(stderr, "pellorin: %s\n", error.c_str());
+            return 2;
+        }
+        inputEvents = std::move(*events);
+    }
+    auto parsed = launcher::ParseLauncherOptions(arguments);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "pellorin: %s\n%s", parsed.error.c_str(), launcher::LauncherUsage());
         return 2;
@@ -93,6 +117,7 @@ int main(int argc, char** argv) {
         engine::Debug::LogError("the launch scene \"Launch\" could not be loaded");
         return 1;
     }
+    if (!inputEvents.empty()) input::InputScript::Play(std::move(inputEvents));
 
     using Clock = std::chrono::steady_clock;
     auto nextFrame = Clock::now();
