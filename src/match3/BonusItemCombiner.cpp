@@ -94,6 +94,11 @@ void BonusItemCombiner::FillPatterns() {
             for (Matrix& m : RotatePatternMatrices(shape.items, b->itemType)) {
                 Matrix cropped = SimplifyArray(m.matrix);
                 cropped.nodeItem = GetBaseNode(cropped.matrix);
+                const Vector2Int max = GetMaxPosition(cropped.matrix);
+                cropped.width = max.x + 1;
+                cropped.height = max.y + 1;
+                cropped.filled = static_cast<int>(
+                    std::count_if(cropped.matrix.begin(), cropped.matrix.end(), [](const ItemTemplate& c) { return c.item; }));
                 entry.matrices.push_back(std::move(cropped));
             }
             bonusCombinesPatterns.push_back(std::move(entry));
@@ -109,15 +114,23 @@ ItemsTypes BonusItemCombiner::GetBonusCombine(const Combine& combine, std::vecto
     if (std::none_of(converted.begin(), converted.end(), [](const ItemTemplate& c) { return c.item; })) return ItemsTypes::NONE;
     const std::vector<ItemTemplate> compare = SimplifyArray(converted).matrix;
     const Vector2 node = GetBaseNode(compare);
+    const Vector2Int max = GetMaxPosition(compare);
+    const int width = max.x + 1, height = max.y + 1;
+    const int filled = static_cast<int>(std::count_if(compare.begin(), compare.end(), [](const ItemTemplate& c) { return c.item; }));
+    const std::vector<ItemTemplate> lineX = GetLinearMatrix(compare, true);
+    const std::vector<ItemTemplate> lineY = GetLinearMatrix(compare, false);
     std::vector<ItemsTypes> types;
     for (const TypeMatrix& entry : bonusCombinesPatterns)
         for (const Matrix& m : entry.matrices) {
-            std::vector<ItemTemplate> pattern = m.DeepCopy().matrix;
-            if (TwoDimensional(pattern)) {
+            // A shape with more cells, or wider or taller than the group, cannot be covered by it.
+            if (m.filled > filled || m.width > width || m.height > height) continue;
+            scratch_.assign(m.matrix.begin(), m.matrix.end());
+            if (TwoDimensional(scratch_)) {
                 const Vector2 shift(node.x - m.nodeItem.x, node.y - m.nodeItem.y);
-                for (auto& cell : pattern) cell.position = {cell.position.x + shift.x, cell.position.y + shift.y};
+                for (auto& cell : scratch_) cell.position = {cell.position.x + shift.x, cell.position.y + shift.y};
             }
-            if (IsCombineFound(compare, pattern, entry, types, foundItems)) {
+            if (CompareCopy(compare, width, height, lineX, lineY, scratch_, foundItems)) {
+                types.push_back(entry.itemType);
                 const ItemsTypes result = GetCombineType(prioritiseItem, types);
                 if (_debugSettings && _debugSettings->BonusCombinesShowLog)
                     engine::Debug::Log(fmt::format("bonus combine {} of {} cells", ItemsTypeName(result), foundItems.size()));
@@ -195,9 +208,18 @@ bool BonusItemCombiner::CompareMatrix(const std::vector<ItemTemplate>& compare, 
                                       std::vector<ItemTemplate>& foundItems) {
     foundItems.clear();
     if (compare.empty() || pattern.empty()) return false;
+    const Vector2Int max = GetMaxPosition(compare);
+    return CompareCopy(compare, max.x + 1, max.y + 1, GetLinearMatrix(compare, true), GetLinearMatrix(compare, false), pattern,
+                       foundItems);
+}
+
+bool BonusItemCombiner::CompareCopy(const std::vector<ItemTemplate>& compare, int w, int h, const std::vector<ItemTemplate>& lineX,
+                                    const std::vector<ItemTemplate>& lineY, std::vector<ItemTemplate>& pattern,
+                                    std::vector<ItemTemplate>& foundItems) {
+    foundItems.clear();
+    if (compare.empty() || pattern.empty()) return false;
     if (TwoDimensional(pattern)) {
-        const Vector2Int max = GetMaxPosition(compare);
-        const int w = max.x + 1, h = max.y + 1;  // compare is cropped to start at (0, 0)
+        // compare is cropped: w x h cells from (0, 0)
         auto covers = [&] {
             for (const auto& p : pattern)
                 if (p.item && !FilledAt(compare, w, h, p.position)) return false;
@@ -225,15 +247,15 @@ bool BonusItemCombiner::CompareMatrix(const std::vector<ItemTemplate>& compare, 
         }
         return false;
     }
-    const std::vector<ItemTemplate> lineX = GetLinearMatrix(compare, true);
-    const std::vector<ItemTemplate> lineY = GetLinearMatrix(compare, false);
     auto distinct = [&pattern](bool axisX) {
-        std::vector<float> seen;
-        for (const auto& p : pattern) {
-            const float v = GetAxisValue(p.position, axisX);
-            if (std::none_of(seen.begin(), seen.end(), [v](float s) { return std::abs(s - v) < 1e-5f; })) seen.push_back(v);
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < pattern.size(); ++i) {
+            const float v = GetAxisValue(pattern[i].position, axisX);
+            bool before = false;
+            for (std::size_t j = 0; j < i && !before; ++j) before = std::abs(GetAxisValue(pattern[j].position, axisX) - v) < 1e-5f;
+            if (!before) ++count;
         }
-        return seen.size();
+        return count;
     };
     bool found = false;
     std::size_t n = distinct(true);

@@ -27,6 +27,7 @@ using Corvela::ItemsTypes;
 struct Matrix {
     std::vector<ItemTemplate> matrix;
     engine::Vector2 nodeItem;
+    int width = 0, height = 0, filled = 0;  // of the cropped cells, for quick rejection
     [[nodiscard]] Matrix DeepCopy() const { return *this; }
 };
 
@@ -82,7 +83,13 @@ public:
     [[nodiscard]] int PriorityOf(ItemsTypes type) const;
 
 private:
+    // The comparison on a pattern copy that it may move, with the group's runs given.
+    static bool CompareCopy(const std::vector<ItemTemplate>& compare, int width, int height,
+                            const std::vector<ItemTemplate>& lineX, const std::vector<ItemTemplate>& lineY,
+                            std::vector<ItemTemplate>& pattern, std::vector<ItemTemplate>& foundItems);
+
     std::shared_ptr<const BonusShapes> shapes_;
+    std::vector<ItemTemplate> scratch_;  // the pattern copy of one comparison
 };
 
 }  // namespace Corvela::Scripts::System::Combiner

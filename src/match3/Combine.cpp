@@ -62,6 +62,18 @@ void Combine::CorrectCombine() {
     }
 }
 
+void Combine::Reset() {
+    items.clear();
+    vCount = hCount = 0;
+    latestItemPositionH = latestItemPositionV = engine::Vector2(-1, -1);
+    color = 0;
+    nextType = ItemsTypes::NONE;
+    triggerItem = mainSearchItem = nullptr;
+    dir = engine::Vector2();
+    addingItem_ = nullptr;
+    lastCol_ = lastRow_ = -1;
+}
+
 std::vector<Combine::Item*> Combine::DistinctItems() const {
     std::vector<Item*> out;
     out.reserve(items.size());

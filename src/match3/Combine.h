@@ -42,6 +42,9 @@ public:
     void ConvertToCombine(const std::vector<Item*>* list);
     void CorrectCombine();
 
+    // Empty again, keeping the list's storage (the search reuses its groups).
+    void Reset();
+
     // The distinct pieces, first occurrence kept (a merged group lists its shared piece twice).
     [[nodiscard]] std::vector<Item*> DistinctItems() const;
 

@@ -48,10 +48,7 @@ bool CombineManager::CheckColor(const BoardCell& piece, const BoardCell& next) {
 Combine* CombineManager::NewCombine() {
     if (arenaUsed_ == arena_.size()) arena_.push_back(std::make_unique<Combine>());
     Combine* c = arena_[arenaUsed_++].get();
-    std::vector<Item*> keep = std::move(c->items);
-    keep.clear();
-    *c = Combine{};
-    c->items = std::move(keep);
+    c->Reset();
     return c;
 }
 
