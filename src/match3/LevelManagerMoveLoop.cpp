@@ -208,6 +208,9 @@ engine::Routine LevelManager::FallingDown() {
             }
         if (animateItems.empty() || std::all_of(animateItems.begin(), animateItems.end(), [](const auto& w) { return w.expired(); }))
             if (hooks.recountGoals) hooks.recountGoals();
+        // A pass takes at least one frame: waits that are already over do not wait, and a
+        // group held back (a piece protected for this combine) must not spin the frame.
+        co_await engine::NextFrame();
     }
 
     // The turn ends.

@@ -163,3 +163,76 @@ TEST_F(MoveLoopTest, DrawsAndTapsThatAreNoSwap) {
 }
 
 }  // namespace
+
+namespace {
+
+// A swap of two plain neighbours that makes a group, found on a snapshot of the board.
+bool FindValidSwap(LevelManager& level, int& col, int& row, int& dCol, int& dRow) {
+    FieldBoard& field = *level.field();
+    BoardSnapshot board;
+    board.Read(field);
+    for (int r = 0; r < field.maxRows(); ++r)
+        for (int c = 0; c < field.maxCols(); ++c)
+            for (auto [dc, dr] : {std::pair{1, 0}, std::pair{0, 1}}) {
+                BoardCell* a = board.At(c, r);
+                BoardCell* b = board.At(c + dc, r + dr);
+                if (!a || !b || !a->item || !b->item || a->type != ItemsTypes::NONE || b->type != ItemsTypes::NONE) continue;
+                std::swap(a->color, b->color);
+                const bool groups = !level.combineManager().GetCombines(board, ItemsTypes::NONE).empty();
+                std::swap(a->color, b->color);
+                if (groups) {
+                    col = c;
+                    row = r;
+                    dCol = dc;
+                    dRow = dr;
+                    return true;
+                }
+            }
+    return false;
+}
+
+TEST_F(MoveLoopTest, ALevelPlaysByScriptedSwapsFromFirstMoveToASettledBoard) {
+    Start(99);
+    const int limit = level->levelData->limit;
+    for (int move = 1; move <= 6; ++move) {
+        SCOPED_TRACE(move);
+        int c = 0, r = 0, dc = 0, dr = 0;
+        ASSERT_TRUE(FindValidSwap(*level, c, r, dc, dr));
+        Swipe(c, r, dc, dr);
+        ASSERT_TRUE(RunChecked([&] { return turnEnds == move && Settled(); }, 2400));
+        EXPECT_EQ(level->levelData->limit, limit - move);
+        EXPECT_EQ(level->moveID, move);
+        EXPECT_TRUE(level->combineManager().GetCombines(*level->field(), ItemsTypes::NONE).empty());
+        EXPECT_TRUE(level->field()->GetEmptySquares().empty());
+    }
+    EXPECT_FALSE(reported.empty());
+    EXPECT_FALSE(log.HasErrorsOrExceptions()) << (log.Errors().empty() ? "" : log.Errors().front());
+}
+
+TEST_F(MoveLoopTest, ThreeGroupsInATurnShowPraiseTwoDoNot) {
+    Start();
+    Repaint();
+    RunFrames(2);
+    auto word = engine::GameObject::Create("Great");
+    word->SetActive(false);
+    level->gratzWords = {word};
+    int combos = 0;
+    engine::Delegate<void()> onCombo([&combos] { ++combos; });
+    LevelManager::OnCombo.Add(onCombo);
+    for (int groups : {2, 3}) {
+        SCOPED_TRACE(groups);
+        Item* piece = At(4, 4)->GetItem();
+        piece->falling = true;  // keeps the run open while the turn's groups are counted
+        level->FindMatches();
+        level->combo = groups;
+        piece->falling = false;
+        const int before = turnEnds;
+        ASSERT_TRUE(RunChecked([&] { return turnEnds == before + 1; }));
+    }
+    LevelManager::OnCombo.Remove(onCombo);
+    EXPECT_EQ(combos, 1);
+    EXPECT_TRUE(word->activeSelf());
+    EXPECT_EQ(level->combo, 0);
+}
+
+}  // namespace
