@@ -100,6 +100,17 @@ void SwapInput::DragStep() {
     if (piece->switchDirection == Vector3::zero()) piece->SwitchDirection(piece->deltaPos);
 }
 
+bool SwapStands(const Item& dragged, const Item& other, bool matched, int boost) {
+    const ItemsTypes t1 = dragged.currentType, t2 = other.currentType;
+    const bool anyBomb = t1 == ItemsTypes::MULTICOLOR || t2 == ItemsTypes::MULTICOLOR;
+    if (!(matched || dragged.IsSwitchBonus() || boost == kBoostFreeMove || anyBomb)) return false;
+    if (dragged.ContainsBoth(ItemsTypes::MULTICOLOR, ItemsTypes::INGREDIENT) || dragged.ContainsBoth(ItemsTypes::MULTICOLOR, ItemsTypes::SPIRAL))
+        return false;
+    if (t1 == ItemsTypes::TimeBomb && t2 == ItemsTypes::TimeBomb && !matched) return false;
+    if (!matched && (IsBonusType(t1) || IsBonusType(t2)) && (!dragged.CombinableWithBonus || !other.CombinableWithBonus)) return false;
+    return true;
+}
+
 }  // namespace Corvela
 
 namespace Corvela::Scripts::Items {
@@ -251,13 +262,7 @@ engine::Routine Item::Switching() {
         const bool matched = !combines2.empty();
         const int boost = SwapInput::THIS ? SwapInput::THIS->ActivatedBoost() : kBoostNone;
         const ItemsTypes t1 = currentType, t2 = other->currentType;
-        const bool anyBomb = t1 == ItemsTypes::MULTICOLOR || t2 == ItemsTypes::MULTICOLOR;
-        bool stands = (matched || IsSwitchBonus() || boost == kBoostFreeMove || anyBomb) &&
-                      !ContainsBoth(ItemsTypes::MULTICOLOR, ItemsTypes::INGREDIENT) &&
-                      !ContainsBoth(ItemsTypes::MULTICOLOR, ItemsTypes::SPIRAL) &&
-                      !(t1 == ItemsTypes::TimeBomb && t2 == ItemsTypes::TimeBomb && !matched);
-        if (stands && !matched && (IsBonusType(t1) || IsBonusType(t2)) && (!CombinableWithBonus || !other->CombinableWithBonus))
-            stands = false;
+        const bool stands = SwapStands(*this, *other, matched, boost);
 
         if (stands) {
             if (boost != kBoostFreeMove) {

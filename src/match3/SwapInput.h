@@ -27,6 +27,10 @@ inline constexpr int kBoostFreeMove = 6;
 inline constexpr int kBoostExplodeArea = 7;
 inline constexpr int kBoostNone = 9;
 
+// Whether a swap of `dragged` onto `other` (its switchItem) stands or goes back,
+// given whether it made a match and the active boost.
+[[nodiscard]] bool SwapStands(const Scripts::Items::Item& dragged, const Scripts::Items::Item& other, bool matched, int boost);
+
 class SwapInput final : public engine::Behaviour {
 public:
     ~SwapInput() override;
