@@ -20,6 +20,7 @@ const char* LauncherUsage() {
            "  --streaming-assets DIR   streaming-assets folder (default: the build's streaming-assets/)\n"
            "  --server URL             resource server holding the packed tree (default: the build's tree via file://)\n"
            "  --audio-out FILE         write everything the game plays to a WAV file\n"
+           "  --input FILE             play a script of timed pointer events\n"
            "  --lua-dev DIR            developer mode: read the Lua scripts from DIR (repeatable) instead of\n"
            "                           the installed code bundles\n"
            "  --frames N               stop after N frames (default: run until the game quits)\n"
@@ -58,6 +59,8 @@ ParseResult ParseLauncherOptions(const std::vector<std::string>& arguments) {
             if (!value(o.serverUrl)) break;
         } else if (arg == "--audio-out") {
             if (!value(o.audioOut)) break;
+        } else if (arg == "--input") {
+            if (!value(o.inputScript)) break;
         } else if (arg == "--lua-dev") {
             if (!value(text)) break;
             o.luaDevDirs.push_back(text);

@@ -13,6 +13,7 @@ struct LauncherOptions {
     std::string streamingAssetsDir;  // the application's streaming-assets folder
     std::string serverUrl;           // resource and line server instead of the bundled tree
     std::string audioOut;            // WAV file that receives everything mixed during the run
+    std::string inputScript;         // timed pointer events played as a finger would (runtime/input/InputScript.h)
     std::vector<std::string> luaDevDirs;  // developer mode: Lua read from these folders, not the code bundles
     int frames = 0;                  // 0: run until the game quits
     std::string snapshotDir;         // folder that receives rendered frames as PNG files

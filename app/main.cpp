@@ -28,6 +28,7 @@
 #include "runtime/engine/Time.h"
 #include "runtime/host/HostBridge.h"
 #include "runtime/host/LocalHost.h"
+#include "runtime/input/InputScript.h"
 #include "runtime/render/SoftwareRenderer.h"
 #include "runtime/render/UIScene.h"
 #include "runtime/web/WebTransfers.h"
@@ -116,7 +117,8 @@ void WriteSnapshot(const std::string& folder, int frame) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    auto parsed = launcher::ParseLauncherOptions(std::vector<std::string>(argv + 1, argv + argc));
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    auto parsed = launcher::ParseLauncherOptions(arguments);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "pellorin: %s\n%s", parsed.error.c_str(), launcher::LauncherUsage());
         return 2;
@@ -125,6 +127,16 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(launcher::LauncherUsage(), stdout);
         return 0;
+    }
+    std::vector<input::TimedPointerEvent> inputEvents;
+    if (!options.inputScript.empty()) {
+        std::string problem;
+        auto events = input::InputScript::Load(options.inputScript, problem);
+        if (!events) {
+            std::fprintf(stderr, "pellorin: %s\n", problem.c_str());
+            return 2;
+        }
+        inputEvents = std::move(*events);
     }
 
     const fs::path exeFolder = ExecutableFolder();
@@ -202,6 +214,7 @@ int main(int argc, char** argv) {
         engine::Debug::LogError("the launch scene \"Launch\" could not be loaded");
         return 1;
     }
+    if (!inputEvents.empty()) input::InputScript::Play(std::move(inputEvents));
 
     using Clock = std::chrono::steady_clock;
     auto nextFrame = Clock::now();

@@ -24,6 +24,7 @@ namespace Corvela {
 class Square;
 class FieldBoard;
 class IColorableComponent;
+class Combine;
 }  // namespace Corvela
 
 namespace Corvela::Scripts::Items {
@@ -193,6 +194,34 @@ public:
     void TeleportationEffect(Square* at);
     // The idle hint: a small push along the square's gravity and back.
     void DirectionAnimation(std::function<void()> callback);
+
+    // --- destruction (DestroyingPipeline.cpp) ---------------------------------------
+    // A request to destroy the piece: protected, non-explodable, inactive or
+    // already destroying pieces are not destroyed; a wire square takes the hit instead.
+    void DestroyItem(bool showScore = false, bool particles = true, Item* explodedItem = nullptr, bool explEffect = false);
+    void StopDestroy();
+    // Starts a stuck destruction again; the goals are not told of the piece a second time.
+    void RestartDestroy();
+    void PlayDestroyAnimation(const std::string& triggerName);
+    bool destroyReported = false;          // the goals were told of this destruction
+    engine::RoutineHandle destroyRoutine;  // the destroy routine under way
+
+    // --- swap input (SwapInput.cpp) -------------------------------------------------
+    // Classifies a drag (delta = press point minus pointer, world units) and starts a swap or a tap.
+    void SwitchDirection(engine::Vector3 delta);
+    void ResetDrag();
+    // The groups through this piece's square after a swap or a landing.
+    [[nodiscard]] std::vector<Combine> GetMatchesAround();
+    [[nodiscard]] bool IsSwitchBonus() const;
+    [[nodiscard]] bool IsSwitchProps() const;
+    [[nodiscard]] bool IsSwitchPackage() const;
+    [[nodiscard]] bool ContainsBoth(ItemsTypes type1, ItemsTypes type2) const;
+    [[nodiscard]] bool NotContainsBoth(ItemsTypes type1, ItemsTypes type2) const;
+    void BonusesAnimation(Item* item1, Item* item2);
+    // The swap routine, run on the level controller.
+    engine::Routine Switching();
+    // The tap routine, run on the piece.
+    engine::Routine ClickUpdate();
 
 protected:
     Item();

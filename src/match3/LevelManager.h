@@ -20,12 +20,16 @@
 #include "runtime/engine/Behaviour.h"
 #include "runtime/engine/Delegate.h"
 #include "runtime/engine/Prefab.h"
+#include "runtime/engine/Routine.h"
 
 namespace Corvela {
 
 class FieldBoard;
 class Square;
 class GameBlocker;
+class CombineManager;
+class AnimateItems;
+struct MoveLoopHooks;
 namespace Scripts::Items {
 class Item;
 }
@@ -138,6 +142,33 @@ public:
     [[nodiscard]] std::vector<Scripts::Items::Item*> GetItemsAround24(Square* square) const;
     [[nodiscard]] std::vector<Scripts::Items::Item*> GetItemsAround25(Square* square) const;
 
+    // --- the move loop (LevelManagerMoveLoop.cpp) ------------------------------------
+    // Serves `services` with the move loop, the match searches and the
+    // destruction road, and adds the destroying pipeline and the swap input
+    // to the scene when they are missing. The level start calls it.
+    void InstallMoveLoop();
+    // The loop: destroy, wait for destructions, blockers, falls and goal
+    // flights, search the field, and end the turn once nothing moves.
+    engine::Routine FallingDown();
+    // Waits 0.2 s, then FindMatches on the current level controller.
+    engine::Routine FindMatchDelay();
+    [[nodiscard]] bool DragBlocked() const { return dragBlocked; }
+    // Stores the value; 3 s later input is released if no move was counted meanwhile.
+    void SetDragBlocked(bool value);
+    // Every plain piece disappears (with the "disappear" trigger) or is destroyed without score.
+    void DestroyItems(bool withoutEffects);
+    [[nodiscard]] CombineManager& combineManager();
+    [[nodiscard]] MoveLoopHooks& moveLoopHooks();
+
+    bool thrivingBlockDestroyed = false;
+    std::vector<std::weak_ptr<AnimateItems>> animateItems;  // fly-to-goal and block-break animations
+    std::vector<std::weak_ptr<engine::GameObject>> gratzWords;  // praise words, one shown for a combo
+    Scripts::Items::Item* lastTouchedItem = nullptr;
+    Scripts::Items::Item* lastDraggedItem = nullptr;
+    Scripts::Items::Item* lastSwitchedItem = nullptr;
+    int noMoreMatchesCount = 0;  // the no-more-matches counter, cleared by a counted move
+    bool skipWinAnimations = false;  // a press during the win finale
+
 private:
     void Awake() override;
     void OnDestroy() override;
@@ -147,6 +178,9 @@ private:
     int currentSubLevel_ = 1;
     // Weak: a blocker that goes without telling this controller (it was added to another) counts no more.
     std::vector<std::weak_ptr<engine::Object>> stopFall_;
+    engine::Routine ResetBlock(int move);
+    std::shared_ptr<CombineManager> combineManager_;
+    std::shared_ptr<MoveLoopHooks> moveLoopHooks_;
 };
 
 // A marker on effects that must finish before anything falls.

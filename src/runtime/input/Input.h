@@ -1,0 +1,61 @@
+#pragma once
+// The pointer: one primary pointer (mouse or first touch) read by the game
+// each frame. Pointer events at screen pixels (origin bottom left) are
+// queued from anywhere (a platform window, a test, the launcher's --input
+// script) and applied at the start of a frame; a press or a release takes a
+// frame of its own, so the game sees the press, the moves and the release
+// in order, as from a finger.
+// The same events also reach the UI's hit testing. Screen points become
+// world points through a camera, and the object under a world point is
+// picked by a physics2d point overlap.
+#include <vector>
+
+#include "runtime/engine/Vector2.h"
+#include "runtime/engine/Vector3.h"
+
+namespace ui {
+class Camera;
+}
+namespace physics2d {
+class Collider2D;
+}
+
+namespace input {
+
+enum class PointerAction { Down, Move, Up };
+
+struct PointerEvent {
+    PointerAction action = PointerAction::Move;
+    float x = 0, y = 0;  // screen pixels
+};
+
+class Input {
+public:
+    // Queues an event for the start of the next frame (the frame hook is added to the running Player on first use).
+    static void Queue(PointerEvent event);
+    static void PointerDown(float x, float y) { Queue({PointerAction::Down, x, y}); }
+    static void PointerMove(float x, float y) { Queue({PointerAction::Move, x, y}); }
+    static void PointerUp(float x, float y) { Queue({PointerAction::Up, x, y}); }
+
+    // The primary pointer this frame (button 0; other buttons are never pressed).
+    [[nodiscard]] static bool GetMouseButtonDown(int button = 0);
+    [[nodiscard]] static bool GetMouseButton(int button = 0);
+    [[nodiscard]] static bool GetMouseButtonUp(int button = 0);
+    [[nodiscard]] static engine::Vector3 mousePosition();
+    [[nodiscard]] static bool pointerEventsPending();
+
+    // Pointer events also go to the UI's hit testing (on by default).
+    static void SetForwardToUI(bool forward);
+
+    // Screen pixels to a world point through the camera (z kept).
+    [[nodiscard]] static engine::Vector3 ScreenToWorldPoint(const ui::Camera& camera, engine::Vector3 screen);
+    // The collider under a world point on the layers of the mask, or null.
+    [[nodiscard]] static physics2d::Collider2D* PickObject(engine::Vector2 world, int layerMask);
+
+    // Forgets queued events and the pointer state.
+    static void Reset();
+    // Applies the queued events (the frame hook calls it at the start of each frame).
+    static void ApplyQueued();
+};
+
+}  // namespace input

@@ -1,0 +1,94 @@
+#include "runtime/input/InputScript.h"
+
+#include <charconv>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "runtime/engine/Player.h"
+#include "runtime/engine/Time.h"
+
+namespace input {
+
+namespace {
+
+bool ReadFloat(const std::string& word, float& out) {
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, out);
+    return ec == std::errc() && ptr == end && out == out;
+}
+
+}  // namespace
+
+std::optional<std::vector<TimedPointerEvent>> InputScript::Parse(std::string_view text, std::string& error) {
+    std::vector<TimedPointerEvent> events;
+    std::istringstream lines{std::string(text)};
+    std::string line;
+    int number = 0;
+    float last = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const auto first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        std::istringstream words(line);
+        std::string time, action, x, y, extra;
+        words >> time >> action >> x >> y;
+        TimedPointerEvent e;
+        auto fail = [&](const std::string& why) {
+            error = "line " + std::to_string(number) + ": " + why + " in \"" + line + "\"";
+            return std::nullopt;
+        };
+        if (y.empty()) return fail("expected: seconds action x y");
+        if (words >> extra) return fail("unexpected text \"" + extra + "\"");
+        if (!ReadFloat(time, e.time) || e.time < 0) return fail("the time \"" + time + "\" is not a number of seconds");
+        if (e.time < last) return fail("the time " + time + " is before the line above");
+        if (action == "down") e.event.action = PointerAction::Down;
+        else if (action == "move") e.event.action = PointerAction::Move;
+        else if (action == "up") e.event.action = PointerAction::Up;
+        else return fail("the action \"" + action + "\" is not down, move or up");
+        if (!ReadFloat(x, e.event.x) || !ReadFloat(y, e.event.y)) return fail("the point (" + x + ", " + y + ") is not two numbers");
+        last = e.time;
+        events.push_back(e);
+    }
+    return events;
+}
+
+std::optional<std::vector<TimedPointerEvent>> InputScript::Load(const std::string& path, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "input script " + path + ": cannot be read";
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    auto events = Parse(text.str(), error);
+    if (!events) error = "input script " + path + ": " + error;
+    return events;
+}
+
+void InputScript::Play(std::vector<TimedPointerEvent> events) {
+    engine::Player* player = engine::Player::Current();
+    if (!player || events.empty()) return;
+    struct Playing {
+        std::vector<TimedPointerEvent> events;
+        std::size_t next = 0;
+        float start = 0;
+        bool started = false;
+    };
+    auto state = std::make_shared<Playing>();
+    state->events = std::move(events);
+    // Runs before the pointer's own hook of the same frame only when added first; events
+    // queued here are applied at the start of the next frame otherwise, which keeps order either way.
+    player->AddHook(engine::PlayerHook::FrameStart, [state] {
+        if (!state->started) {
+            state->start = engine::Time::unscaledTime();
+            state->started = true;
+        }
+        const float now = engine::Time::unscaledTime() - state->start;
+        while (state->next < state->events.size() && state->events[state->next].time <= now + 1e-6f)
+            Input::Queue(state->events[state->next++].event);
+    });
+}
+
+}  // namespace input

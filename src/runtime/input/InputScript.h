@@ -1,0 +1,40 @@
+#pragma once
+// A timed script of pointer events, as `pellorin --input FILE` plays it.
+// One event per line: seconds since the script started, the action and the
+// screen point in pixels (origin bottom left):
+//
+//   # a swap to the right, then a tap
+//   0.50 down 300 400
+//   0.55 move 330 400
+//   0.60 move 360 400
+//   0.70 up   360 400
+//   2.00 down 300 400
+//   2.05 up   300 400
+//
+// Blank lines and lines starting with '#' are skipped. Times must not go
+// backwards. Each event is queued on the first frame whose time has reached it.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/input/Input.h"
+
+namespace input {
+
+struct TimedPointerEvent {
+    float time = 0;
+    PointerEvent event;
+};
+
+class InputScript {
+public:
+    // The events of a script text; empty with `error` set ("line 3: ...") when a line cannot be read.
+    [[nodiscard]] static std::optional<std::vector<TimedPointerEvent>> Parse(std::string_view text, std::string& error);
+    // Reads and parses a file; the error names the file.
+    [[nodiscard]] static std::optional<std::vector<TimedPointerEvent>> Load(const std::string& path, std::string& error);
+    // Plays the events on the running Player from now on (unscaled time).
+    static void Play(std::vector<TimedPointerEvent> events);
+};
+
+}  // namespace input
