@@ -1,0 +1,30 @@
+// Registration of the HUD, clock and localisation types by their full names.
+#include "match3/HudLabels.h"
+#include "match3/LIFESAddCounter.h"
+#include "match3/LocalizationManager.h"
+#include "match3/ServerTime.h"
+#include "runtime/engine/ComponentRegistry.h"
+#include "runtime/ui/Label.h"
+
+namespace Corvela {
+
+void RegisterHudTypes() {
+    using engine::ComponentRegistry;
+    ComponentRegistry::Register<TimeServiceSettings>("Corvela.TimeServiceSettings")
+        .Field("url", &TimeServiceSettings::url)
+        .Field("timeoutSeconds", &TimeServiceSettings::timeoutSeconds);
+    ComponentRegistry::Register<ServerTime>("Corvela.ServerTime")
+        .Field("TestDate", &ServerTime::TestDate)
+        .Field("timeServiceUrl", &ServerTime::timeServiceUrl)
+        .Field("timeoutSeconds", &ServerTime::timeoutSeconds);
+    ComponentRegistry::Register<LIFESAddCounter>("Corvela.LIFESAddCounter");
+    ComponentRegistry::Register<Counter_>("Corvela.Counter_");
+    ComponentRegistry::Register<MovesLabel>("Corvela.MovesLabel");
+    ComponentRegistry::Register<LifeTimerDouble>("Corvela.LifeTimerDouble")
+        .Field("textSource", &LifeTimerDouble::textSource)
+        .Field("textDest", &LifeTimerDouble::textDest);
+    ComponentRegistry::Register<LocalizationManager>("Corvela.LocalizationManager");
+    ComponentRegistry::Register<LocalizeText>("Corvela.LocalizeText").Field("instanceID", &LocalizeText::instanceID);
+}
+
+}  // namespace Corvela
