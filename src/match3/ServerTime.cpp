@@ -13,6 +13,18 @@ namespace Corvela {
 ServerTime* ServerTime::THIS = nullptr;
 engine::Event<void()> ServerTime::OnDateReceived;
 
+namespace {
+
+bool InDesktopEditor() {
+    using engine::RuntimePlatform;
+    const RuntimePlatform platform = engine::Application::platform();
+    return engine::Application::isEditor() &&
+           (platform == RuntimePlatform::LinuxEditor || platform == RuntimePlatform::WindowsEditor ||
+            platform == RuntimePlatform::OSXEditor);
+}
+
+}  // namespace
+
 ServerTime::~ServerTime() {
     if (THIS == this) THIS = nullptr;
 }
@@ -74,7 +86,7 @@ engine::Routine ServerTime::getTime() {
         co_return;
     }
 
-    if (!TestDate.empty() && engine::Application::isEditor()) {
+    if (!TestDate.empty() && InDesktopEditor()) {
         if (auto test = DateTime::Parse(TestDate)) {
             SetServerTime(*test);
         } else {
