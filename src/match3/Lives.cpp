@@ -36,7 +36,8 @@ int Lives::RestoreLifes() {
 }
 
 bool Lives::BuyLife(int price) {
-    if (price < 0 || Gems < price) return false;
+    // A refill of full lives would take the gems for nothing.
+    if (price < 0 || Gems < price || lifes >= CapOfLife) return false;
     Gems -= price;
     RestoreLifes();
     return true;

@@ -45,8 +45,8 @@ public:
     // Gives every missing life (what a long absence earned, or a bought
     // refill); answers how many were given.
     int RestoreLifes();
-    // With at least `price` gems: spends them, refills the lives and answers
-    // true. Otherwise changes nothing and answers false.
+    // With at least `price` gems and a life missing: spends them, refills the
+    // lives and answers true. Otherwise changes nothing and answers false.
     bool BuyLife(int price);
     // Gems += n / -= n (never below 0; false and unchanged when too few).
     void AddGems(int n);
