@@ -1,11 +1,12 @@
 #include "match3/TimeLimit.h"
 
+#include <algorithm>
+
 #include "match3/LevelData.h"
 
 namespace Corvela {
 
-std::weak_ptr<LevelData> TimeLimit::record_;
-float TimeLimit::lastTakenAt_ = 0;
+std::vector<std::pair<std::weak_ptr<LevelData>, float>> TimeLimit::taken_;
 
 namespace {
 // Routines waiting one second wake on the first frame after it, so a label's
@@ -15,17 +16,19 @@ constexpr float kMinimumGap = 0.99f;
 
 bool TimeLimit::TakeSecond(const std::shared_ptr<LevelData>& record, float now) {
     if (!record) return false;
-    const bool sameRecord = record_.lock() == record;
-    if (sameRecord && now >= lastTakenAt_ && now - lastTakenAt_ < kMinimumGap) return false;
-    record_ = record;
-    lastTakenAt_ = now;
+    std::erase_if(taken_, [](const auto& entry) { return entry.first.expired(); });
+    auto entry = std::find_if(taken_.begin(), taken_.end(), [&](const auto& e) { return e.first.lock() == record; });
+    if (entry == taken_.end()) {
+        taken_.emplace_back(record, now);
+    } else {
+        // A clock that went back (a new run) does not block the countdown.
+        if (now >= entry->second && now - entry->second < kMinimumGap) return false;
+        entry->second = now;
+    }
     --record->limit;
     return true;
 }
 
-void TimeLimit::Reset() {
-    record_.reset();
-    lastTakenAt_ = 0;
-}
+void TimeLimit::Reset() { taken_.clear(); }
 
 }  // namespace Corvela

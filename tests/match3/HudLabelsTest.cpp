@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "match3/HudFixture.h"
+#include "match3/Lives.h"
+#include "runtime/engine/Application.h"
+#include "runtime/engine/PlayerPrefs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Corvela::LIMIT;
+
+class HudLabelsTest : public match3_test::HudTest {
+protected:
+    HudLabelsTest() { engine::PlayerPrefs::ResetForTests(); }
+    ~HudLabelsTest() override { Corvela::Lives::THIS = nullptr; }
+
+    void WriteResource(const std::string& file, const std::string& text) {
+        const fs::path root = tempDir() / "resources";
+        fs::create_directories((root / file).parent_path());
+        std::ofstream(root / file) << text;
+        engine::Application::SetResourcesPath(root.string());
+    }
+    Corvela::Lives lives;
+};
+
+TEST_F(HudLabelsTest, LabelsShowTheValueTheirNameNames) {
+    engine::PlayerPrefs::SetInt("OpenLevel", 3);
+    engine::PlayerPrefs::SetInt("Score3", 1200);
+    Corvela::Lives::THIS = &lives;
+    lives.lifes = 4;
+    lives.Gems = 17;
+    flow.extraMoves = 5;
+    flow.extraSecs = 15;
+    flow.failedCost = 12;
+    flow.failedDescription = "Sugar left";
+    record->star1 = 150;
+    record->limit = 7;
+
+    struct Case {
+        const char* name;
+        LIMIT type;
+        const char* expected;
+    } cases[] = {
+        {"BestScore", LIMIT::MOVES, "Best score: 1200"},
+        {"Lifes", LIMIT::MOVES, "4"},
+        {"Gems", LIMIT::MOVES, "17"},
+        {"FailedCount", LIMIT::MOVES, "+5"},
+        {"FailedCount", LIMIT::TIME, "+15"},
+        {"FailedPrice", LIMIT::MOVES, "12"},
+        {"FailedDescription", LIMIT::MOVES, "Sugar left"},
+        {"TargetScore", LIMIT::MOVES, "150"},
+        {"Level", LIMIT::MOVES, "3"},
+        {"Limit", LIMIT::MOVES, "7"},
+        {"Something", LIMIT::MOVES, "keep"},
+    };
+    for (const auto& c : cases) {
+        record->limitType = c.type;
+        EXPECT_EQ(MakeLabel(c.name)->text(), c.expected) << c.name;
+    }
+}
+
+TEST_F(HudLabelsTest, MissingValuesShowTheEmptyText) {
+    Corvela::IHudLevel::Current = nullptr;
+    for (const char* name : {"Lifes", "Gems", "FailedCount", "FailedPrice", "FailedDescription"})
+        EXPECT_EQ(MakeLabel(name)->text(), "") << name;
+    EXPECT_EQ(MakeLabel("Level")->text(), "1") << "no stored level shows 1";
+}
+
+TEST_F(HudLabelsTest, LabelsFollowTheValuesEveryHalfSecond) {
+    Corvela::Lives::THIS = &lives;
+    lives.lifes = 2;
+    auto* label = MakeLabel("Lifes");
+    lives.lifes = 3;
+    RunFrames(2, 0.1f);
+    EXPECT_EQ(label->text(), "2");
+    RunFrames(4, 0.1f);
+    EXPECT_EQ(label->text(), "3");
+}
+
+TEST_F(HudLabelsTest, ScoreCountsUpInOneSecondThenShowsTheAd) {
+    flow.score = 57;
+    auto* label = MakeLabel("Score");
+    EXPECT_EQ(label->text(), "25");
+    RunFrames(5, 0.1f);
+    const int halfway = std::stoi(label->text());
+    EXPECT_GT(halfway, 25);
+    EXPECT_LT(halfway, 57);
+    EXPECT_TRUE(flow.ads.empty());
+    RunFrames(6, 0.1f);
+    EXPECT_EQ(label->text(), "57");
+    EXPECT_EQ(flow.ads, std::vector<std::string>{"2 interstitialPass"});
+}
+
+TEST_F(HudLabelsTest, OnLine1803TheAdFollowsEveryThirdLevelOnly) {
+    WriteResource("LocalSettings.json", R"({"line": "1803"})");
+    for (const int level : {3, 4, 6, 7}) {
+        flow.ads.clear();
+        manager->currentLevel = level;
+        MakeLabel("Score");
+        RunFrames(12, 0.1f);
+        EXPECT_EQ(flow.ads.size(), level % 3 == 0 ? 1u : 0u) << level;
+    }
+}
+
+TEST_F(HudLabelsTest, LimitWordIsLocalisedByTheLevelsLimitType) {
+    WriteResource("Localization/English.txt", "41: Moves\n77: Time\n");
+    struct Case {
+        LIMIT type;
+        const char* expected;
+    } cases[] = {{LIMIT::MOVES, "Moves"}, {LIMIT::TIME, "Time"}};
+    for (const auto& c : cases) {
+        record->limitType = c.type;
+        // Not loaded yet: the word waits for the level.
+        manager->levelLoaded = false;
+        auto object = engine::GameObject::Create("LimitWord");
+        auto label = object->AddComponent<ui::Label>();
+        label->SetText("Limit");
+        object->AddComponent<Corvela::MovesLabel>();
+        EXPECT_EQ(label->text(), "Limit");
+        manager->levelLoaded = true;
+        Corvela::LevelManager::OnLevelLoaded();
+        EXPECT_EQ(label->text(), c.expected);
+        // Loaded: at once on enabling.
+        object->SetActive(false);
+        label->SetText("Limit");
+        object->SetActive(true);
+        EXPECT_EQ(label->text(), c.expected);
+        engine::Object::DestroyImmediate(object);
+    }
+    Corvela::LevelManager::OnLevelLoaded();  // the destroyed words no longer listen
+}
+
+TEST_F(HudLabelsTest, LifeTimerCopyPrefixesTheLocalisedWord) {
+    WriteResource("Localization/English.txt", "0: life after\n");
+    auto object = engine::GameObject::Create("LifeTimerDouble");
+    auto source = engine::GameObject::Create("Source")->AddComponent<ui::Label>();
+    auto dest = engine::GameObject::Create("Dest")->AddComponent<ui::Label>();
+    auto copy = object->AddComponent<Corvela::LifeTimerDouble>();
+    copy->textSource = source.get();
+    copy->textDest = dest.get();
+    source->SetText("12:30");
+    RunFrames(1);
+    EXPECT_EQ(dest->text(), "+1life after12:30");
+}
+
+}  // namespace
