@@ -28,8 +28,6 @@ namespace {
 
 GameState State() { return LevelManager::GetGameStatus(); }
 
-const engine::Color kTimeOutline{148 / 255.0f, 61 / 255.0f, 95 / 255.0f, 1.0f};
-
 }  // namespace
 
 std::shared_ptr<LevelData> Counter_::ThisLevelData() const { return _thisLevelData ? _thisLevelData : LevelData::THIS; }
@@ -103,7 +101,7 @@ void Counter_::UpdateLimit(const LevelData& record) {
         SetText(std::to_string(std::max(0, record.limit)));
         if (transform) transform->SetLocalScale(engine::Vector3::one());
         if (record.limit < 6) {
-            // The outline turns white; the label keeps one colour, which stays.
+            // The warning outline has nothing to colour here; the text colour stays.
             if (record.limit == 0 && !mStarted) {
                 mStarted = true;
                 StopCoroutine(punch_);
@@ -131,8 +129,8 @@ void Counter_::UpdateLimit(const LevelData& record) {
             if (IHudLevel::Current) IHudLevel::Current->PlaySound("timeOut");
         }
     } else {
+        // Labels here have no outline; the time level's red outline has nothing to colour.
         txt->SetColor(engine::Color::white());
-        (void)kTimeOutline;  // the outline colour of a label with an outline
     }
 }
 

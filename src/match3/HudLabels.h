@@ -40,6 +40,8 @@ public:
     virtual void PlaySound(std::string_view slot) = 0;
     // Shows an ad of the start-up script's kinds (2 "interstitialPass" after a level).
     virtual void DisplayAds(int kind, const std::string& place) = 0;
+    // In-app purchases offered (the lives shop shows its buy button).
+    [[nodiscard]] virtual bool enableInApps() const { return true; }
 };
 
 class Counter_ final : public engine::Behaviour {

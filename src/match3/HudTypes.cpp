@@ -1,5 +1,6 @@
 // Registration of the HUD, clock and localisation types by their full names.
 #include "match3/HudLabels.h"
+#include "match3/HudPanels.h"
 #include "match3/LIFESAddCounter.h"
 #include "match3/LocalizationManager.h"
 #include "match3/ServerTime.h"
@@ -23,6 +24,8 @@ void RegisterHudTypes() {
     ComponentRegistry::Register<LifeTimerDouble>("Corvela.LifeTimerDouble")
         .Field("textSource", &LifeTimerDouble::textSource)
         .Field("textDest", &LifeTimerDouble::textDest);
+    ComponentRegistry::Register<LifeShop>("Corvela.LifeShop").Field("CostIfRefill", &LifeShop::CostIfRefill);
+    ComponentRegistry::Register<Tutorial>("Corvela.Tutorial").Field("tutorials", &Tutorial::tutorials);
     ComponentRegistry::Register<LocalizationManager>("Corvela.LocalizationManager");
     ComponentRegistry::Register<LocalizeText>("Corvela.LocalizeText").Field("instanceID", &LocalizeText::instanceID);
 }

@@ -4,7 +4,9 @@
 #include <fstream>
 
 #include "match3/HudFixture.h"
+#include "match3/HudPanels.h"
 #include "match3/Lives.h"
+#include "match3/ServerTime.h"
 #include "runtime/engine/Application.h"
 #include "runtime/engine/PlayerPrefs.h"
 
@@ -145,6 +147,70 @@ TEST_F(HudLabelsTest, LifeTimerCopyPrefixesTheLocalisedWord) {
     source->SetText("12:30");
     RunFrames(1);
     EXPECT_EQ(dest->text(), "+1life after12:30");
+}
+
+}  // namespace
+
+namespace {
+
+class HudPanelsTest : public match3_test::HudTest {};
+
+TEST_F(HudPanelsTest, LifeShopShowsItsPriceAndHidesTheBuyButtonWithoutInApps) {
+    struct InAppsOff : match3_test::RecordingHudLevel {
+        [[nodiscard]] bool enableInApps() const override { return false; }
+    };
+    InAppsOff offFlow;
+    for (const bool inApps : {true, false}) {
+        Corvela::IHudLevel::Current = inApps ? static_cast<Corvela::IHudLevel*>(&flow) : &offFlow;
+        auto shop = engine::GameObject::Create("LiveShop");
+        shop->SetActive(false);
+        auto image = engine::GameObject::Create("Image");
+        image->transform()->SetParent(shop->transform());
+        auto buttons = engine::GameObject::Create("Buttons");
+        buttons->transform()->SetParent(image->transform());
+        auto buy = engine::GameObject::Create("BuyLife");
+        buy->transform()->SetParent(buttons->transform());
+        auto price = engine::GameObject::Create("Price");
+        price->transform()->SetParent(buy->transform());
+        auto label = price->AddComponent<ui::Label>();
+        shop->AddComponent<Corvela::LifeShop>();
+        shop->SetActive(true);
+        EXPECT_EQ(label->text(), "12");
+        EXPECT_EQ(buy->activeSelf(), inApps);
+    }
+}
+
+TEST_F(HudPanelsTest, TutorialPagesStepWithinTheirRange) {
+    auto object = engine::GameObject::Create("Tutorials");
+    object->SetActive(false);
+    auto tutorial = object->AddComponent<Corvela::Tutorial>();
+    for (int p = 0; p < 3; ++p) tutorial->tutorials.push_back(engine::GameObject::Create("Page" + std::to_string(p)));
+    object->SetActive(true);
+    auto shown = [&] {
+        std::string pages;
+        for (auto& page : tutorial->tutorials) pages += page->activeSelf() ? '1' : '0';
+        return pages;
+    };
+    EXPECT_EQ(shown(), "100");
+    tutorial->Back();
+    EXPECT_EQ(shown(), "100");
+    tutorial->Next();
+    tutorial->Next();
+    tutorial->Next();
+    EXPECT_EQ(shown(), "001");
+    EXPECT_EQ(tutorial->i, 2);
+    object->SetActive(false);
+    object->SetActive(true);
+    EXPECT_EQ(shown(), "001") << "the page is kept between enablings";
+}
+
+TEST_F(HudPanelsTest, TypesAreRegisteredByTheirFullNames) {
+    Corvela::RegisterHudTypes();
+    auto object = engine::GameObject::Create("Typed");
+    for (const char* type : {"Corvela.Counter_", "Corvela.MovesLabel", "Corvela.LifeTimerDouble", "Corvela.LifeShop",
+                             "Corvela.Tutorial", "Corvela.LIFESAddCounter", "Corvela.ServerTime",
+                             "Corvela.LocalizeText"})
+        EXPECT_TRUE(object->AddComponent(type)) << type;
 }
 
 }  // namespace
