@@ -29,7 +29,9 @@ std::optional<DateTime> LIFESAddCounter::Now() const {
 void LIFESAddCounter::Update() {
     Lives* lives = Lives::THIS;
     if (!lives) return;
-    if (!startTimer && lives->lifes < lives->CapOfLife && Now()) {
+    if (awaitingFetch_ && (!ServerTime::THIS || ServerTime::THIS->receivedCount() > fetchesBeforeResume_))
+        awaitingFetch_ = false;
+    if (!startTimer && !awaitingFetch_ && lives->lifes < lives->CapOfLife && Now()) {
         if (CheckPassedTime()) startTimer = true;
     }
     if (startTimer) TimeCount(engine::Time::deltaTime());
@@ -98,8 +100,15 @@ void LIFESAddCounter::StoreExitDate() {
 }
 
 void LIFESAddCounter::OnApplicationPause(bool paused) {
-    if (paused) StoreExitDate();
-    else startTimer = false;
+    if (paused) {
+        StoreExitDate();
+        return;
+    }
+    startTimer = false;
+    if (!clock && ServerTime::THIS) {
+        awaitingFetch_ = true;
+        fetchesBeforeResume_ = ServerTime::THIS->receivedCount();
+    }
 }
 
 void LIFESAddCounter::OnApplicationQuit() { StoreExitDate(); }

@@ -48,6 +48,9 @@ private:
     void OnApplicationQuit() override;
     [[nodiscard]] std::optional<DateTime> Now() const;
     void StoreExitDate();
+    // After a resume the server clock is stale until the next fetch ends.
+    bool awaitingFetch_ = false;
+    int fetchesBeforeResume_ = 0;
 };
 
 }  // namespace Corvela

@@ -46,6 +46,10 @@ void ServerTime::OnDestroy() {
     if (THIS == this) THIS = nullptr;
 }
 
+void ServerTime::OnApplicationPause(bool paused) {
+    if (!paused) GetServerTime();
+}
+
 void ServerTime::GetServerTime() { StartCoroutine(getTime()); }
 
 DateTime ServerTime::CurrentTime() const {
@@ -96,6 +100,7 @@ engine::Routine ServerTime::getTime() {
 
     co_await engine::NextFrame();
     dateReceived = true;
+    ++receivedCount_;
     OnDateReceived();
 }
 

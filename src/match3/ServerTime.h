@@ -43,15 +43,21 @@ public:
     // The fetched time moved on by the real time since it arrived: what the
     // server's clock reads now (the device's time before any fetch ended).
     [[nodiscard]] DateTime CurrentTime() const;
+    // Fetches that have ended with a date, so a reader can wait for a fresh one.
+    [[nodiscard]] int receivedCount() const { return receivedCount_; }
 
 private:
     void Awake() override;
     void OnEnable() override;
     void OnDestroy() override;
+    // The frame clock stands still while the application is paused, so a
+    // resume asks the service again.
+    void OnApplicationPause(bool paused) override;
     engine::Routine getTime();
     void SetServerTime(const DateTime& time);
 
     float receivedAt_ = 0;  // realtimeSinceStartup when serverTime was set
+    int receivedCount_ = 0;
 };
 
 // Registers TimeServiceSettings ("Corvela.TimeServiceSettings") and the

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "match3/DateTimeText.h"
 #include "match3/LIFESAddCounter.h"
 #include "match3/Lives.h"
+#include "match3/ServerTime.h"
 #include "runtime/engine/GameObject.h"
 #include "runtime/engine/PlayerPrefs.h"
+#include "runtime/engine/Time.h"
 #include "runtime/ui/Label.h"
 #include "support/EngineTest.h"
+#include "support/HttpServer.h"
 
 namespace {
 
@@ -173,6 +178,61 @@ TEST_F(LivesTest, PauseStoresTheServerClockAndResumeAppliesTheAbsenceAgain) {
     RunFrames(1);
     EXPECT_EQ(lives.lifes, 5);
     EXPECT_EQ(added, 2);
+}
+
+// The lives timer on the scene's real server clock, fetched from a loopback service.
+class LivesOnServerTimeTest : public testing_support::EngineTest {
+protected:
+    LivesOnServerTimeTest() { Lives::THIS = &lives; }
+    ~LivesOnServerTimeTest() override {
+        Lives::THIS = nullptr;
+        Corvela::ServerTime::OnDateReceived.Clear();
+    }
+    bool RunUntilReal(const std::function<bool()>& condition) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end) {
+            if (condition()) return true;
+            RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return condition();
+    }
+    Lives lives;
+    testing_support::HttpServer server;
+};
+
+TEST_F(LivesOnServerTimeTest, ResumeMeasuresTheAbsenceAgainstAFreshServerTime) {
+    server.Serve("/now", kNow.ToString(), "text/plain");
+    auto clockObject = engine::GameObject::Create("ServerTime");
+    clockObject->SetActive(false);
+    auto* clock = clockObject->AddComponent<Corvela::ServerTime>().get();
+    clock->timeServiceUrl = server.url() + "/now";
+    clockObject->SetActive(true);
+    lives.lifes = 3;
+    lives.RestLifeTimer = 1000;
+    lives.DateOfExit = kNow.AddSeconds(-400).ToString();
+    auto timerObject = engine::GameObject::Create("LifeTimer");
+    auto* timer = timerObject->AddComponent<LIFESAddCounter>().get();
+
+    ASSERT_TRUE(RunUntilReal([&] { return timer->startTimer; }));
+    EXPECT_NEAR(lives.RestLifeTimer, 600, 1);
+
+    player().SetApplicationPaused(true);
+    RunFrames(1);
+    // The server clock moved on by the frames run since the fetch, not more.
+    const auto exit = DateTime::Parse(lives.DateOfExit);
+    ASSERT_TRUE(exit.has_value());
+    EXPECT_GE(*exit, kNow);
+    EXPECT_LE(*exit, kNow.AddSeconds(static_cast<std::int64_t>(engine::Time::realtimeSinceStartup()) + 1));
+
+    // Two hours away: the frame clock stood still, the service's did not.
+    server.Serve("/now", kNow.AddSeconds(7200).ToString(), "text/plain");
+    const int fetched = server.RequestCount("/now");
+    player().SetApplicationPaused(false);
+    RunFrames(1);
+    EXPECT_LT(lives.lifes, 5) << "the stale clock is not used";
+    ASSERT_TRUE(RunUntilReal([&] { return lives.lifes == 5; }));
+    EXPECT_EQ(server.RequestCount("/now"), fetched + 1);
 }
 
 TEST(LivesStore, BuyingARefillWithGems) {
