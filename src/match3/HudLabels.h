@@ -42,6 +42,10 @@ public:
     virtual void DisplayAds(int kind, const std::string& place) = 0;
     // In-app purchases offered (the lives shop shows its buy button).
     [[nodiscard]] virtual bool enableInApps() const { return true; }
+    // The social-login buttons are shown.
+    [[nodiscard]] virtual bool FacebookEnable() const { return false; }
+    // Shows the settings panel of the scene's menus.
+    virtual void ShowSettings() = 0;
 };
 
 class Counter_ final : public engine::Behaviour {

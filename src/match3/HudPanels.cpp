@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "match3/DebugSettings.h"
 #include "match3/HudLabels.h"
+#include "match3/LevelManager.h"
+#include "match3/Match3Resources.h"
+#include "runtime/engine/SceneManager.h"
 #include "runtime/engine/GameObject.h"
 #include "runtime/engine/Transform.h"
 #include "runtime/ui/Label.h"
@@ -41,6 +45,45 @@ void Tutorial::Back() {
     if (i >= 0 && i < static_cast<int>(tutorials.size()) && tutorials[i]) tutorials[i]->SetActive(false);
     i = std::clamp(i - 1, 0, static_cast<int>(tutorials.size()) - 1);
     Show(i);
+}
+
+void GUIEvents::Click() {
+    if (IHudLevel::Current) IHudLevel::Current->PlaySound("click");
+}
+
+void GUIEvents::Settings() {
+    Click();
+    if (IHudLevel::Current) IHudLevel::Current->ShowSettings();
+}
+
+void GUIEvents::Pause() {
+    Click();
+    if (LevelManager::GetGameStatus() != GameState::Playing) return;
+    auto canvas = engine::GameObject::Find("CanvasGlobal");
+    if (!canvas) return;
+    if (auto* menu = canvas->transform()->Find("MenuPause")) menu->gameObject()->SetActive(true);
+}
+
+void GUIEvents::Play() {
+    Click();
+    StartCoroutine(LoadMapLater());
+}
+
+engine::Routine GUIEvents::LoadMapLater() {
+    co_await engine::WaitForSeconds(kPlayDelay);
+    auto switcher = Match3Resources::Load<MapSwitcher>("Scriptable/MapSwitcher");
+    engine::SceneManager::LoadScene(switcher ? switcher->GetSceneName() : MapSwitcher().GetSceneName());
+}
+
+// Social login and sharing are not offered in this game.
+void GUIEvents::FaceBookLogin() { Click(); }
+void GUIEvents::FaceBookLogout() { Click(); }
+void GUIEvents::Share() { Click(); }
+
+void GUIEvents::Update() {
+    const std::string& own = name();
+    if (own != "FaceBook" && own != "Share" && own != "FaceBookLogout") return;
+    if (!IHudLevel::Current || !IHudLevel::Current->FacebookEnable()) gameObject()->SetActive(false);
 }
 
 }  // namespace Corvela

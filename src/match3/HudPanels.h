@@ -1,7 +1,7 @@
 #pragma once
-// Two small panel components of the match-3 scene: the lives shop, which
-// shows its refill price and hides the buy button without in-app purchases,
-// and the tutorial page switcher.
+// Small panel components of the match-3 scene: the lives shop, which shows
+// its refill price and hides the buy button without in-app purchases, the
+// tutorial page switcher and the scene's button handlers.
 #include <memory>
 #include <vector>
 
@@ -34,6 +34,26 @@ public:
 private:
     void OnEnable() override;
     void Show(int page);
+};
+
+// Button handlers; every press plays the "click" sound.
+class GUIEvents final : public engine::Behaviour {
+public:
+    static constexpr float kPlayDelay = 1.0f;
+
+    void Settings();
+    // During play: shows "CanvasGlobal"/"MenuPause".
+    void Pause();
+    // Loads the map scene ("Scriptable/MapSwitcher") one second later.
+    void Play();
+    void FaceBookLogin();
+    void FaceBookLogout();
+    void Share();
+
+private:
+    void Update() override;
+    engine::Routine LoadMapLater();
+    void Click();
 };
 
 }  // namespace Corvela

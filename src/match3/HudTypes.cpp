@@ -26,6 +26,7 @@ void RegisterHudTypes() {
         .Field("textDest", &LifeTimerDouble::textDest);
     ComponentRegistry::Register<LifeShop>("Corvela.LifeShop").Field("CostIfRefill", &LifeShop::CostIfRefill);
     ComponentRegistry::Register<Tutorial>("Corvela.Tutorial").Field("tutorials", &Tutorial::tutorials);
+    ComponentRegistry::Register<GUIEvents>("Corvela.GUIEvents");
     ComponentRegistry::Register<LocalizationManager>("Corvela.LocalizationManager");
     ComponentRegistry::Register<LocalizeText>("Corvela.LocalizeText").Field("instanceID", &LocalizeText::instanceID);
 }

@@ -32,6 +32,8 @@ public:
     void CheckWinLose() override { ++checks; }
     void PlaySound(std::string_view slot) override { sounds.emplace_back(slot); }
     void DisplayAds(int kind, const std::string& place) override { ads.push_back(std::to_string(kind) + " " + place); }
+    void ShowSettings() override { ++settingsShown; }
+    int settingsShown = 0;
 };
 
 class HudTest : public testing_support::EngineTest {

@@ -214,3 +214,48 @@ TEST_F(HudPanelsTest, TypesAreRegisteredByTheirFullNames) {
 }
 
 }  // namespace
+
+namespace {
+
+class GUIEventsTest : public match3_test::HudTest {};
+
+TEST_F(GUIEventsTest, PauseShowsThePauseMenuOnlyDuringPlay) {
+    auto canvas = engine::GameObject::Create("CanvasGlobal");
+    auto menu = engine::GameObject::Create("MenuPause");
+    menu->transform()->SetParent(canvas->transform());
+    menu->SetActive(false);
+    auto events = engine::GameObject::Create("Buttons")->AddComponent<Corvela::GUIEvents>();
+
+    manager->SetGameStatus(Corvela::GameState::PrepareGame);
+    events->Pause();
+    EXPECT_FALSE(menu->activeSelf());
+    manager->SetGameStatus(Corvela::GameState::Playing);
+    events->Pause();
+    EXPECT_TRUE(menu->activeSelf());
+    events->Settings();
+    events->Share();
+    EXPECT_EQ(flow.settingsShown, 1);
+    EXPECT_EQ(flow.sounds, (std::vector<std::string>{"click", "click", "click", "click"}));
+}
+
+TEST_F(GUIEventsTest, SocialButtonsHideThemselvesWhileSocialLoginIsOff) {
+    struct SocialOn : match3_test::RecordingHudLevel {
+        [[nodiscard]] bool FacebookEnable() const override { return true; }
+    };
+    SocialOn on;
+    for (const bool enabled : {true, false}) {
+        Corvela::IHudLevel::Current = enabled ? static_cast<Corvela::IHudLevel*>(&on) : &flow;
+        std::vector<std::shared_ptr<engine::GameObject>> buttons;
+        for (const char* name : {"FaceBook", "Share", "FaceBookLogout", "Settings"}) {
+            buttons.push_back(engine::GameObject::Create(name));
+            buttons.back()->AddComponent<Corvela::GUIEvents>();
+        }
+        RunFrames(1);
+        for (const auto& button : buttons) {
+            const bool expected = enabled || button->name() == "Settings";
+            EXPECT_EQ(button->activeSelf(), expected) << button->name() << " social " << enabled;
+        }
+    }
+}
+
+}  // namespace
