@@ -6,7 +6,13 @@
 #include "match3/DebugSettings.h"
 #include "match3/HudLabels.h"
 #include "match3/LevelManager.h"
+#include "match3/LoadingManager.h"
+#include "match3/LocalizationManager.h"
 #include "match3/Match3Resources.h"
+#include "match3/Targets.h"
+#include "resources/KestruneUtilityLevels.h"
+#include "runtime/engine/PlayerPrefs.h"
+#include "runtime/ui/Sprite.h"
 #include "runtime/engine/SceneManager.h"
 #include "runtime/engine/GameObject.h"
 #include "runtime/engine/Transform.h"
@@ -45,6 +51,33 @@ void Tutorial::Back() {
     if (i >= 0 && i < static_cast<int>(tutorials.size()) && tutorials[i]) tutorials[i]->SetActive(false);
     i = std::clamp(i - 1, 0, static_cast<int>(tutorials.size()) - 1);
     Show(i);
+}
+
+void MenuTargetIcon::Awake() {
+    images.clear();
+    for (int c = 0; c < transform()->childCount(); ++c) {
+        if (auto image = transform()->GetChild(c)->GetComponent<ui::Sprite>()) images.push_back(image.get());
+    }
+}
+
+void MenuTargetIcon::OnEnable() {
+    for (auto* image : images) image->SetEnabled(false);
+    auto record = LoadingManager::LoadForPlay(engine::PlayerPrefs::GetInt("OpenLevel"));
+    if (!record) return;
+    const auto counters = Kestrune::LevelGoals::GetTargetContainersForUI(*record);
+    if (description && !counters.empty() && counters.front()->targetLevel) {
+        const auto& text = counters.front()->targetLevel->localization.description;
+        description->SetText(LocalizationManager::GetText(text.index, text.text));
+    }
+    // The icons of the goals that have one, as many as there are slots.
+    std::size_t slot = 0;
+    for (const auto& counter : counters) {
+        if (slot >= images.size()) break;
+        if (counter->extraObject.empty()) continue;
+        images[slot]->SetSpriteName(counter->extraObject);
+        images[slot]->SetEnabled(true);
+        ++slot;
+    }
 }
 
 void GUIEvents::Click() {

@@ -10,6 +10,10 @@
 namespace engine {
 class GameObject;
 }
+namespace ui {
+class Label;
+class Sprite;
+}
 
 namespace Corvela {
 
@@ -34,6 +38,18 @@ public:
 private:
     void OnEnable() override;
     void Show(int page);
+};
+
+// The goals of the level to play, on a menu: the first goal's description
+// and one picture per goal icon on the image slots of its direct children.
+class MenuTargetIcon final : public engine::Behaviour {
+public:
+    ui::Label* description = nullptr;
+    std::vector<ui::Sprite*> images;  // taken on waking, in child order
+
+private:
+    void Awake() override;
+    void OnEnable() override;
 };
 
 // Button handlers; every press plays the "click" sound.

@@ -6,6 +6,7 @@
 #include "match3/ServerTime.h"
 #include "runtime/engine/ComponentRegistry.h"
 #include "runtime/ui/Label.h"
+#include "runtime/ui/Sprite.h"
 
 namespace Corvela {
 
@@ -27,6 +28,8 @@ void RegisterHudTypes() {
     ComponentRegistry::Register<LifeShop>("Corvela.LifeShop").Field("CostIfRefill", &LifeShop::CostIfRefill);
     ComponentRegistry::Register<Tutorial>("Corvela.Tutorial").Field("tutorials", &Tutorial::tutorials);
     ComponentRegistry::Register<GUIEvents>("Corvela.GUIEvents");
+    ComponentRegistry::Register<MenuTargetIcon>("Corvela.MenuTargetIcon")
+        .Field("description", &MenuTargetIcon::description);
     ComponentRegistry::Register<LocalizationManager>("Corvela.LocalizationManager");
     ComponentRegistry::Register<LocalizeText>("Corvela.LocalizeText").Field("instanceID", &LocalizeText::instanceID);
 }

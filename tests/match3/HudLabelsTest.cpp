@@ -259,3 +259,77 @@ TEST_F(GUIEventsTest, SocialButtonsHideThemselvesWhileSocialLoginIsOff) {
 }
 
 }  // namespace
+
+#include "match3/LevelFileFixture.h"
+#include "match3/Match3Resources.h"
+#include "match3/Match3Types.h"
+#include "runtime/ui/Sprite.h"
+
+namespace {
+
+using match3_test::json;
+
+class MenuTargetIconTest : public testing_support::EngineTest {
+protected:
+    MenuTargetIconTest() {
+        resources.Use();
+        Corvela::RegisterMatch3Types();
+        Corvela::Match3Resources::Forget();
+        Corvela::LocalizationManager::Reset();
+        engine::PlayerPrefs::ResetForTests();
+    }
+    ~MenuTargetIconTest() override {
+        Corvela::Match3Resources::Forget();
+        Corvela::LocalizationManager::Reset();
+        Corvela::LevelData::THIS.reset();
+    }
+    match3_test::TempResources resources;
+};
+
+TEST_F(MenuTargetIconTest, ShowsTheFirstGoalsTextAndAsManyIconsAsThereAreSlots) {
+    json kinds = match3_test::GoalKindsJson();
+    kinds["targets"][4]["localization"] = {{"description", {{"text", "Bring them down"}, {"index", 18}}}};
+    resources.WriteAsset("Levels/TargetEditorScriptable", kinds);
+    resources.WriteLevel(7, match3_test::LevelRecordJson({"EEE", "...", "..."}));
+    auto goal = [](int kind, int count, const char* icon) {
+        return json{{"targetType", {{"type", kind}}},
+                    {"sprites", json::array({{{"icon", icon}, {"uiSprite", true}}})},
+                    {"CountDrawer", {{"count", count}}}};
+    };
+    resources.WriteAsset("Levels/Targets/TargetLevel7",
+                         {{"$type", "Corvela.TargetLevel"},
+                          {"targets", json::array({goal(0, 1, "star"), goal(3, 5, "piece"), goal(4, 2, "nut")})}});
+    resources.WriteText("Localization/English.txt", "18: Ingredients down");
+    engine::PlayerPrefs::SetInt("OpenLevel", 7);
+
+    auto menu = engine::GameObject::Create("Targets");
+    menu->SetActive(false);
+    auto descriptionLabel = engine::GameObject::Create("Description")->AddComponent<ui::Label>();
+    std::vector<std::shared_ptr<ui::Sprite>> slots;
+    for (int i = 0; i < 3; ++i) {
+        auto child = engine::GameObject::Create("Slot" + std::to_string(i));
+        child->transform()->SetParent(menu->transform());
+        if (i != 1) slots.push_back(child->AddComponent<ui::Sprite>());  // the middle child has no image
+    }
+    auto icons = menu->AddComponent<Corvela::MenuTargetIcon>();
+    icons->description = descriptionLabel.get();
+    menu->SetActive(true);
+
+    ASSERT_EQ(icons->images.size(), 2u);
+    EXPECT_EQ(descriptionLabel->text(), "Ingredients down");
+    EXPECT_EQ(slots[0]->spriteName(), "nut");
+    EXPECT_EQ(slots[1]->spriteName(), "piece");
+    EXPECT_TRUE(slots[0]->enabled());
+    EXPECT_TRUE(slots[1]->enabled());
+
+    // Fewer goals than slots leave the other slots hidden.
+    resources.WriteAsset("Levels/Targets/TargetLevel7",
+                         {{"$type", "Corvela.TargetLevel"}, {"targets", json::array({goal(4, 2, "nut")})}});
+    Corvela::Match3Resources::Forget();
+    menu->SetActive(false);
+    menu->SetActive(true);
+    EXPECT_TRUE(slots[0]->enabled());
+    EXPECT_FALSE(slots[1]->enabled());
+}
+
+}  // namespace
