@@ -194,11 +194,16 @@ void MovesLabel::OnEnable() {
         Reset();
         return;
     }
-    LevelManager::OnLevelLoaded += engine::Delegate<void()>(this, &MovesLabel::Reset);
+    if (!subscribed_) LevelManager::OnLevelLoaded += engine::Delegate<void()>(this, &MovesLabel::Reset);
     subscribed_ = true;
 }
 
-void MovesLabel::OnDisable() {
+// A world torn down without disabling its objects still leaves no handler behind.
+MovesLabel::~MovesLabel() { Unsubscribe(); }
+void MovesLabel::OnDisable() { Unsubscribe(); }
+void MovesLabel::OnDestroy() { Unsubscribe(); }
+
+void MovesLabel::Unsubscribe() {
     if (subscribed_) LevelManager::OnLevelLoaded -= engine::Delegate<void()>(this, &MovesLabel::Reset);
     subscribed_ = false;
 }

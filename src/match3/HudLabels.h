@@ -84,11 +84,14 @@ private:
 // The limit word of the level (localised text 41 "moves" or 77 "time").
 class MovesLabel final : public engine::Behaviour {
 public:
+    ~MovesLabel() override;
     void Reset();
 
 private:
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
+    void Unsubscribe();
     bool subscribed_ = false;
 };
 
