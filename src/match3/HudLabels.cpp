@@ -65,6 +65,7 @@ engine::Routine Counter_::UpdateRare() {
 
 void Counter_::UpdateText() {
     using engine::PlayerPrefs;
+    if (!txt) return;
     const std::string& label = name();
     const auto record = ThisLevelData();
     IHudLevel* level = IHudLevel::Current;

@@ -1,4 +1,5 @@
-// Registration of the HUD, clock and localisation types by their full names.
+#include "match3/HudTypes.h"
+
 #include "match3/HudLabels.h"
 #include "match3/HudPanels.h"
 #include "match3/LIFESAddCounter.h"

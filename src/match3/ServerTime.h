@@ -60,9 +60,4 @@ private:
     int receivedCount_ = 0;
 };
 
-// Registers TimeServiceSettings ("Corvela.TimeServiceSettings") and the
-// components of the match-3 HUD, the clocks and the localisation by their
-// full names, so scenes and data assets can name them.
-void RegisterHudTypes();
-
 }  // namespace Corvela

@@ -5,6 +5,7 @@
 
 #include "match3/HudFixture.h"
 #include "match3/HudPanels.h"
+#include "match3/HudTypes.h"
 #include "match3/Lives.h"
 #include "match3/ServerTime.h"
 #include "runtime/engine/Application.h"
