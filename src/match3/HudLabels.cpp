@@ -44,7 +44,13 @@ void Counter_::OnEnable() {
 }
 
 void Counter_::Start() {
-    if (LevelManager::THIS) _thisLevelData = LevelManager::THIS->levelData;
+    startedBinding_ = true;
+    BindLevelData();
+}
+
+void Counter_::BindLevelData() {
+    if (!startedBinding_) return;  // bound first at start
+    if (LevelManager::THIS && LevelManager::THIS->levelData) _thisLevelData = LevelManager::THIS->levelData;
 }
 
 void Counter_::OnDisable() {
@@ -66,6 +72,7 @@ engine::Routine Counter_::UpdateRare() {
 void Counter_::UpdateText() {
     using engine::PlayerPrefs;
     if (!txt) return;
+    BindLevelData();
     const std::string& label = name();
     const auto record = ThisLevelData();
     IHudLevel* level = IHudLevel::Current;
@@ -137,6 +144,7 @@ void Counter_::UpdateLimit(const LevelData& record) {
 
 engine::Routine Counter_::TimeTick() {
     while (true) {
+        BindLevelData();
         const auto record = ThisLevelData();
         if (State() == GameState::Playing && record && record->limitType == LIMIT::TIME) {
             if (TimeLimit::TakeSecond(record, engine::Time::time())) {

@@ -59,6 +59,9 @@ public:
 
     // The bound record, or LevelData::THIS while none is bound.
     [[nodiscard]] std::shared_ptr<LevelData> ThisLevelData() const;
+    // Binds the level controller's record when it has one. Each level load
+    // makes a new play copy, so a label that outlives a level follows the next.
+    void BindLevelData();
     // Shows the value of this label's name now.
     void UpdateText();
 
@@ -79,6 +82,7 @@ private:
     void SetText(const std::string& text);
     void UpdateLimit(const LevelData& record);
     engine::RoutineHandle punch_;
+    bool startedBinding_ = false;
 };
 
 // The limit word of the level (localised text 41 "moves" or 77 "time").

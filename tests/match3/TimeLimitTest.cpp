@@ -125,3 +125,26 @@ TEST_F(TimeLimitTest, MovesLimitIsClampedAndPunchesOnceAtZero) {
 }
 
 }  // namespace
+
+namespace {
+
+class TimeLimitNextLevelTest : public match3_test::HudTest {};
+
+TEST_F(TimeLimitNextLevelTest, LabelThatOutlivesALevelFollowsTheNextRecord) {
+    record->limitType = LIMIT::TIME;
+    record->limit = 90;
+    manager->SetGameStatus(GameState::PrepareGame);  // not on the map: the countdown waits
+    auto* label = MakeLabel("Limit");
+    RunFrames(1);  // started: bound to the first record
+    auto next = std::make_shared<Corvela::LevelData>(true, 2);
+    next->limitType = LIMIT::TIME;
+    next->limit = 30;
+    manager->levelData = next;
+    manager->SetGameStatus(GameState::Playing);
+    RunFrames(25, 0.1f);
+    EXPECT_EQ(label->text().substr(0, 4), "00:2") << "the next record's limit, not the first one's 01:30";
+    EXPECT_LT(next->limit, 30);
+    EXPECT_EQ(record->limit, 90);
+}
+
+}  // namespace
