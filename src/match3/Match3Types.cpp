@@ -3,6 +3,7 @@
 #include "match3/ColorableComponent.h"
 #include "match3/DebugSettings.h"
 #include "match3/FieldBoard.h"
+#include "match3/HudTypes.h"
 #include "match3/Item.h"
 #include "match3/LevelManager.h"
 #include "match3/ObjectPooler.h"
@@ -70,6 +71,7 @@ void RegisterMatch3Types() {
     engine::RegisterAnimationTypes();
     engine::RegisterParticleTypes();
     skeleton::RegisterSkeletonTypes();
+    RegisterHudTypes();
     if (engine::LayerMask::LayerToName(8).empty()) engine::LayerMask::SetLayerName(8, "Layer 8");
 
     ComponentRegistry::Register<Vector2Int>("Corvela.Vector2Int").Field("x", &Vector2Int::x).Field("y", &Vector2Int::y);
