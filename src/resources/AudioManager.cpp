@@ -24,9 +24,10 @@ constexpr const char* kSoundVolumeKey = "Lobby_Sound_Volume";
 // Sweeps run when the frame counter has reached this (so every 31st frame).
 constexpr std::uint8_t kSweepFrames = 30;
 
+// Never destroyed: managers held by other statics unregister at exit.
 std::vector<AudioManager*>& Managers() {
-    static std::vector<AudioManager*> managers;
-    return managers;
+    static auto* managers = new std::vector<AudioManager*>();
+    return *managers;
 }
 
 std::function<void(float)>& ToolkitTarget() {
