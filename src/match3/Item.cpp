@@ -621,9 +621,13 @@ engine::Routine Item::FallingCor(std::vector<Waypoint> waypoints, bool animate, 
             // Keep the distance to a piece ahead that falls to a farther square. The ray
             // starts half a unit behind the piece, so it can also meet the piece that
             // follows; that one is passed over, or two pieces would wait for each other.
+            // Only a piece whose own square lies ahead along the leg, falling the
+            // square's way, can be held back; otherwise the ray would change nothing.
             bool heldBack = false;
             const Vector2 legDirection = Planar(destPos - startPos).normalized();
-            if (pieceLayers != 0 && legDirection != Vector2::zero()) {
+            const bool mayHoldBack = square && SameWay(Planar(square->worldPosition() - startPos), legDirection) &&
+                                     SameWay(legDirection, square->direction);
+            if (pieceLayers != 0 && legDirection != Vector2::zero() && mayHoldBack) {
                 std::array<physics2d::RaycastHit2D, 3> hits;
                 const Vector2 here = Planar(transform()->position());
                 const Vector2 from = here - legDirection * 0.5f;
@@ -632,8 +636,7 @@ engine::Routine Item::FallingCor(std::vector<Waypoint> waypoints, bool animate, 
                     auto other = hits[static_cast<std::size_t>(h)].collider->GetComponentInParent<Item>(true);
                     if (!other || other.get() == this) continue;
                     if (Vector2::Dot(Planar(other->transform()->position()) - here, legDirection) <= 0) continue;
-                    if (other->falling && square && SameWay(Planar(square->worldPosition() - startPos), legDirection) &&
-                        SameWay(legDirection, square->direction) && ShouldSkipItem(other.get())) {
+                    if (other->falling && ShouldSkipItem(other.get())) {
                         startPos = transform()->position();
                         startTime = now();
                         startTimeGlobal = now();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "runtime/engine/ComponentRegistry.h"
 #include "runtime/engine/GameObject.h"
@@ -13,7 +14,15 @@ namespace {
 
 using engine::Vector2;
 
+// Bitwise equality, so a cached result is reused only for exactly the same input.
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Unturned shapes (the common case) skip the trigonometry.
 Vector2 Rotate(Vector2 v, float radians) {
+    if (radians == 0) return v;
     const float c = std::cos(radians), s = std::sin(radians);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
@@ -25,8 +34,10 @@ Collider2D::~Collider2D() { Physics2D::Remove(this); }
 void Collider2D::OnEnable() { Physics2D::Add(this); }
 void Collider2D::OnDisable() { Physics2D::Remove(this); }
 
+// Asked for every collider by every query: read through the owner pointer
+// rather than taking a counted reference each time.
 int Collider2D::layer() const {
-    auto object = gameObject();
+    const engine::GameObject* object = owner();
     return object ? object->layer() : 0;
 }
 
@@ -35,30 +46,68 @@ Vector2 Collider2D::worldScale() const {
     return {s.x, s.y};
 }
 
-float Collider2D::worldAngle() const { return transform()->eulerAngles().z * engine::Mathf::Deg2Rad; }
+float Collider2D::worldAngle() const {
+    const engine::Quaternion q = transform()->rotation();
+    // No turn about any axis: the angle is zero without the euler conversion.
+    if (q.x == 0 && q.y == 0 && q.z == 0) return 0;
+    return q.eulerAngles().z * engine::Mathf::Deg2Rad;
+}
 
-Vector2 Collider2D::worldCenter() const {
-    const Vector2 scale = worldScale();
-    const engine::Vector3 p = transform()->position();
-    return Vector2(p.x, p.y) + Rotate(Vector2(offset.x * scale.x, offset.y * scale.y), worldAngle());
+WorldPose2D Collider2D::worldPose() const {
+    const engine::Transform* self = transform();
+    if (poseDepth_ > 0) {
+        const engine::Transform* t = self;
+        int depth = 0;
+        for (; t && depth < poseDepth_; t = t->parent(), ++depth) {
+            const PoseLevel& level = poseChain_[static_cast<std::size_t>(depth)];
+            if (level.transform != t || !SameBits(level.position, t->localPosition()) ||
+                !SameBits(level.rotation, t->localRotation()) || !SameBits(level.scale, t->localScale()))
+                break;
+        }
+        if (!t && depth == poseDepth_) return pose_;
+    }
+    const engine::Vector3 p = self->position();
+    const WorldPose2D pose{Vector2(p.x, p.y), worldScale(), worldAngle()};
+    poseDepth_ = 0;
+    int depth = 0;
+    for (const engine::Transform* t = self; t; t = t->parent(), ++depth) {
+        if (depth == kPoseLevels) return pose;  // too deep to keep: poseDepth_ stays 0
+        poseChain_[static_cast<std::size_t>(depth)] = {t, t->localPosition(), t->localRotation(), t->localScale()};
+    }
+    poseDepth_ = depth;
+    pose_ = pose;
+    return pose;
+}
+
+Vector2 Collider2D::worldCenter() const { return worldCenter(worldPose()); }
+
+Vector2 Collider2D::worldCenter(const WorldPose2D& pose) const {
+    return pose.position + Rotate(Vector2(offset.x * pose.scale.x, offset.y * pose.scale.y), pose.angle);
 }
 
 // --- boxes ------------------------------------------------------------------
 
-bool BoxCollider2D::OverlapPoint(Vector2 point) const {
-    const Vector2 scale = worldScale();
+bool BoxCollider2D::OverlapPoint(Vector2 point) const { return OverlapPoint(worldPose(), point); }
+
+bool BoxCollider2D::OverlapPoint(const WorldPose2D& pose, Vector2 point) const {
+    const Vector2 scale = pose.scale;
     const Vector2 half(std::fabs(size.x * scale.x) * 0.5f, std::fabs(size.y * scale.y) * 0.5f);
-    const Vector2 local = Rotate(point - worldCenter(), -worldAngle());
+    const Vector2 local = Rotate(point - worldCenter(pose), -pose.angle);
     constexpr float kEdge = 1e-5f;
     return std::fabs(local.x) <= half.x + kEdge && std::fabs(local.y) <= half.y + kEdge;
 }
 
 bool BoxCollider2D::IntersectRay(Vector2 origin, Vector2 direction, float maxDistance, float& distance, Vector2& normal) const {
-    const Vector2 scale = worldScale();
+    return IntersectRay(worldPose(), origin, direction, maxDistance, distance, normal);
+}
+
+bool BoxCollider2D::IntersectRay(const WorldPose2D& pose, Vector2 origin, Vector2 direction, float maxDistance,
+                                 float& distance, Vector2& normal) const {
+    const Vector2 scale = pose.scale;
     const Vector2 half(std::fabs(size.x * scale.x) * 0.5f, std::fabs(size.y * scale.y) * 0.5f);
-    const float angle = worldAngle();
+    const float angle = pose.angle;
     // In the box's own frame the box is axis aligned around the origin.
-    const Vector2 o = Rotate(origin - worldCenter(), -angle);
+    const Vector2 o = Rotate(origin - worldCenter(pose), -angle);
     const Vector2 d = Rotate(direction, -angle);
     if (std::fabs(o.x) <= half.x && std::fabs(o.y) <= half.y) {
         distance = 0;
@@ -105,20 +154,29 @@ Bounds2D BoxCollider2D::bounds() const {
 
 // --- circles ----------------------------------------------------------------
 
-float CircleCollider2D::worldRadius() const {
-    const Vector2 scale = worldScale();
+float CircleCollider2D::worldRadius() const { return worldRadius(worldPose()); }
+
+float CircleCollider2D::worldRadius(const WorldPose2D& pose) const {
+    const Vector2 scale = pose.scale;
     return std::fabs(radius) * std::max(std::fabs(scale.x), std::fabs(scale.y));
 }
 
-bool CircleCollider2D::OverlapPoint(Vector2 point) const {
-    const float r = worldRadius();
-    return (point - worldCenter()).sqrMagnitude() <= r * r + 1e-6f;
+bool CircleCollider2D::OverlapPoint(Vector2 point) const { return OverlapPoint(worldPose(), point); }
+
+bool CircleCollider2D::OverlapPoint(const WorldPose2D& pose, Vector2 point) const {
+    const float r = worldRadius(pose);
+    return (point - worldCenter(pose)).sqrMagnitude() <= r * r + 1e-6f;
 }
 
 bool CircleCollider2D::IntersectRay(Vector2 origin, Vector2 direction, float maxDistance, float& distance,
                                     Vector2& normal) const {
-    const Vector2 center = worldCenter();
-    const float r = worldRadius();
+    return IntersectRay(worldPose(), origin, direction, maxDistance, distance, normal);
+}
+
+bool CircleCollider2D::IntersectRay(const WorldPose2D& pose, Vector2 origin, Vector2 direction, float maxDistance,
+                                    float& distance, Vector2& normal) const {
+    const Vector2 center = worldCenter(pose);
+    const float r = worldRadius(pose);
     const Vector2 m = origin - center;
     const float c = m.sqrMagnitude() - r * r;
     if (c <= 0) {

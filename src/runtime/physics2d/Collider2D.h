@@ -4,10 +4,17 @@
 // active; it sits on its object's layer and follows the object's world
 // position, z rotation and scale. Shapes: boxes (turned with the object) and
 // circles.
+#include <array>
 #include <memory>
 
 #include "runtime/engine/Behaviour.h"
+#include "runtime/engine/Quaternion.h"
 #include "runtime/engine/Vector2.h"
+#include "runtime/engine/Vector3.h"
+
+namespace engine {
+class Transform;
+}
 
 namespace physics2d {
 
@@ -18,6 +25,15 @@ struct Bounds2D {
     [[nodiscard]] engine::Vector2 center() const { return (min + max) * 0.5f; }
     [[nodiscard]] engine::Vector2 size() const { return max - min; }
     [[nodiscard]] bool Contains(engine::Vector2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+};
+
+// Where a collider's object sits in the world: read from its transform once
+// per query, so a cast does not walk the object's parents again for every
+// term of the shape test.
+struct WorldPose2D {
+    engine::Vector2 position;  // the object's world position
+    engine::Vector2 scale;     // world scale (x, y)
+    float angle = 0;           // z turn in radians
 };
 
 class Collider2D : public engine::Behaviour {
@@ -39,6 +55,14 @@ public:
     // The shape's centre in world units.
     [[nodiscard]] engine::Vector2 worldCenter() const;
 
+    // The same tests against a pose read once with worldPose(); queries that
+    // test one collider several times use these.
+    [[nodiscard]] WorldPose2D worldPose() const;
+    [[nodiscard]] virtual bool OverlapPoint(const WorldPose2D& pose, engine::Vector2 point) const = 0;
+    [[nodiscard]] virtual bool IntersectRay(const WorldPose2D& pose, engine::Vector2 origin, engine::Vector2 direction,
+                                            float maxDistance, float& distance, engine::Vector2& normal) const = 0;
+    [[nodiscard]] engine::Vector2 worldCenter(const WorldPose2D& pose) const;
+
 protected:
     Collider2D() = default;
     // World scale (x, y) and z turn in radians of the object.
@@ -48,15 +72,35 @@ protected:
 private:
     void OnEnable() override;
     void OnDisable() override;
+
+    // The last pose read and the local state of every transform from the
+    // collider's object up to the root it was read from. The world pose is a
+    // function of exactly that state, so while it is unchanged (bit for bit)
+    // the pose is reused; a collider at rest is then checked, not recomputed.
+    struct PoseLevel {
+        const engine::Transform* transform = nullptr;
+        engine::Vector3 position;
+        engine::Quaternion rotation;
+        engine::Vector3 scale;
+    };
+    static constexpr int kPoseLevels = 8;  // deeper objects are read afresh every time
+    mutable std::array<PoseLevel, kPoseLevels> poseChain_{};
+    mutable int poseDepth_ = 0;  // 0: nothing cached
+    mutable WorldPose2D pose_;
 };
 
 class BoxCollider2D final : public Collider2D {
 public:
     engine::Vector2 size{1, 1};  // in the object's local units
 
+    using Collider2D::OverlapPoint;
+    using Collider2D::IntersectRay;
     [[nodiscard]] bool OverlapPoint(engine::Vector2 point) const override;
     [[nodiscard]] bool IntersectRay(engine::Vector2 origin, engine::Vector2 direction, float maxDistance, float& distance,
                                     engine::Vector2& normal) const override;
+    [[nodiscard]] bool OverlapPoint(const WorldPose2D& pose, engine::Vector2 point) const override;
+    [[nodiscard]] bool IntersectRay(const WorldPose2D& pose, engine::Vector2 origin, engine::Vector2 direction,
+                                    float maxDistance, float& distance, engine::Vector2& normal) const override;
     [[nodiscard]] Bounds2D bounds() const override;
 };
 
@@ -64,11 +108,17 @@ class CircleCollider2D final : public Collider2D {
 public:
     float radius = 0.5f;  // in the object's local units; scaled by the larger of the x and y scale
 
+    using Collider2D::OverlapPoint;
+    using Collider2D::IntersectRay;
     [[nodiscard]] bool OverlapPoint(engine::Vector2 point) const override;
     [[nodiscard]] bool IntersectRay(engine::Vector2 origin, engine::Vector2 direction, float maxDistance, float& distance,
                                     engine::Vector2& normal) const override;
+    [[nodiscard]] bool OverlapPoint(const WorldPose2D& pose, engine::Vector2 point) const override;
+    [[nodiscard]] bool IntersectRay(const WorldPose2D& pose, engine::Vector2 origin, engine::Vector2 direction,
+                                    float maxDistance, float& distance, engine::Vector2& normal) const override;
     [[nodiscard]] Bounds2D bounds() const override;
     [[nodiscard]] float worldRadius() const;
+    [[nodiscard]] float worldRadius(const WorldPose2D& pose) const;
 };
 
 // Registers "BoxCollider2D" and "CircleCollider2D" (with their fields) in the component registry.

@@ -41,10 +41,11 @@ void CastRay(Vector2 origin, Vector2 direction, float maxDistance, float lengthF
     for (std::size_t i = 0; i < list.size(); ++i) {
         Collider2D* c = list[i];
         if (!Selected(*c, layerMask)) continue;
-        if (!Physics2D::queriesStartInColliders && c->OverlapPoint(origin)) continue;
+        const WorldPose2D pose = c->worldPose();
+        if (!Physics2D::queriesStartInColliders && c->OverlapPoint(pose, origin)) continue;
         float distance = 0;
         Vector2 normal;
-        if (!c->IntersectRay(origin, direction, maxDistance, distance, normal)) continue;
+        if (!c->IntersectRay(pose, origin, direction, maxDistance, distance, normal)) continue;
         RaycastHit2D hit;
         hit.collider = c;
         hit.distance = distance;

@@ -118,4 +118,34 @@ TEST_F(Physics2DTest, ShapesFollowParentScaleRotationAndOffset) {
     EXPECT_NEAR(bounds.max.x - bounds.min.x, 2 * 1.41421356f, 1e-4f);
 }
 
+// Queries reuse a collider's pose while nothing on its way to the root
+// changed; any change to the object, an ancestor or the parenting must show.
+TEST_F(Physics2DTest, QueriesFollowEveryChangeAboveTheCollider) {
+    auto root = GameObject::Create("root");
+    auto middle = GameObject::Create("middle");
+    middle->transform()->SetParent(root->transform(), false);
+    auto piece = Box("piece", {0, 0, 0});
+    piece->transform()->SetParent(middle->transform(), false);
+    auto hitX = [&] {
+        const RaycastHit2D hit = Physics2D::Raycast({-10, 0}, {1, 0}, Physics2D::Infinity, layer8);
+        return hit ? hit.point.x : -100.0f;
+    };
+    EXPECT_NEAR(hitX(), -0.5f, 1e-5f);
+    EXPECT_NEAR(hitX(), -0.5f, 1e-5f);  // unchanged: the same answer again
+
+    root->transform()->SetPosition({2, 0, 0});
+    EXPECT_NEAR(hitX(), 1.5f, 1e-5f);
+    middle->transform()->SetLocalScale({3, 1, 1});
+    EXPECT_NEAR(hitX(), 0.5f, 1e-5f);
+    piece->transform()->SetLocalPosition({1, 0, 0});
+    EXPECT_NEAR(hitX(), 3.5f, 1e-5f);
+    root->transform()->SetRotation(engine::Quaternion::Euler(0, 0, 90));
+    EXPECT_FLOAT_EQ(hitX(), -100.0f);  // turned off the ray's line
+    piece->transform()->SetParent(nullptr, true);
+    EXPECT_FLOAT_EQ(hitX(), -100.0f);  // the world place stays where it was
+    piece->transform()->SetPosition({0, 0, 0});
+    EXPECT_NEAR(hitX(), -0.5f, 1e-5f);
+    EXPECT_TRUE(Physics2D::OverlapPoint({0.4f, 0.4f}, layer8));
+}
+
 }  // namespace
