@@ -417,6 +417,11 @@ inline constexpr std::array<int, sizeof...(Ps)> kPositions = [] {
     return at;
 }();
 
+// Upvalue 1 of the Lua function of a bound name: a userdata holding the
+// Entry, which reads back cheaper than a light userdata on every call.
+inline Entry* UpvalueEntry(lua_State* L) { return *static_cast<Entry**>(lua_touserdata(L, lua_upvalueindex(1))); }
+void PushEntryUpvalue(lua_State* L, Entry* entry);
+
 // Whether the arguments base.. fit a simple signature exactly: the count, and
 // the kinds of those whose reading does not check them anyway.
 template <typename... Ps, std::size_t... I>
@@ -463,7 +468,7 @@ int Single(lua_State* L, Entry& entry, int base) {
 // walk, indirect call or allocation; anything else goes through Dispatch.
 template <typename F, typename R, typename... Ps>
 int SingleTrampoline(lua_State* L) {
-    auto* entry = static_cast<Entry*>(lua_touserdata(L, lua_upvalueindex(1)));
+    Entry* entry = UpvalueEntry(L);
     int results;
     if constexpr (Params<Ps...>::kSimple) {
         if (entry->single && FitsSimple<Ps...>(L, 1, std::index_sequence_for<Ps...>{})) [[likely]]
