@@ -2,13 +2,16 @@
 // work, in the same run: Lua calling a bound C++ static function against a
 // hand-written lua_CFunction, and C++ calling a Lua function through
 // LuaFunction against lua_rawgeti + lua_pcall. The goal is each within 1.5x
-// of raw; the Ratio benchmarks time both paths interleaved and report
-// "ratio" (bound / raw) and the Lua heap growth per bound call with the
-// collector stopped: the call paths allocate nothing, so only one-off
-// allocations (compiled traces) show, as a tiny fraction of a byte.
+// of raw. The Ratio benchmarks time both paths in the same iterations (in
+// alternating order, each path in a state of its own) and report "ratio"
+// (bound / raw) as the median of several repetitions, and the Lua heap growth
+// per bound call with the collector stopped: the call paths allocate
+// nothing, so only one-off allocations (compiled traces) show, as a tiny
+// fraction of a byte.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 
 #include "runtime/lua/Lua.h"
 
@@ -85,30 +88,45 @@ void BM_LuaToCpp_Bound(benchmark::State& state) {
 }
 BENCHMARK(BM_LuaToCpp_Bound);
 
-void BM_LuaToCpp_Ratio(benchmark::State& state) {
+// Times a raw pass and a bound pass per iteration, in alternating order so
+// neither always runs on the other's warm caches, and reports bound / raw.
+// Each path runs in a state of its own: the two Lua loops then never share
+// compiled traces or hot counters, which otherwise skews one of them.
+template <typename RawPass, typename BoundPass>
+void TimeRatio(benchmark::State& state, lua_State* boundState, std::int64_t callsPerPass, RawPass raw, BoundPass bound) {
     using Clock = std::chrono::steady_clock;
-    LuaToCpp bench;
-    Clock::duration raw{}, bound{};
-    lua_gc(bench.lua.L(), LUA_GCSTOP, 0);
-    const double heapBefore = LuaHeapBytes(bench.lua.L());
+    Clock::duration rawTime{}, boundTime{};
+    lua_gc(boundState, LUA_GCSTOP, 0);
+    const double heapBefore = LuaHeapBytes(boundState);
     std::int64_t boundCalls = 0;
+    bool rawFirst = true;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(bench.Run(bench.raw));
+        rawFirst ? raw() : bound();
         const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(bench.Run(bench.bound));
+        rawFirst ? bound() : raw();
         const auto t2 = Clock::now();
-        raw += t1 - t0;
-        bound += t2 - t1;
-        boundCalls += kCallsPerRun;
+        rawTime += rawFirst ? t1 - t0 : t2 - t1;
+        boundTime += rawFirst ? t2 - t1 : t1 - t0;
+        boundCalls += callsPerPass;
+        rawFirst = !rawFirst;
     }
-    const double heapGrowth = LuaHeapBytes(bench.lua.L()) - heapBefore;
-    lua_gc(bench.lua.L(), LUA_GCRESTART, 0);
-    state.counters["ratio"] = static_cast<double>(bound.count()) / static_cast<double>(raw.count());
-    // The raw loop allocates nothing either, so all growth would be the bound path's.
+    const double heapGrowth = LuaHeapBytes(boundState) - heapBefore;
+    lua_gc(boundState, LUA_GCRESTART, 0);
+    state.counters["ratio"] = static_cast<double>(boundTime.count()) / static_cast<double>(rawTime.count());
+    // The raw path allocates nothing either, so all growth would be the bound path's.
     state.counters["lua_bytes_per_call"] = heapGrowth / static_cast<double>(boundCalls);
+    state.SetItemsProcessed(state.iterations() * callsPerPass * 2);
 }
-BENCHMARK(BM_LuaToCpp_Ratio);
+
+void BM_LuaToCpp_Ratio(benchmark::State& state) {
+    LuaToCpp rawBench, boundBench;
+    TimeRatio(
+        state, boundBench.lua.L(), kCallsPerRun, [&] { benchmark::DoNotOptimize(rawBench.Run(rawBench.raw)); },
+        [&] { benchmark::DoNotOptimize(boundBench.Run(boundBench.bound)); });
+}
+// The median of several runs: one run on a loaded machine says little.
+BENCHMARK(BM_LuaToCpp_Ratio)->Repetitions(7)->ReportAggregatesOnly(true);
 
 void BM_CppToLua_Raw(benchmark::State& state) {
     CppToLua bench;
@@ -125,28 +143,17 @@ void BM_CppToLua_Bound(benchmark::State& state) {
 BENCHMARK(BM_CppToLua_Bound);
 
 void BM_CppToLua_Ratio(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
-    CppToLua bench;
-    Clock::duration raw{}, bound{};
-    lua_gc(bench.lua.L(), LUA_GCSTOP, 0);
-    const double heapBefore = LuaHeapBytes(bench.lua.L());
-    std::int64_t boundCalls = 0;
+    CppToLua rawBench, boundBench;
     double x = 0, y = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        for (int i = 0; i < kCallsPerRun; ++i) benchmark::DoNotOptimize(x = bench.Raw(x, 1));
-        const auto t1 = Clock::now();
-        for (int i = 0; i < kCallsPerRun; ++i) benchmark::DoNotOptimize(y = bench.Bound(y, 1));
-        const auto t2 = Clock::now();
-        raw += t1 - t0;
-        bound += t2 - t1;
-        boundCalls += kCallsPerRun;
-    }
-    const double heapGrowth = LuaHeapBytes(bench.lua.L()) - heapBefore;
-    lua_gc(bench.lua.L(), LUA_GCRESTART, 0);
-    state.counters["ratio"] = static_cast<double>(bound.count()) / static_cast<double>(raw.count());
-    state.counters["lua_bytes_per_call"] = heapGrowth / static_cast<double>(boundCalls);
+    TimeRatio(
+        state, boundBench.lua.L(), kCallsPerRun,
+        [&] {
+            for (int i = 0; i < kCallsPerRun; ++i) benchmark::DoNotOptimize(x = rawBench.Raw(x, 1));
+        },
+        [&] {
+            for (int i = 0; i < kCallsPerRun; ++i) benchmark::DoNotOptimize(y = boundBench.Bound(y, 1));
+        });
 }
-BENCHMARK(BM_CppToLua_Ratio);
+BENCHMARK(BM_CppToLua_Ratio)->Repetitions(7)->ReportAggregatesOnly(true);
 
 }  // namespace

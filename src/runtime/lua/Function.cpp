@@ -140,17 +140,21 @@ int DispatchProperty(lua_State* L, PropertyEntry& property, bool set, int object
 }
 
 int EntryTrampoline(lua_State* L) {
-    auto* entry = static_cast<Entry*>(lua_touserdata(L, lua_upvalueindex(1)));
+    Entry* entry = UpvalueEntry(L);
     const int results = entry->single ? entry->single(L, *entry, 1) : Dispatch(L, *entry, 1);
     if (results < 0) return lua_error(L);
     return results;
+}
+
+void PushEntryUpvalue(lua_State* L, Entry* entry) {
+    *static_cast<Entry**>(lua_newuserdata(L, sizeof(Entry*))) = entry;
 }
 
 void PushEntry(lua_State* L, Entry* entry) {
     lua_CFunction trampoline = &EntryTrampoline;
     if (entry->overloads.size() == 1 && entry->overloads.front().trampoline)
         trampoline = entry->overloads.front().trampoline;
-    lua_pushlightuserdata(L, entry);
+    PushEntryUpvalue(L, entry);
     lua_pushcclosure(L, trampoline, 1);
 }
 
@@ -189,7 +193,7 @@ void PushNativeCallable(lua_State* L, Overload overload, const void* tag, const 
     native->tag = tag;
     lua_rawgeti(L, LUA_REGISTRYINDEX, data->nativeMetaRef);
     lua_setmetatable(L, -2);
-    lua_pushlightuserdata(L, &native->entry);
+    PushEntryUpvalue(L, &native->entry);
     lua_insert(L, -2);
     lua_pushcclosure(L, &EntryTrampoline, 2);
 }

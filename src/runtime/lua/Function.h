@@ -417,44 +417,69 @@ inline constexpr std::array<int, sizeof...(Ps)> kPositions = [] {
     return at;
 }();
 
+// Upvalue 1 of the Lua function of a bound name: a userdata holding the
+// Entry, which reads back cheaper than a light userdata on every call.
+inline Entry* UpvalueEntry(lua_State* L) { return *static_cast<Entry**>(lua_touserdata(L, lua_upvalueindex(1))); }
+void PushEntryUpvalue(lua_State* L, Entry* entry);
+
+// Whether the arguments base.. fit a simple signature exactly: the count, and
+// the kinds of those whose reading does not check them anyway.
+template <typename... Ps, std::size_t... I>
+[[gnu::always_inline]] inline bool FitsSimple(lua_State* L, int base, std::index_sequence<I...>) {
+    return lua_gettop(L) - base + 1 == Params<Ps...>::LuaCount() &&
+           ((Param<Ps>::checksOnGet || Param<Ps>::Match(L, base + kPositions<Ps...>[I]) != kNoMatch) && ...);
+}
+
+// Converts, calls and pushes the result for arguments that fit; a failed
+// conversion or a C++ exception leaves the error message instead (-1).
 template <typename F, typename R, typename... Ps, std::size_t... I>
-[[gnu::always_inline]] inline int SingleCall(lua_State* L, Entry& entry, int base, std::index_sequence<I...>) {
-    using P = Params<Ps...>;
-    if constexpr (!P::kSimple) {
-        return Dispatch(L, entry, base);
-    } else {
-        if (lua_gettop(L) - base + 1 != P::LuaCount() ||
-            !((Param<Ps>::checksOnGet || Param<Ps>::Match(L, base + kPositions<Ps...>[I]) != kNoMatch) && ...))
-            return Dispatch(L, entry, base);  // builds the error message
-        ActiveThread active(*entry.core, L);
-        try {
-            F& f = static_cast<Callable<F>&>(*entry.overloads.front().callable).f;
-            std::tuple<typename Param<Ps>::Holder...> holders{FetchAt<Ps>(L, base + kPositions<Ps...>[I], 0)...};
-            if constexpr (std::is_void_v<R>) {
-                std::invoke(f, Param<Ps>::Pass(std::get<I>(holders))...);
-                return 0;
-            } else {
-                return PushResult<R>(L, std::invoke(f, Param<Ps>::Pass(std::get<I>(holders))...));
-            }
-        } catch (...) {
-            return FailWithCurrentException(L, entry, base);
+[[gnu::always_inline]] inline int SimpleCall(lua_State* L, Entry& entry, int base, std::index_sequence<I...>) {
+    Core& core = *entry.core;
+    lua_State* const saved = core.SwapActive(L);
+    int results;
+    try {
+        F& f = static_cast<Callable<F>&>(*entry.overloads.front().callable).f;
+        std::tuple<typename Param<Ps>::Holder...> holders{FetchAt<Ps>(L, base + kPositions<Ps...>[I], 0)...};
+        if constexpr (std::is_void_v<R>) {
+            std::invoke(f, Param<Ps>::Pass(std::get<I>(holders))...);
+            results = 0;
+        } else {
+            results = PushResult<R>(L, std::invoke(f, Param<Ps>::Pass(std::get<I>(holders))...));
         }
+    } catch (...) {
+        results = FailWithCurrentException(L, entry, base);
     }
+    core.SwapActive(saved);
+    return results;
 }
 
 template <typename F, typename R, typename... Ps>
 int Single(lua_State* L, Entry& entry, int base) {
-    return SingleCall<F, R, Ps...>(L, entry, base, std::index_sequence_for<Ps...>{});
+    if constexpr (Params<Ps...>::kSimple) {
+        if (FitsSimple<Ps...>(L, base, std::index_sequence_for<Ps...>{})) [[likely]]
+            return SimpleCall<F, R, Ps...>(L, entry, base, std::index_sequence_for<Ps...>{});
+    }
+    return Dispatch(L, entry, base);  // optional or callback parameters, or the error message
 }
 
-// The Lua function of a name registered with this overload first: the call
-// runs inline while it stays the only overload.
+// The Lua function of a name registered with this overload first: while it
+// stays the only overload, a simple signature (plain parameters, no optional
+// tail, no callbacks) whose arguments fit runs inline here, with no table
+// walk, indirect call or allocation; anything else goes through Dispatch.
 template <typename F, typename R, typename... Ps>
 int SingleTrampoline(lua_State* L) {
-    auto* entry = static_cast<Entry*>(lua_touserdata(L, lua_upvalueindex(1)));
-    const int results = entry->single ? SingleCall<F, R, Ps...>(L, *entry, 1, std::index_sequence_for<Ps...>{})
-                                      : Dispatch(L, *entry, 1);
-    if (results < 0) return lua_error(L);
+    Entry* entry = UpvalueEntry(L);
+    int results;
+    if constexpr (Params<Ps...>::kSimple) {
+        if (entry->single && FitsSimple<Ps...>(L, 1, std::index_sequence_for<Ps...>{})) [[likely]]
+            results = SimpleCall<F, R, Ps...>(L, *entry, 1, std::index_sequence_for<Ps...>{});
+        else
+            results = Dispatch(L, *entry, 1);
+    } else {
+        results = entry->single ? Single<F, R, Ps...>(L, *entry, 1) : Dispatch(L, *entry, 1);
+    }
+    if (results < 0) [[unlikely]]
+        return lua_error(L);  // every C++ object of the call is gone by now
     return results;
 }
 

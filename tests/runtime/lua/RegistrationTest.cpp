@@ -261,4 +261,43 @@ TEST_F(Registration, UnregisteredTypesAreAClearError) {
     EXPECT_THROW(lua.Module("Test").Class<Badge>("Other"), std::logic_error);  // already known as Badge
 }
 
+// Plain signatures with one overload take the short call path; it must keep
+// the checks, the error names and the calling thread of the full one.
+TEST_F(Registration, SingleOverloadCallsKeepChecksErrorsAndTheCallingThread) {
+    lua::LuaFunction held;
+    auto module = lua.Module("Test.Fast");
+    module.Function("Hold", [&held](lua::LuaFunction f) { held = std::move(f); });
+    module.Function("Relay", [&held](int x) { return held.Call<int>(x).value_or(0); });
+    module.Function("Fail", [](int x) -> int { throw std::runtime_error("fail " + std::to_string(x)); });
+    module.Function("Late", [](double) { return std::string("number"); });
+    Run("Test.Fast.Hold(function(x) if coroutine.running() then return x end return -x end) "
+        "early = Test.Fast.Late");
+
+    // Calls the bound function makes back into Lua run on the coroutine that called it, and the
+    // main thread is current again after it returns or fails.
+    EXPECT_EQ(Eval<int>("local co = coroutine.wrap(function() "
+                        "  local r = Test.Fast.Relay(2) "
+                        "  pcall(Test.Fast.Fail, 1) "
+                        "  coroutine.yield(r + Test.Fast.Relay(3)) "
+                        "end) return co()"),
+              5);
+    EXPECT_EQ(Eval<int>("return Test.Fast.Relay(4)"), -4);
+    EXPECT_EQ(Eval<int>("pcall(Test.Fast.Fail, 1) return Test.Fast.Relay(4)"), -4);
+
+    struct Case {
+        const char* code;
+        const char* fragment;
+    } cases[] = {
+        {"Test.Fast.Relay(2^40)", "bad argument #1 to 'Test.Fast.Relay' (number 1099511627776 does not fit int)"},
+        {"Test.Fast.Relay({})", "bad argument #1 to 'Test.Fast.Relay' (number expected, got table)"},
+        {"Test.Fast.Relay()", "wrong arguments to 'Test.Fast.Relay': it takes (number), got ()"},
+        {"Test.Fast.Fail(7)", "Test.Fast.Fail: fail 7"},
+    };
+    for (const auto& c : cases) EXPECT_NE(ErrorOf(c.code).find(c.fragment), std::string::npos) << c.code << " -> " << ErrorOf(c.code);
+
+    // A function fetched while it had one overload answers the ones added later.
+    module.Function("Late", [](const std::string&) { return std::string("string"); });
+    EXPECT_EQ(Eval<std::string>("return early(1) .. ' ' .. early('x')"), "number string");
+}
+
 }  // namespace
