@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -53,10 +54,15 @@ std::vector<std::uint8_t> ReadEntry(zip_t* archive, zip_int64_t index, const std
         throw BundleError(fmt::format("entry \"{}\" is encrypted", entryName));
     zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
     if (!file) throw BundleError(fmt::format("entry \"{}\" cannot be read: {}", entryName, zip_strerror(archive)));
+    // Read straight into the result, sized by the header; the loop goes on to
+    // the end of the entry, where libzip checks the CRC.
     std::vector<std::uint8_t> bytes;
-    std::array<std::uint8_t, 64 * 1024> buffer;
+    std::size_t used = 0;
+    // One byte more than the header says, so the read that meets the end needs no growth.
+    bytes.resize((stat.valid & ZIP_STAT_SIZE) ? static_cast<std::size_t>(stat.size) + 1 : 0);
     for (;;) {
-        zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
+        if (used == bytes.size()) bytes.resize(std::max<std::size_t>(bytes.size() * 2, used + 4096));
+        zip_int64_t n = zip_fread(file, bytes.data() + used, bytes.size() - used);
         if (n == 0) break;
         if (n < 0) {
             // A CRC mismatch shows here, when the end of the entry is reached.
@@ -64,8 +70,9 @@ std::vector<std::uint8_t> ReadEntry(zip_t* archive, zip_int64_t index, const std
             zip_fclose(file);
             throw BundleError(fmt::format("entry \"{}\" is damaged: {}", entryName, cause));
         }
-        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + n);
+        used += static_cast<std::size_t>(n);
     }
+    bytes.resize(used);
     int closed = zip_fclose(file);
     if (closed != 0) {
         zip_error_t error;
@@ -83,10 +90,14 @@ std::vector<std::uint8_t> ReadEntry(zip_t* archive, zip_int64_t index, const std
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot open the file");
+    // Sized by the file's length up front; a file that grows meanwhile is read to its end all the same.
+    struct stat info {};
     std::vector<std::uint8_t> bytes;
-    std::array<std::uint8_t, 64 * 1024> buffer;
+    if (::fstat(fd, &info) == 0 && info.st_size > 0) bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t used = 0;
     for (;;) {
-        ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (used == bytes.size()) bytes.resize(used + 64 * 1024);
+        ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -94,9 +105,10 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
             ::close(fd);
             throw std::system_error(cause, std::generic_category(), "cannot read the file");
         }
-        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + n);
+        used += static_cast<std::size_t>(n);
     }
     ::close(fd);
+    bytes.resize(used);
     return bytes;
 }
 
