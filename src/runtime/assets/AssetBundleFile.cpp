@@ -149,13 +149,20 @@ std::optional<AssetType> AssetTypeForFile(std::string_view fileName) {
     return std::nullopt;
 }
 
-std::string AssetShortName(std::string_view assetName) {
+namespace {
+
+// The short-name part of a name: no folders, no last extension (case kept).
+std::string_view ShortPart(std::string_view assetName) {
     auto slash = assetName.find_last_of('/');
     std::string_view file = slash == std::string_view::npos ? assetName : assetName.substr(slash + 1);
     auto dot = file.find_last_of('.');
     if (dot != std::string_view::npos && dot > 0) file = file.substr(0, dot);
-    return Lower(file);
+    return file;
 }
+
+}  // namespace
+
+std::string AssetShortName(std::string_view assetName) { return Lower(ShortPart(assetName)); }
 
 // --- opening -------------------------------------------------------------------------
 
@@ -281,7 +288,7 @@ std::shared_ptr<AssetBundle> AssetBundle::Open(std::vector<std::uint8_t> bytes, 
             entry.zipIndex = static_cast<std::uint64_t>(zipIndex);
             std::size_t position = bundle->entries_.size();
             bundle->byFullName_.emplace(entry.lowerName, position);
-            bundle->byShortName_.emplace(AssetShortName(entry.lowerName), position);
+            bundle->byShortName_.emplace(std::string(ShortPart(entry.lowerName)), position);
             bundle->entries_.push_back(std::move(entry));
         }
         bundle->unread_ = bundle->entries_.size();
@@ -376,7 +383,7 @@ std::optional<BundleAsset> AssetBundle::LoadAsset(std::string_view assetName, As
         if (auto it = byFullName_.find(lower); it != byFullName_.end() && entries_[it->second].asset.type == type)
             found = &entries_[it->second];
         for (std::size_t i = 0; !found && i < entries_.size(); ++i)
-            if (entries_[i].asset.type == type && AssetShortName(entries_[i].lowerName) == lower)
+            if (entries_[i].asset.type == type && ShortPart(entries_[i].lowerName) == lower)
                 found = &entries_[i];
         if (found) asset = Read(*found, failures);
     }
@@ -458,10 +465,10 @@ void AssetBundleBuilder::AddAsset(std::string assetName, AssetType type, std::ve
     std::string lower = Lower(assetName);
     if (lower == AssetBundle::IndexEntryName)
         throw std::invalid_argument(fmt::format("bundle {}: \"{}\" is reserved for the index", bundleName_, assetName));
-    for (const auto& pending : assets_)
-        if (Lower(pending.name) == lower)
-            throw std::invalid_argument(fmt::format("bundle {}: asset \"{}\" is added twice (as \"{}\" before)",
-                                                    bundleName_, assetName, pending.name));
+    if (auto it = byLowerName_.find(lower); it != byLowerName_.end())
+        throw std::invalid_argument(fmt::format("bundle {}: asset \"{}\" is added twice (as \"{}\" before)",
+                                                bundleName_, assetName, assets_[it->second].name));
+    byLowerName_.emplace(std::move(lower), assets_.size());
     assets_.push_back({std::move(assetName), type, std::move(bytes)});
 }
 

@@ -187,6 +187,7 @@ private:
     std::string bundleName_;
     std::string mainAsset_;
     std::vector<Pending> assets_;
+    std::unordered_map<std::string, std::size_t> byLowerName_;  // lower-cased name -> asset
 };
 
 }  // namespace engine
