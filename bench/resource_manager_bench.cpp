@@ -119,6 +119,17 @@ std::size_t ThroughManagerSync(const BenchModule& module) {
     return bytes;
 }
 
+// The bundle file alone, without the manager: opened, every asset loaded by its short name.
+std::size_t ThroughBundle(const BenchModule& module) {
+    auto bundle = engine::AssetBundle::LoadFromFile(module.file());
+    if (!bundle) std::abort();
+    std::size_t bytes = 0;
+    for (int i = 0; i < kAssets; ++i)
+        if (auto asset = bundle->LoadAsset(ShortName(i))) bytes += asset->bytes->size();
+    bundle->Unload(true);
+    return bytes;
+}
+
 // The same entries read straight from the zip.
 std::size_t Direct(const BenchModule& module) {
     int error = 0;
@@ -173,5 +184,9 @@ BENCHMARK(BM_ResourceManagerVersusLibzip)->Unit(benchmark::kMillisecond)->MinTim
 // LoadAssetSync on the bundle held open.
 void BM_ResourceManagerSyncVersusLibzip(benchmark::State& state) { ManagerVersusLibzip<ThroughManagerSync>(state); }
 BENCHMARK(BM_ResourceManagerSyncVersusLibzip)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// AssetBundle::LoadFromFile and LoadAsset alone: the share of the file format in the roads above.
+void BM_AssetBundleVersusLibzip(benchmark::State& state) { ManagerVersusLibzip<ThroughBundle>(state); }
+BENCHMARK(BM_AssetBundleVersusLibzip)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -44,14 +45,6 @@ std::string ZipErrorText(zip_error_t* error) {
     return text ? text : "unknown zip error";
 }
 
-// Owns an archive opened for reading and discards it at scope end.
-struct ReadArchive {
-    zip_t* archive = nullptr;
-    ~ReadArchive() {
-        if (archive) zip_discard(archive);
-    }
-};
-
 std::vector<std::uint8_t> ReadEntry(zip_t* archive, zip_int64_t index, const std::string& entryName) {
     zip_stat_t stat;
     zip_stat_init(&stat);
@@ -61,10 +54,15 @@ std::vector<std::uint8_t> ReadEntry(zip_t* archive, zip_int64_t index, const std
         throw BundleError(fmt::format("entry \"{}\" is encrypted", entryName));
     zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
     if (!file) throw BundleError(fmt::format("entry \"{}\" cannot be read: {}", entryName, zip_strerror(archive)));
+    // Read straight into the result, sized by the header; the loop goes on to
+    // the end of the entry, where libzip checks the CRC.
     std::vector<std::uint8_t> bytes;
-    std::array<std::uint8_t, 64 * 1024> buffer;
+    std::size_t used = 0;
+    // One byte more than the header says, so the read that meets the end needs no growth.
+    bytes.resize((stat.valid & ZIP_STAT_SIZE) ? static_cast<std::size_t>(stat.size) + 1 : 0);
     for (;;) {
-        zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
+        if (used == bytes.size()) bytes.resize(std::max<std::size_t>(bytes.size() * 2, used + 4096));
+        zip_int64_t n = zip_fread(file, bytes.data() + used, bytes.size() - used);
         if (n == 0) break;
         if (n < 0) {
             // A CRC mismatch shows here, when the end of the entry is reached.
@@ -72,8 +70,9 @@ std::vector<std::uint8_t> ReadEntry(zip_t* archive, zip_int64_t index, const std
             zip_fclose(file);
             throw BundleError(fmt::format("entry \"{}\" is damaged: {}", entryName, cause));
         }
-        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + n);
+        used += static_cast<std::size_t>(n);
     }
+    bytes.resize(used);
     int closed = zip_fclose(file);
     if (closed != 0) {
         zip_error_t error;
@@ -91,10 +90,14 @@ std::vector<std::uint8_t> ReadEntry(zip_t* archive, zip_int64_t index, const std
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot open the file");
+    // Sized by the file's length up front; a file that grows meanwhile is read to its end all the same.
+    struct stat info {};
     std::vector<std::uint8_t> bytes;
-    std::array<std::uint8_t, 64 * 1024> buffer;
+    if (::fstat(fd, &info) == 0 && info.st_size > 0) bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t used = 0;
     for (;;) {
-        ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (used == bytes.size()) bytes.resize(used + 64 * 1024);
+        ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -102,9 +105,10 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
             ::close(fd);
             throw std::system_error(cause, std::generic_category(), "cannot read the file");
         }
-        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + n);
+        used += static_cast<std::size_t>(n);
     }
     ::close(fd);
+    bytes.resize(used);
     return bytes;
 }
 
@@ -145,13 +149,20 @@ std::optional<AssetType> AssetTypeForFile(std::string_view fileName) {
     return std::nullopt;
 }
 
-std::string AssetShortName(std::string_view assetName) {
+namespace {
+
+// The short-name part of a name: no folders, no last extension (case kept).
+std::string_view ShortPart(std::string_view assetName) {
     auto slash = assetName.find_last_of('/');
     std::string_view file = slash == std::string_view::npos ? assetName : assetName.substr(slash + 1);
     auto dot = file.find_last_of('.');
     if (dot != std::string_view::npos && dot > 0) file = file.substr(0, dot);
-    return Lower(file);
+    return file;
 }
+
+}  // namespace
+
+std::string AssetShortName(std::string_view assetName) { return Lower(ShortPart(assetName)); }
 
 // --- opening -------------------------------------------------------------------------
 
@@ -163,11 +174,11 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path) 
         LogOpenFailure(path, error.what());
         return nullptr;
     }
-    return Open(bytes, path);
+    return Open(std::move(bytes), path);
 }
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<std::uint8_t> bytes, std::string description) {
-    return Open(bytes, description);
+    return Open(std::move(bytes), description);
 }
 
 std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const std::string& path) {
@@ -188,30 +199,38 @@ std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const s
     return request;
 }
 
-std::shared_ptr<AssetBundle> AssetBundle::Open(const std::vector<std::uint8_t>& bytes, const std::string& source) {
+std::shared_ptr<AssetBundle> AssetBundle::Open(std::vector<std::uint8_t> bytes, const std::string& source) {
     try {
         if (bytes.empty()) throw BundleError("the file is empty");
+        // The bundle owns the bytes before libzip sees them: the handle reads
+        // from that buffer for as long as entries are left to read.
+        std::shared_ptr<AssetBundle> bundle(new AssetBundle());
+        bundle->source_ = source;
+        bundle->archiveBytes_ = std::move(bytes);
         zip_error_t error;
         zip_error_init(&error);
-        zip_source_t* zipSource = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+        zip_source_t* zipSource =
+            zip_source_buffer_create(bundle->archiveBytes_.data(), bundle->archiveBytes_.size(), 0, &error);
         if (!zipSource) {
             std::string cause = ZipErrorText(&error);
             zip_error_fini(&error);
             throw BundleError(cause);
         }
-        ReadArchive archive;
-        archive.archive = zip_open_from_source(zipSource, ZIP_RDONLY | ZIP_CHECKCONS, &error);
-        if (!archive.archive) {
+        // No ZIP_CHECKCONS: it walks every local header at open; the entry's own
+        // read checks its data (and CRC) instead, when it is needed.
+        bundle->archive_ = zip_open_from_source(zipSource, ZIP_RDONLY, &error);
+        if (!bundle->archive_) {
             std::string cause = ZipErrorText(&error);
             zip_error_fini(&error);
             zip_source_free(zipSource);
             throw BundleError("not a readable zip archive: " + cause);
         }
         zip_error_fini(&error);
+        zip_t* archive = bundle->archive_;
 
-        zip_int64_t indexEntry = zip_name_locate(archive.archive, std::string(IndexEntryName).c_str(), 0);
+        zip_int64_t indexEntry = zip_name_locate(archive, std::string(IndexEntryName).c_str(), 0);
         if (indexEntry < 0) throw BundleError(fmt::format("\"{}\" is missing", IndexEntryName));
-        auto indexBytes = ReadEntry(archive.archive, indexEntry, std::string(IndexEntryName));
+        auto indexBytes = ReadEntry(archive, indexEntry, std::string(IndexEntryName));
 
         nlohmann::json index;
         try {
@@ -230,11 +249,11 @@ std::shared_ptr<AssetBundle> AssetBundle::Open(const std::vector<std::uint8_t>& 
         require(!index.contains("mainAsset") || index["mainAsset"].is_string(), "\"mainAsset\" is not a string");
         require(index.contains("assets") && index["assets"].is_array(), "\"assets\" is missing");
 
-        std::shared_ptr<AssetBundle> bundle(new AssetBundle());
         bundle->name_ = index["name"].get<std::string>();
         bundle->mainAsset_ = index.value("mainAsset", std::string());
-        bundle->source_ = source;
-        for (const auto& item : index["assets"]) {
+        const auto& assets = index["assets"];
+        bundle->entries_.reserve(assets.size());
+        for (const auto& item : assets) {
             require(item.is_object() && item.contains("name") && item["name"].is_string() &&
                         !item["name"].get_ref<const std::string&>().empty(),
                     "an asset without a name");
@@ -249,18 +268,31 @@ std::shared_ptr<AssetBundle> AssetBundle::Open(const std::vector<std::uint8_t>& 
             require(!bundle->byFullName_.contains(entry.lowerName),
                     fmt::format("asset \"{}\" is listed twice", assetName));
 
-            zip_int64_t zipIndex = zip_name_locate(archive.archive, assetName.c_str(), 0);
+            zip_int64_t zipIndex = zip_name_locate(archive, assetName.c_str(), 0);
             if (zipIndex < 0) throw BundleError(fmt::format("entry \"{}\" listed in the index is missing", assetName));
-            auto content = ReadEntry(archive.archive, zipIndex, assetName);
+            // What the directory says about the entry is checked now, cheaply:
+            // an entry that no read could ever open keeps the bundle closed.
+            zip_stat_t stat;
+            zip_stat_init(&stat);
+            if (zip_stat_index(archive, static_cast<zip_uint64_t>(zipIndex), 0, &stat) != 0)
+                throw BundleError(fmt::format("entry \"{}\" cannot be read: {}", assetName, zip_strerror(archive)));
+            if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
+                throw BundleError(fmt::format("entry \"{}\" is encrypted", assetName));
+            if ((stat.valid & ZIP_STAT_COMP_METHOD) &&
+                !zip_compression_method_supported(static_cast<zip_int32_t>(stat.comp_method), 0))
+                throw BundleError(
+                    fmt::format("entry \"{}\" uses the unsupported compression method {}", assetName, stat.comp_method));
 
             entry.asset.name = std::move(assetName);
             entry.asset.type = *type;
-            entry.asset.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(content));
+            entry.zipIndex = static_cast<std::uint64_t>(zipIndex);
             std::size_t position = bundle->entries_.size();
             bundle->byFullName_.emplace(entry.lowerName, position);
-            bundle->byShortName_.emplace(AssetShortName(entry.lowerName), position);
+            bundle->byShortName_.emplace(std::string(ShortPart(entry.lowerName)), position);
             bundle->entries_.push_back(std::move(entry));
         }
+        bundle->unread_ = bundle->entries_.size();
+        if (bundle->unread_ == 0) bundle->CloseArchive();
         return bundle;
     } catch (const std::exception& error) {
         LogOpenFailure(source, error.what());
@@ -268,15 +300,52 @@ std::shared_ptr<AssetBundle> AssetBundle::Open(const std::vector<std::uint8_t>& 
     }
 }
 
+AssetBundle::~AssetBundle() { CloseArchive(); }
+
+void AssetBundle::CloseArchive() const {
+    if (archive_) zip_discard(archive_);  // also frees the buffer source
+    archive_ = nullptr;
+    archiveBytes_.clear();
+    archiveBytes_.shrink_to_fit();
+}
+
 // --- lookups ---------------------------------------------------------------------------
 
-const AssetBundle::Entry* AssetBundle::Find(std::string_view assetName) const {
+AssetBundle::Entry* AssetBundle::Find(std::string_view assetName) const {
     if (unloaded_) return nullptr;
     std::string lower = Lower(assetName);
     if (auto it = byFullName_.find(lower); it != byFullName_.end()) return &entries_[it->second];
     if (auto it = byShortName_.find(lower); it != byShortName_.end()) return &entries_[it->second];
     return nullptr;
 }
+
+std::optional<BundleAsset> AssetBundle::Read(Entry& entry, std::vector<std::string>& failures) const {
+    if (entry.asset.bytes) return entry.asset;
+    if (entry.failure.empty()) {
+        try {
+            if (!archive_) throw BundleError(fmt::format("entry \"{}\" cannot be read: the archive is closed",
+                                                         entry.asset.name));
+            auto content = ReadEntry(archive_, static_cast<zip_int64_t>(entry.zipIndex), entry.asset.name);
+            entry.asset.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(content));
+        } catch (const std::exception& error) {
+            entry.failure = error.what();
+        }
+        // Read or failed, the entry is settled; the archive goes with the last one.
+        if (unread_ > 0 && --unread_ == 0) CloseArchive();
+        if (entry.asset.bytes) return entry.asset;
+    }
+    failures.push_back(fmt::format("[ERROR] asset bundle {} ({}): {}", name_, source_, entry.failure));
+    return std::nullopt;
+}
+
+namespace {
+
+// Logs outside the bundle's lock, so that a log sink may use the bundle.
+void LogReadFailures(const std::vector<std::string>& failures) {
+    for (const auto& failure : failures) Debug::LogError(failure);
+}
+
+}  // namespace
 
 std::vector<std::string> AssetBundle::GetAllAssetNames() const {
     std::lock_guard lock(mutex_);
@@ -292,38 +361,60 @@ bool AssetBundle::Contains(std::string_view assetName) const {
 }
 
 std::optional<BundleAsset> AssetBundle::LoadAsset(std::string_view assetName) const {
-    std::lock_guard lock(mutex_);
-    const Entry* entry = Find(assetName);
-    if (!entry) return std::nullopt;
-    return entry->asset;
+    std::vector<std::string> failures;
+    std::optional<BundleAsset> asset;
+    {
+        std::lock_guard lock(mutex_);
+        if (Entry* entry = Find(assetName)) asset = Read(*entry, failures);
+    }
+    LogReadFailures(failures);
+    return asset;
 }
 
 std::optional<BundleAsset> AssetBundle::LoadAsset(std::string_view assetName, AssetType type) const {
-    std::lock_guard lock(mutex_);
-    if (unloaded_) return std::nullopt;
-    // The full name first, then the short names in index order, keeping only the asked type.
-    std::string lower = Lower(assetName);
-    if (auto it = byFullName_.find(lower); it != byFullName_.end() && entries_[it->second].asset.type == type)
-        return entries_[it->second].asset;
-    for (const auto& entry : entries_)
-        if (entry.asset.type == type && AssetShortName(entry.lowerName) == lower) return entry.asset;
-    return std::nullopt;
+    std::vector<std::string> failures;
+    std::optional<BundleAsset> asset;
+    {
+        std::lock_guard lock(mutex_);
+        if (unloaded_) return std::nullopt;
+        // The full name first, then the short names in index order, keeping only the asked type.
+        std::string lower = Lower(assetName);
+        Entry* found = nullptr;
+        if (auto it = byFullName_.find(lower); it != byFullName_.end() && entries_[it->second].asset.type == type)
+            found = &entries_[it->second];
+        for (std::size_t i = 0; !found && i < entries_.size(); ++i)
+            if (entries_[i].asset.type == type && ShortPart(entries_[i].lowerName) == lower)
+                found = &entries_[i];
+        if (found) asset = Read(*found, failures);
+    }
+    LogReadFailures(failures);
+    return asset;
 }
 
 std::vector<BundleAsset> AssetBundle::LoadAllAssets() const {
-    std::lock_guard lock(mutex_);
+    std::vector<std::string> failures;
     std::vector<BundleAsset> assets;
-    if (unloaded_) return assets;
-    for (const auto& entry : entries_) assets.push_back(entry.asset);
+    {
+        std::lock_guard lock(mutex_);
+        if (unloaded_) return assets;
+        for (auto& entry : entries_)
+            if (auto asset = Read(entry, failures)) assets.push_back(std::move(*asset));
+    }
+    LogReadFailures(failures);
     return assets;
 }
 
 std::vector<BundleAsset> AssetBundle::LoadAllAssets(AssetType type) const {
-    std::lock_guard lock(mutex_);
+    std::vector<std::string> failures;
     std::vector<BundleAsset> assets;
-    if (unloaded_) return assets;
-    for (const auto& entry : entries_)
-        if (entry.asset.type == type) assets.push_back(entry.asset);
+    {
+        std::lock_guard lock(mutex_);
+        if (unloaded_) return assets;
+        for (auto& entry : entries_)
+            if (entry.asset.type == type)
+                if (auto asset = Read(entry, failures)) assets.push_back(std::move(*asset));
+    }
+    LogReadFailures(failures);
     return assets;
 }
 
@@ -335,6 +426,8 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
         entries_.clear();
         byFullName_.clear();
         byShortName_.clear();
+        unread_ = 0;
+        CloseArchive();
     }
     onUnload.Invoke(unloadAllLoadedObjects);
 }
@@ -372,10 +465,10 @@ void AssetBundleBuilder::AddAsset(std::string assetName, AssetType type, std::ve
     std::string lower = Lower(assetName);
     if (lower == AssetBundle::IndexEntryName)
         throw std::invalid_argument(fmt::format("bundle {}: \"{}\" is reserved for the index", bundleName_, assetName));
-    for (const auto& pending : assets_)
-        if (Lower(pending.name) == lower)
-            throw std::invalid_argument(fmt::format("bundle {}: asset \"{}\" is added twice (as \"{}\" before)",
-                                                    bundleName_, assetName, pending.name));
+    if (auto it = byLowerName_.find(lower); it != byLowerName_.end())
+        throw std::invalid_argument(fmt::format("bundle {}: asset \"{}\" is added twice (as \"{}\" before)",
+                                                bundleName_, assetName, assets_[it->second].name));
+    byLowerName_.emplace(std::move(lower), assets_.size());
     assets_.push_back({std::move(assetName), type, std::move(bytes)});
 }
 

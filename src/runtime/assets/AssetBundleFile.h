@@ -1,10 +1,14 @@
 #pragma once
 // Asset bundles: a zip archive whose "bundle.json" entry indexes typed, named
-// assets and names the bundle's main asset. Opening checks the whole archive
-// (every listed entry present, every CRC right), so a bundle is either fully
-// readable or not opened at all. Assets come out as typed bytes; turning them
-// into pictures, scenes or prefabs is the loader's job. AssetBundleBuilder
-// writes the same format reproducibly (used by the content packer and tests).
+// assets and names the bundle's main asset. Opening checks the archive's
+// directory and the index (every listed entry present, readable by method and
+// not encrypted), so a bundle with a damaged directory or index does not open.
+// Entry data is read on demand: an asset is decompressed and its CRC checked
+// the first time it is loaded, and kept from then on; a damaged entry fails
+// that load (and every later one) with an error naming bundle and entry.
+// Assets come out as typed bytes; turning them into pictures, scenes or
+// prefabs is the loader's job. AssetBundleBuilder writes the same format
+// reproducibly (used by the content packer and tests).
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -17,6 +21,8 @@
 #include <vector>
 
 #include "runtime/engine/Delegate.h"
+
+struct zip;  // libzip's archive handle
 
 namespace engine {
 
@@ -54,11 +60,16 @@ class AssetBundleCreateRequest;
 
 class AssetBundle {
 public:
+    ~AssetBundle();
+    AssetBundle(const AssetBundle&) = delete;
+    AssetBundle& operator=(const AssetBundle&) = delete;
+
     static constexpr std::string_view IndexEntryName = "bundle.json";
     static constexpr int FormatVersion = 1;
 
     // Each answers null, after logging an error that names the file (or the
-    // description), when the bundle is damaged in any way.
+    // description), when the archive's directory or the index is damaged.
+    // Damage inside an entry's data shows when that entry is loaded.
     [[nodiscard]] static std::shared_ptr<AssetBundle> LoadFromFile(const std::string& path);
     [[nodiscard]] static std::shared_ptr<AssetBundle> LoadFromMemory(std::vector<std::uint8_t> bytes,
                                                                      std::string description = "bundle in memory");
@@ -74,34 +85,50 @@ public:
     [[nodiscard]] std::vector<std::string> GetAllAssetNames() const;
     // Lookups take the full name or the short name, case-insensitively; a full
     // name wins over a short name, and among short names the first in the index.
+    // Contains answers from the index alone; it does not read the entry.
     [[nodiscard]] bool Contains(std::string_view assetName) const;
+    // A load of an entry whose data is damaged answers nothing and logs one error.
     [[nodiscard]] std::optional<BundleAsset> LoadAsset(std::string_view assetName) const;
     // Only an asset of that type answers.
     [[nodiscard]] std::optional<BundleAsset> LoadAsset(std::string_view assetName, AssetType type) const;
+    // Damaged entries are left out, each with one logged error.
     [[nodiscard]] std::vector<BundleAsset> LoadAllAssets() const;
     [[nodiscard]] std::vector<BundleAsset> LoadAllAssets(AssetType type) const;
 
-    // Releases the bundle's bytes; later loads answer nothing. The flag tells the
-    // handlers of onUnload whether objects made from the bundle go too.
+    // Releases the bundle's bytes and its archive; later loads answer nothing. The
+    // flag tells the handlers of onUnload whether objects made from the bundle go too.
     void Unload(bool unloadAllLoadedObjects);
     [[nodiscard]] bool isUnloaded() const;
     Event<void(bool)> onUnload;
 
 private:
     struct Entry {
-        BundleAsset asset;
+        BundleAsset asset;  // bytes stay null until the entry is read
         std::string lowerName;
+        std::uint64_t zipIndex = 0;
+        std::string failure;  // why the entry's data cannot be read; empty while unknown or fine
     };
 
     AssetBundle() = default;
-    static std::shared_ptr<AssetBundle> Open(const std::vector<std::uint8_t>& bytes, const std::string& source);
-    const Entry* Find(std::string_view assetName) const;
+    static std::shared_ptr<AssetBundle> Open(std::vector<std::uint8_t> bytes, const std::string& source);
+    Entry* Find(std::string_view assetName) const;
+    // With mutex_ held: reads the entry's data the first time and answers the
+    // asset, or nothing after adding the logged message to failures.
+    std::optional<BundleAsset> Read(Entry& entry, std::vector<std::string>& failures) const;
+    void CloseArchive() const;
 
     std::string name_;
     std::string mainAsset_;
     std::string source_;
+    // One lock for the lookups and for the archive handle, which libzip does not
+    // let two threads use at once (the worker opens, the main thread reads).
     mutable std::mutex mutex_;
-    std::vector<Entry> entries_;
+    mutable std::vector<Entry> entries_;
+    // The archive's bytes and libzip's handle over them, held until every entry
+    // has been read once (or the bundle is unloaded).
+    mutable std::vector<std::uint8_t> archiveBytes_;
+    mutable struct zip* archive_ = nullptr;
+    mutable std::size_t unread_ = 0;
     std::unordered_map<std::string, std::size_t> byFullName_;   // lower-cased full name -> entry
     std::unordered_map<std::string, std::size_t> byShortName_;  // first entry of each short name
     bool unloaded_ = false;
@@ -160,6 +187,7 @@ private:
     std::string bundleName_;
     std::string mainAsset_;
     std::vector<Pending> assets_;
+    std::unordered_map<std::string, std::size_t> byLowerName_;  // lower-cased name -> asset
 };
 
 }  // namespace engine

@@ -204,14 +204,21 @@ TEST(AssetBundleFile, BuilderRejectsClashingNames) {
     EXPECT_THROW(builder.AddAsset("", AssetType::Text, "x"), std::invalid_argument);
 }
 
+// A bundle whose entry a.txt has one stored byte flipped (its CRC no longer
+// matches) next to an intact b.txt; the archive's structure is untouched.
+std::vector<std::uint8_t> BundleWithDamagedEntry() {
+    std::vector<std::uint8_t> bytes =
+        RawZip({{"bundle.json", Index(R"([{"name":"a.txt","type":"text"},{"name":"b.txt","type":"text"}])")},
+                {"a.txt", "MARKER-CONTENT-OF-A"},
+                {"b.txt", "content of b"}});
+    auto marker = std::search(bytes.begin(), bytes.end(), std::begin("MARKER"), std::end("MARKER") - 1);
+    EXPECT_NE(marker, bytes.end());
+    *(marker + 8) ^= 0x20;
+    return bytes;
+}
+
 TEST(AssetBundleFile, DamagedBundlesDoNotOpen) {
     auto good = SampleBundle();
-    std::vector<std::uint8_t> flipped = RawZip({{"bundle.json", Index(R"([{"name":"a.txt","type":"text"}])")},
-                                                {"a.txt", "MARKER-CONTENT-OF-A"}});
-    // Damage the stored bytes of a.txt, leaving the archive's structure intact.
-    auto marker = std::search(flipped.begin(), flipped.end(), std::begin("MARKER"), std::end("MARKER") - 1);
-    ASSERT_NE(marker, flipped.end());
-    *(marker + 8) ^= 0x20;
 
     struct Case {
         const char* label;
@@ -235,7 +242,6 @@ TEST(AssetBundleFile, DamagedBundlesDoNotOpen) {
          "listed twice"},
         {"listed entry missing", RawZip({{"bundle.json", Index(R"([{"name":"a.txt","type":"text"}])")}}),
          "entry \"a.txt\" listed in the index is missing"},
-        {"CRC error", flipped, "entry \"a.txt\" is damaged"},
     };
     TempFolder folder;
     for (const auto& c : cases) {
@@ -269,6 +275,72 @@ TEST(AssetBundleFile, DamagedBundlesDoNotOpen) {
     EXPECT_FALSE(AssetBundle::LoadFromFile(missing));
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_NE(log.Errors()[0].find(missing), std::string::npos);
+}
+
+TEST(AssetBundleFile, DamagedEntryFailsItsReadsOnly) {
+    TempFolder folder;
+    auto bytes = BundleWithDamagedEntry();
+    std::string file = folder.Write("broken", bytes);
+    for (int mode = 0; mode < 3; ++mode) {
+        testing_support::CapturedLog log;
+        std::shared_ptr<AssetBundle> bundle;
+        if (mode == 0) {
+            bundle = AssetBundle::LoadFromMemory(bytes, "downloaded broken");
+        } else if (mode == 1) {
+            bundle = AssetBundle::LoadFromFile(file);
+        } else {
+            auto request = AssetBundle::LoadFromFileAsync(file);
+            bundle = WaitForBundle(*request);
+        }
+        ASSERT_TRUE(bundle) << "mode " << mode << ": the directory and the index are intact";
+        EXPECT_TRUE(log.Errors().empty()) << "mode " << mode << ": entry data is not read at open";
+        EXPECT_TRUE(bundle->Contains("a")) << "the index still lists the entry";
+
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            EXPECT_FALSE(bundle->LoadAsset("a")) << "mode " << mode << ", attempt " << attempt;
+            auto errors = log.Errors();
+            ASSERT_EQ(errors.size(), static_cast<std::size_t>(attempt + 1)) << "one error per failed read";
+            const std::string& error = errors.back();
+            for (const std::string& part : {std::string("broken"), bundle->source(), std::string("\"a.txt\" is damaged")})
+                EXPECT_NE(error.find(part), std::string::npos) << part << " in: " << error;
+        }
+        EXPECT_EQ(bundle->LoadAsset("b", AssetType::Text)->text(), "content of b") << "other entries still read";
+        auto all = bundle->LoadAllAssets();
+        ASSERT_EQ(all.size(), 1u) << "the damaged entry is left out";
+        EXPECT_EQ(all[0].name, "b.txt");
+        EXPECT_EQ(log.Errors().size(), 3u) << "and logged once for that load";
+    }
+}
+
+TEST(AssetBundleFile, EntriesReadOnceAndSharedAcrossThreads) {
+    AssetBundleBuilder builder("many");
+    for (int i = 0; i < 64; ++i)
+        builder.AddAsset("dir/item" + std::to_string(i) + ".txt", AssetType::Text, "text " + std::to_string(i));
+    TempFolder folder;
+    auto request = AssetBundle::LoadFromFileAsync(folder.Write("many", builder.Build()));
+    auto bundle = WaitForBundle(*request);
+    ASSERT_TRUE(bundle);
+    testing_support::CapturedLog log;
+
+    // Several threads race through the first reads of the same entries.
+    std::vector<std::vector<engine::BundleAsset>> seen(4);
+    std::vector<std::thread> readers;
+    for (auto& out : seen)
+        readers.emplace_back([&bundle, &out] {
+            for (int i = 63; i >= 0; --i)
+                if (auto asset = bundle->LoadAsset("item" + std::to_string(i))) out.push_back(*asset);
+        });
+    for (auto& reader : readers) reader.join();
+
+    for (const auto& out : seen) {
+        ASSERT_EQ(out.size(), 64u);
+        for (std::size_t k = 0; k < out.size(); ++k) {
+            EXPECT_EQ(out[k].text(), "text " + std::to_string(63 - k));
+            EXPECT_EQ(out[k].bytes, seen[0][k].bytes) << "one copy of the bytes, whoever read first";
+        }
+    }
+    EXPECT_EQ(bundle->LoadAllAssets().size(), 64u) << "reads still answer once the archive is done with";
+    EXPECT_FALSE(log.HasErrorsOrExceptions());
 }
 
 TEST(AssetBundleFile, ExtraZipEntriesAreIgnored) {
