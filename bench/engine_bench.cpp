@@ -3,7 +3,8 @@
 //    loop of 10,000 virtual calls (goal: at most 2x);
 //  - 10,000 routines resumed every frame (goal: no allocation per resume;
 //    operator new calls are counted while the frames run), against resuming
-//    10,000 bare coroutine handles in a loop.
+//    10,000 bare coroutine handles in a loop;
+//  - building 81 copies of a small prefab, and switching 81 pooled copies on.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -12,11 +13,15 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "runtime/engine/Behaviour.h"
+#include "runtime/engine/ComponentRegistry.h"
 #include "runtime/engine/GameObject.h"
 #include "runtime/engine/Player.h"
+#include "runtime/engine/Prefab.h"
+#include "runtime/engine/World.h"
 
 // Counts every operator new of the bench binary (the one replacement in it).
 namespace {
@@ -154,5 +159,90 @@ void BM_RoutinesResumedPerFrame(benchmark::State& state) {
     state.counters["ratio"] = bareNs > 0 ? engineNs / bareNs : 0;
 }
 BENCHMARK(BM_RoutinesResumedPerFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Building and waking objects the way a board does: 81 copies of a small
+// prefab (three objects, a behaviour with fields), and 81 pooled copies
+// switched on and off again. Counter "allocs/op" is operator new calls per
+// copy or per switch-on.
+
+namespace {
+
+class BenchPiece : public engine::Behaviour {
+public:
+    int color = 0;
+    float speed = 0;
+    std::string sprite;
+    long long enables = 0;
+
+private:
+    void OnEnable() override { ++enables; }
+};
+
+constexpr int kBoardObjects = 81;
+
+std::shared_ptr<engine::Prefab> BenchPiecePrefab() {
+    static const bool registered = [] {
+        engine::ComponentRegistry::Register<BenchPiece>("Bench.Piece")
+            .Field("color", &BenchPiece::color)
+            .Field("speed", &BenchPiece::speed)
+            .Field("sprite", &BenchPiece::sprite);
+        return true;
+    }();
+    (void)registered;
+    return engine::Prefab::FromJson(R"({
+        "name": "Piece",
+        "components": [{"$type": "Bench.Piece", "color": 3, "speed": 1.5, "sprite": "item_red_sprite_name"}],
+        "children": [{"name": "Sprite", "position": [0, 0.1, 0]}, {"name": "Anim", "scale": [1, 1, 1]}]
+    })",
+                                    "bench/Piece.prefab.json");
+}
+
+void BM_InstantiateSmallPrefab(benchmark::State& state) {
+    engine::Player player;
+    auto prefab = BenchPiecePrefab();
+    auto parent = engine::GameObject::Create("Field");
+    std::vector<std::shared_ptr<engine::GameObject>> copies;
+    copies.reserve(kBoardObjects);
+    long long news = 0;
+    for (auto _ : state) {
+        const long long before = allocations.load(std::memory_order_relaxed);
+        for (int i = 0; i < kBoardObjects; ++i) copies.push_back(engine::Object::Instantiate(prefab, parent->transform()));
+        news += allocations.load(std::memory_order_relaxed) - before;
+        state.PauseTiming();
+        for (auto& c : copies) engine::Object::DestroyImmediate(c);
+        copies.clear();
+        engine::World::Get().Compact();
+        state.ResumeTiming();
+    }
+    state.counters["allocs/op"] =
+        static_cast<double>(news) / static_cast<double>(state.iterations() * kBoardObjects);
+}
+BENCHMARK(BM_InstantiateSmallPrefab)->Unit(benchmark::kMicrosecond);
+
+void BM_ActivatePooledObjects(benchmark::State& state) {
+    engine::Player player;
+    auto prefab = BenchPiecePrefab();
+    auto pool = engine::GameObject::Create("Pool");
+    std::vector<std::shared_ptr<engine::GameObject>> copies;
+    for (int i = 0; i < kBoardObjects; ++i) {
+        copies.push_back(engine::Object::Instantiate(prefab, pool->transform()));
+        copies.back()->SetActive(false);
+    }
+    long long news = 0;
+    for (auto _ : state) {
+        const long long before = allocations.load(std::memory_order_relaxed);
+        for (auto& c : copies) c->SetActive(true);
+        news += allocations.load(std::memory_order_relaxed) - before;
+        state.PauseTiming();
+        for (auto& c : copies) c->SetActive(false);
+        state.ResumeTiming();
+    }
+    state.counters["allocs/op"] =
+        static_cast<double>(news) / static_cast<double>(state.iterations() * kBoardObjects);
+}
+BENCHMARK(BM_ActivatePooledObjects)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-Behaviour::Behaviour() = default;
+Behaviour::Behaviour() { isBehaviour_ = true; }
 
 Behaviour::~Behaviour() {
     for (auto& state : routines_) state->owner = nullptr;

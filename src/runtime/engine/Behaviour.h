@@ -88,4 +88,6 @@ private:
     bool enabled_ = true;
 };
 
+inline Behaviour* Component::AsBehaviour() { return isBehaviour_ ? static_cast<Behaviour*>(this) : nullptr; }
+
 }  // namespace engine

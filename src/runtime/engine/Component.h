@@ -12,6 +12,7 @@
 
 namespace engine {
 
+class Behaviour;
 class GameObject;
 class Transform;
 
@@ -60,7 +61,12 @@ protected:
 private:
     friend class GameObject;
     friend class World;
+    friend class Behaviour;
+    // The engine's walks ask "is it a behaviour?" for every component; a flag
+    // set by the Behaviour constructor answers it without a dynamic cast.
+    [[nodiscard]] Behaviour* AsBehaviour();
     GameObject* owner_ = nullptr;
+    bool isBehaviour_ = false;
     std::weak_ptr<GameObject> ownerWeak_;
     // Every component but the Transform holds its object; the object holds its
     // Transform, and drops its other components when it is destroyed.

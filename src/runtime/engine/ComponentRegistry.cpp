@@ -16,7 +16,8 @@ struct Registry {
     std::mutex mutex;
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName;
     std::unordered_map<std::type_index, TypeInfo*> byType;
-    ComponentRegistry::AssetResolver resolver;
+    // Shared so a lookup takes the current resolver without copying the function.
+    std::shared_ptr<const ComponentRegistry::AssetResolver> resolver;
 };
 
 Registry& TheRegistry() {
@@ -75,7 +76,7 @@ bool TypeInfo::ReadFields(void* instance, const nlohmann::json& object, ReadCont
         if (!key.empty() && key.front() == '$') continue;
         void* target = instance;
         const Field* field = FindField(key, target);
-        ReadContext::Scope scope(context, "." + key);
+        ReadContext::Scope scope(context, ".", key);
         if (!field) {
             context.Error("unknown field");
             ok = false;
@@ -149,17 +150,17 @@ void ComponentRegistry::Unregister(std::string_view fullName) {
 void ComponentRegistry::SetAssetResolver(AssetResolver resolver) {
     auto& registry = TheRegistry();
     std::lock_guard lock(registry.mutex);
-    registry.resolver = std::move(resolver);
+    registry.resolver = resolver ? std::make_shared<const AssetResolver>(std::move(resolver)) : nullptr;
 }
 
 std::shared_ptr<Object> ComponentRegistry::ResolveAsset(std::string_view path, const std::type_info& type) {
-    AssetResolver resolver;
+    std::shared_ptr<const AssetResolver> resolver;
     {
         auto& registry = TheRegistry();
         std::lock_guard lock(registry.mutex);
         resolver = registry.resolver;
     }
-    return resolver ? resolver(path, type) : nullptr;
+    return resolver ? (*resolver)(path, type) : nullptr;
 }
 
 }  // namespace engine

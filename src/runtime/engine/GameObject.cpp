@@ -54,7 +54,7 @@ bool GameObject::SendMessage(std::string_view method, const std::string& text, S
     if (activeInHierarchy_ && !destroyed()) {
         auto components = components_;
         for (auto& c : components) {
-            auto* b = dynamic_cast<Behaviour*>(c.get());
+            auto* b = c->AsBehaviour();
             if (!b || b->destroyed()) continue;
             for (auto& handler : b->messages_) {
                 if (handler.method != method) continue;

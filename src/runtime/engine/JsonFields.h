@@ -59,6 +59,11 @@ public:
         Scope(ReadContext& context, std::string_view segment) : context_(context), size_(context.where_.size()) {
             context_.where_.append(segment);
         }
+        // Two pieces at once (".", "items"), without building the segment first.
+        Scope(ReadContext& context, std::string_view prefix, std::string_view segment)
+            : context_(context), size_(context.where_.size()) {
+            context_.where_.append(prefix).append(segment);
+        }
         ~Scope() { context_.where_.resize(size_); }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
@@ -69,7 +74,8 @@ public:
     };
     [[nodiscard]] const std::string& where() const { return where_; }
     // The data path of the scene object being read, for messages ("Board/Cell").
-    void SetObjectPath(std::string path) { objectPath_ = std::move(path); }
+    // Assigned in place: a builder sets it once per object, so the buffer is reused.
+    void SetObjectPath(std::string_view path) { objectPath_.assign(path); }
     [[nodiscard]] const std::string& objectPath() const { return objectPath_; }
 
     // Resolves a slash path to an object of the tree being built (null when none).

@@ -40,13 +40,15 @@ GameObject* FindBelow(GameObject& top, std::string_view relative) {
 class TreeBuilder {
 public:
     explicit TreeBuilder(std::shared_ptr<const TreeDocument> document)
-        : document_(std::move(document)), context_(document_->file) {}
+        : document_(std::move(document)), context_(document_->file) {
+        built_.reserve(8);  // most prefabs are a handful of objects
+    }
 
     ReadContext& context() { return context_; }
 
     std::shared_ptr<GameObject> Build(const nlohmann::json& node, const std::string& path, Transform* parent) {
         std::string name = NameOf(node);
-        context_.SetObjectPath(path.empty() ? name : path);
+        context_.SetObjectPath(path.empty() ? std::string_view(name) : std::string_view(path));
         if (!node.is_object()) {
             context_.Error("an object must be a JSON object, got " + DescribeJson(node));
             return nullptr;
@@ -63,38 +65,40 @@ public:
         Transform* transform = object->transform();
         const nlohmann::json* components = nullptr;
         const nlohmann::json* children = nullptr;
+        using namespace std::string_view_literals;
         for (auto it = node.begin(); it != node.end(); ++it) {
-            const std::string& key = it.key();
+            // Compared as views: a length test first, no strlen per key and literal.
+            const std::string_view key = it.key();
             const nlohmann::json& value = it.value();
             ReadContext::Scope scope(context_, key);
-            if (key == "name") {
+            if (key == "name"sv) {
                 if (!value.is_string()) json_detail::Expect(context_, "a text", value);
-            } else if (key == "active") {
+            } else if (key == "active"sv) {
                 bool active = true;
                 if (ReadValue(value, active, context_)) object->SetActive(active);
-            } else if (key == "tag") {
+            } else if (key == "tag"sv) {
                 std::string tag;
                 if (ReadValue(value, tag, context_)) object->SetTag(tag.empty() ? "Untagged" : tag);
-            } else if (key == "layer") {
+            } else if (key == "layer"sv) {
                 ReadLayer(*object, value);
-            } else if (key == "hideFlags") {
+            } else if (key == "hideFlags"sv) {
                 unsigned flags = 0;
                 if (ReadValue(value, flags, context_)) object->SetHideFlags(static_cast<HideFlags>(flags));
-            } else if (key == "position") {
+            } else if (key == "position"sv) {
                 Vector3 v;
                 if (ReadValue(value, v, context_)) transform->SetLocalPosition(v);
-            } else if (key == "rotation") {
+            } else if (key == "rotation"sv) {
                 Quaternion q;
                 if (ReadValue(value, q, context_)) transform->SetLocalRotation(q);
-            } else if (key == "scale") {
+            } else if (key == "scale"sv) {
                 Vector3 v;
                 if (ReadValue(value, v, context_)) transform->SetLocalScale(v);
-            } else if (key == "components") {
+            } else if (key == "components"sv) {
                 if (value.is_array())
                     components = &value;
                 else
                     json_detail::Expect(context_, "a list of components", value);
-            } else if (key == "children") {
+            } else if (key == "children"sv) {
                 if (value.is_array())
                     children = &value;
                 else
@@ -109,7 +113,7 @@ public:
         if (children) {
             for (const auto& child : *children) {
                 Build(child, ChildPath(path, NameOf(child)), transform);
-                context_.SetObjectPath(path.empty() ? name : path);
+                context_.SetObjectPath(path.empty() ? std::string_view(name) : std::string_view(path));
             }
         }
         return object;
@@ -143,7 +147,7 @@ private:
             context_.Error("a component has no \"$type\" naming its type");
             return;
         }
-        const std::string name = typeName->get<std::string>();
+        const std::string& name = typeName->get_ref<const std::string&>();
         const TypeInfo* info = ComponentRegistry::Find(name);
         if (!info || info->kind() != TypeInfo::Kind::Component) {
             context_.Error("unknown component type \"" + name + "\"");

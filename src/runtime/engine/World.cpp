@@ -29,6 +29,7 @@ void LogCaught() noexcept {
 void CollectSubtree(GameObject& top, std::vector<std::shared_ptr<GameObject>>& out) {
     // Iterative pre-order over (object, next child index), so deep trees cannot overflow the stack.
     std::vector<std::pair<GameObject*, std::size_t>> stack;
+    stack.reserve(16);
     stack.emplace_back(&top, 0);
     out.push_back(SharedOf(top));
     while (!stack.empty()) {
@@ -105,7 +106,7 @@ void World::ReleaseEverything() {
     for (auto& go : all) {
         for (auto& c : go->components_) {
             c->MarkDestroyed();
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->state_ = 0;
+            if (auto* b = c->AsBehaviour()) b->state_ = 0;
         }
         go->MarkDestroyed();
         go->activeInHierarchy_ = false;
@@ -177,11 +178,11 @@ bool World::AttachComponent(GameObject& object, const std::shared_ptr<Component>
     component->ownerWeak_ = shared;
     component->ownerStrong_ = shared;
     object.components_.push_back(component);
-    if (auto behaviour = std::dynamic_pointer_cast<Behaviour>(component)) {
-        behaviours.push_back(behaviour);
-        updateList.push_back(behaviour.get());
-        lateUpdateList.push_back(behaviour.get());
-        fixedUpdateList.push_back(behaviour.get());
+    if (Behaviour* behaviour = component->AsBehaviour()) {
+        behaviours.emplace_back(component, behaviour);
+        updateList.push_back(behaviour);
+        lateUpdateList.push_back(behaviour);
+        fixedUpdateList.push_back(behaviour);
         if (object.activeInHierarchy_) RefreshBehaviour(*behaviour);
     }
     return true;
@@ -299,21 +300,33 @@ void World::RefreshActivation(const std::vector<GameObject*>& tops) {
     // now is, and a callback that changes it again runs its own refresh, after
     // which the rest of this one only finds behaviours already in step.
     std::vector<std::shared_ptr<GameObject>> nodes;
-    for (GameObject* top : tops) CollectSubtree(*top, nodes);
     std::vector<GameObject*> changed;
-    for (auto& node : nodes) {
-        if (node->destroyed() || node->destroying_ || SceneOf(*node) == -1) continue;
-        Transform* parent = node->transform_->parent_;
-        bool now = node->activeSelf_ && (!parent || parent->owner_->activeInHierarchy_);
-        if (now == node->activeInHierarchy_) continue;
-        node->activeInHierarchy_ = now;
-        changed.push_back(node.get());
+    nodes.reserve(8 * tops.size());
+    changed.reserve(8 * tops.size());
+    for (GameObject* top : tops) {
+        // A subtree shares its root, so one scene lookup serves all of it.
+        // Nodes outside every scene (trees still being built) stay asleep.
+        if (SceneOf(*top) == -1) continue;
+        const std::size_t first = nodes.size();
+        CollectSubtree(*top, nodes);
+        for (std::size_t i = first; i < nodes.size(); ++i) {
+            GameObject* node = nodes[i].get();
+            if (node->destroyed() || node->destroying_) continue;
+            Transform* parent = node->transform_->parent_;
+            bool now = node->activeSelf_ && (!parent || parent->owner_->activeInHierarchy_);
+            if (now == node->activeInHierarchy_) continue;
+            node->activeInHierarchy_ = now;
+            changed.push_back(node);
+        }
     }
-    std::vector<std::shared_ptr<Component>> components;
+    // Only the behaviours are called; they are held so callbacks cannot free them mid-walk.
+    std::vector<std::shared_ptr<Component>> held;
+    if (!changed.empty()) held.reserve(8);
     for (GameObject* node : changed) {
-        components = node->components_;
-        for (auto& c : components)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) RefreshBehaviour(*b);
+        held.clear();
+        for (auto& c : node->components_)
+            if (c->isBehaviour_) held.push_back(c);
+        for (auto& c : held) RefreshBehaviour(*static_cast<Behaviour*>(c.get()));
     }
 }
 
@@ -385,7 +398,7 @@ void World::DestroyGameObjectNow(GameObject& top) {
         for (auto& n : nodes) {
             components = n->components_;
             for (auto& c : components) {
-                auto* b = dynamic_cast<Behaviour*>(c.get());
+                auto* b = c->AsBehaviour();
                 if (!b || b->destroyed()) continue;
                 if (b->state_ & Behaviour::kLive) {
                     b->state_ &= ~Behaviour::kLive;
@@ -398,7 +411,7 @@ void World::DestroyGameObjectNow(GameObject& top) {
         for (auto& n : nodes) {
             components = n->components_;
             for (auto& c : components) {
-                auto* b = dynamic_cast<Behaviour*>(c.get());
+                auto* b = c->AsBehaviour();
                 if (b && !b->destroyed() && (b->state_ & Behaviour::kAwake)) {
                     b->destroying_ = true;
                     Invoke(*b, &Behaviour::OnDestroy);
@@ -411,7 +424,7 @@ void World::DestroyGameObjectNow(GameObject& top) {
     for (auto& n : done) {
         for (auto& c : n->components_) {
             c->MarkDestroyed();
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            if (auto* b = c->AsBehaviour()) {
                 b->state_ = 0;
                 b->routines_.clear();
             }
@@ -434,7 +447,7 @@ void World::DestroyComponentNow(Component& component) {
     }
     auto keep = component.shared_from_this();
     component.destroying_ = true;
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+    if (auto* b = component.AsBehaviour()) {
         if (b->state_ & Behaviour::kLive) {
             b->state_ &= ~Behaviour::kLive;
             Invoke(*b, &Behaviour::OnDisable);
