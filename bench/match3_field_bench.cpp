@@ -7,16 +7,13 @@
 // Counter "budget_%" is the share (goal: under 2 % on one core).
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 
-#include <nlohmann/json.hpp>
 
 #include "match3/FieldBoard.h"
+#include "Match3BenchWorld.h"
 #include "match3/Item.h"
 #include "match3/LevelManager.h"
 #include "match3/Match3Resources.h"
@@ -30,60 +27,14 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 constexpr double kFrameBudget = 1.0 / 60.0;
 
-// A resources folder with the game's templates and one plain 9 x 9 level.
-class BenchResources {
-public:
-    BenchResources() {
-        root_ = fs::temp_directory_path() / ("pellorin-m3-bench-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-        const fs::path content = fs::path(PELLORIN_CONTENT_DIR) / "resources";
-        for (const char* folder : {"Match3", "Blocks", "Scriptable"})
-            fs::copy(content / folder, root_ / folder, fs::copy_options::recursive);
-        fs::create_directories(root_ / "Levels" / "Targets");
-        fs::copy(content / "Levels" / "TargetEditorScriptable.asset.json", root_ / "Levels" / "TargetEditorScriptable.asset.json");
-        json squares = json::array();
-        for (int r = 0; r < 9; ++r)
-            for (int c = 0; c < 9; ++c)
-                squares.push_back({{"position", {c, r}}, {"direction", {0, -1}}, {"enterSquare", r == 0},
-                                   {"blocks", json::array({{{"squareType", "EmptySquare"}}})}});
-        json level = {{"$type", "Corvela.LevelContainer"},
-                      {"levelData", {{"limit", 20}, {"colorLimit", 5}, {"target", {{"name", "Stars"}}},
-                                     {"subTargetsContainers", json::array({{{"count", 1}}})},
-                                     {"fields", json::array({{{"maxRows", 9}, {"maxCols", 9}, {"levelSquares", squares}}})}}}};
-        std::ofstream(root_ / "Levels" / "Level_1.asset.json") << level.dump();
-        json goals = {{"$type", "Corvela.TargetLevel"},
-                      {"targets", json::array({{{"targetType", {{"type", 0}}}, {"CountDrawer", {{"count", 1}}}}})}};
-        std::ofstream(root_ / "Levels" / "Targets" / "TargetLevel1.asset.json") << goals.dump();
-    }
-    ~BenchResources() {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    [[nodiscard]] std::string path() const { return root_.string(); }
+using BenchResources = match3_bench::Match3BenchResources;
 
-private:
-    fs::path root_;
-};
-
-// A fresh world with the match-3 scene objects and a filled pool.
-struct Match3World {
-    explicit Match3World(const BenchResources& resources) {
-        engine::Application::SetResourcesPath(resources.path());
-        player = std::make_unique<engine::Player>();
-        Corvela::RegisterMatch3Types();
-        Corvela::Match3Resources::InstallAssetResolver();
-        engine::Random::InitState(1);
-        auto poolObject = engine::GameObject::Create("ObjectPooler");
-        pool = poolObject->AddComponent<Corvela::ObjectPooler>().get();
-        pool->FillPool();
-        level = engine::GameObject::Create("LevelManager")->AddComponent<Corvela::LevelManager>().get();
-    }
+// The match-3 scene objects with a filled pool, and the level built and filled.
+struct Match3World : match3_bench::Match3BenchWorld {
+    using Match3BenchWorld::Match3BenchWorld;
     bool Build() {
         if (!level->LoadAndBuild(1)) return false;
         for (int i = 0; i < 20 && !level->field()->firstFillDone; ++i) player->Step(1.0f / 60);
@@ -96,13 +47,10 @@ struct Match3World {
         }
         return true;
     }
-    std::unique_ptr<engine::Player> player;
-    Corvela::ObjectPooler* pool = nullptr;
-    Corvela::LevelManager* level = nullptr;
 };
 
 void BM_BuildAndFillField(benchmark::State& state) {
-    BenchResources resources;
+    BenchResources resources(20);
     double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -123,7 +71,7 @@ void BM_BuildAndFillField(benchmark::State& state) {
 }
 
 void BM_ColumnDropFrame(benchmark::State& state) {
-    BenchResources resources;
+    BenchResources resources(20);
     Match3World world(resources);
     if (!world.Build()) {
         state.SkipWithError("the field did not build");

@@ -10,15 +10,12 @@
 //    per wall second (goal: at least 500 on one core).
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 
-#include <nlohmann/json.hpp>
 
+#include "Match3BenchWorld.h"
 #include "match3/CombineManager.h"
 #include "match3/FieldBoard.h"
 #include "match3/Item.h"
@@ -38,57 +35,12 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
-class MoveBenchResources {
-public:
-    MoveBenchResources() {
-        root_ = fs::temp_directory_path() / ("pellorin-m3-move-bench-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-        const fs::path content = fs::path(PELLORIN_CONTENT_DIR) / "resources";
-        for (const char* folder : {"Match3", "Blocks", "Scriptable"})
-            fs::copy(content / folder, root_ / folder, fs::copy_options::recursive);
-        fs::create_directories(root_ / "Levels" / "Targets");
-        fs::copy(content / "Levels" / "TargetEditorScriptable.asset.json", root_ / "Levels" / "TargetEditorScriptable.asset.json");
-        json squares = json::array();
-        for (int r = 0; r < 9; ++r)
-            for (int c = 0; c < 9; ++c)
-                squares.push_back({{"position", {c, r}}, {"direction", {0, -1}}, {"enterSquare", r == 0},
-                                   {"blocks", json::array({{{"squareType", "EmptySquare"}}})}});
-        json level = {{"$type", "Corvela.LevelContainer"},
-                      {"levelData", {{"limit", 1000000}, {"colorLimit", 5}, {"target", {{"name", "Stars"}}},
-                                     {"subTargetsContainers", json::array({{{"count", 1}}})},
-                                     {"fields", json::array({{{"maxRows", 9}, {"maxCols", 9}, {"levelSquares", squares}}})}}}};
-        std::ofstream(root_ / "Levels" / "Level_1.asset.json") << level.dump();
-        json goals = {{"$type", "Corvela.TargetLevel"},
-                      {"targets", json::array({{{"targetType", {{"type", 0}}}, {"CountDrawer", {{"count", 1}}}}})}};
-        std::ofstream(root_ / "Levels" / "Targets" / "TargetLevel1.asset.json") << goals.dump();
-    }
-    ~MoveBenchResources() {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    [[nodiscard]] std::string path() const { return root_.string(); }
+using MoveBenchResources = match3_bench::Match3BenchResources;
 
-private:
-    fs::path root_;
-};
-
-struct MoveWorld {
-    explicit MoveWorld(const MoveBenchResources& resources) {
-        engine::Application::SetResourcesPath(resources.path());
-        player = std::make_unique<engine::Player>();
-        Corvela::RegisterMatch3Types();
-        Corvela::Match3Resources::InstallAssetResolver();
-        engine::Random::InitState(1);
-        input::Input::Reset();
-        pool = engine::GameObject::Create("ObjectPooler")->AddComponent<Corvela::ObjectPooler>().get();
-        pool->FillPool();
-        level = engine::GameObject::Create("LevelManager")->AddComponent<Corvela::LevelManager>().get();
-    }
+struct MoveWorld : match3_bench::Match3BenchWorld {
+    explicit MoveWorld(const MoveBenchResources& resources) : Match3BenchWorld(resources) { input::Input::Reset(); }
     bool Build() {
         if (!level->LoadAndBuild(1)) return false;
         level->InstallMoveLoop();
@@ -110,9 +62,6 @@ struct MoveWorld {
         for (int r = 0; r < 9; ++r)
             for (int c = 0; c < 9; ++c) Paint(c, r, (c + 2 * r) % 4);
     }
-    std::unique_ptr<engine::Player> player;
-    Corvela::ObjectPooler* pool = nullptr;
-    Corvela::LevelManager* level = nullptr;
     std::shared_ptr<ui::Camera> camera;
 };
 
@@ -147,7 +96,7 @@ int FloodFillGroups(const Corvela::FieldBoard& field) {
 }
 
 void BM_GetCombines(benchmark::State& state) {
-    MoveBenchResources resources;
+    MoveBenchResources resources(1000000);
     MoveWorld world(resources);
     if (!world.Build()) {
         state.SkipWithError("the field did not build");
@@ -184,7 +133,7 @@ void BM_GetCombines(benchmark::State& state) {
 }
 
 void BM_WholeTurn(benchmark::State& state) {
-    MoveBenchResources resources;
+    MoveBenchResources resources(1000000);
     MoveWorld world(resources);
     if (!world.Build()) {
         state.SkipWithError("the field did not build");
