@@ -15,10 +15,10 @@ namespace {
 
 using engine::AssetType;
 
-BundleSpec Plain(std::string name, std::string main, std::vector<std::string> deps = {}) {
-    BundleSpec spec{std::move(name), std::move(main), std::move(deps), {}};
-    spec.assets.emplace_back("assets/" + spec.name + "/readme.txt", AssetType::Text, "bundle " + spec.name);
-    return spec;
+FixtureBundle Plain(std::string name, std::string main, std::vector<std::string> deps = {}) {
+    FixtureBundle fixture{std::move(name), std::move(main), std::move(deps), {}};
+    fixture.assets.emplace_back("assets/" + fixture.name + "/readme.txt", AssetType::Text, "bundle " + fixture.name);
+    return fixture;
 }
 
 class AssetBundleManagerTest : public LoaderTest {
@@ -81,13 +81,13 @@ TEST_F(AssetBundleManagerTest, RequestWaitsForItsDependenciesBeforeItIsAnswered)
 }
 
 TEST_F(AssetBundleManagerTest, ElevenLoadsAtOnceTenInFlightOneQueued) {
-    std::vector<BundleSpec> specs;
+    std::vector<FixtureBundle> fixtures;
     std::vector<std::string> names;
     for (int i = 0; i < 11; ++i) {
         names.push_back("b" + std::to_string(i));
-        specs.push_back(Plain(names.back(), "B" + std::to_string(i)));
+        fixtures.push_back(Plain(names.back(), "B" + std::to_string(i)));
     }
-    Install(specs);
+    Install(fixtures);
     for (const auto& name : names) rm_->LoadAssetBundle(name);
     EXPECT_EQ(rm_->GetDownloadingCount(), 10);
     EXPECT_EQ(rm_->GetWaitingCount(), 1);
@@ -134,7 +134,7 @@ TEST_F(AssetBundleManagerTest, NothingIsPolledWhileAnUpdateRunIsBusy) {
 }
 
 TEST_F(AssetBundleManagerTest, CorruptDeviceBundleIsRepairedFromTheServerAndReplaced) {
-    BundleSpec ui{"ui", "UI", {}, {{"ui/Panel.prefab", AssetType::Prefab, R"({"name":"Panel"})"}}};
+    FixtureBundle ui{"ui", "UI", {}, {{"ui/Panel.prefab", AssetType::Prefab, R"({"name":"Panel"})"}}};
     Install({ui});
     Corrupt("ui");
 
@@ -199,15 +199,15 @@ TEST_F(AssetBundleManagerTest, RepairBytesThatDoNotMatchTheEntryAreNeitherOpened
 }
 
 TEST_F(AssetBundleManagerTest, CorruptBundlesDoNotStarveTheLoader) {
-    std::vector<BundleSpec> specs;
-    for (int i = 0; i < 10; ++i) specs.push_back(Plain("bad" + std::to_string(i), "Bad" + std::to_string(i)));
-    specs.push_back(Plain("good", "Good"));
-    Install(specs);
+    std::vector<FixtureBundle> fixtures;
+    for (int i = 0; i < 10; ++i) fixtures.push_back(Plain("bad" + std::to_string(i), "Bad" + std::to_string(i)));
+    fixtures.push_back(Plain("good", "Good"));
+    Install(fixtures);
     for (int i = 0; i < 10; ++i) {
         Corrupt("bad" + std::to_string(i));
         server_.FailNext(ServerPath("bad" + std::to_string(i)), 404, 1000);
     }
-    for (const auto& spec : specs) rm_->LoadAssetBundle(spec.name);
+    for (const auto& fixture : fixtures) rm_->LoadAssetBundle(fixture.name);
     EXPECT_TRUE(rm_->IsWaiting("good"));
     ASSERT_TRUE(RunUntilReal([&] { return AllOpen({"good"}); }));
 }
@@ -230,7 +230,7 @@ class SceneLoadTest : public AssetBundleManagerTest {
 protected:
     void SetUp() override {
         AssetBundleManagerTest::SetUp();
-        Install({BundleSpec{"scenes",
+        Install({FixtureBundle{"scenes",
                             "Scenes",
                             {"common"},
                             {{"scenes/Garden.scene", AssetType::Scene, R"({"objects":[{"name":"Camera"},{"name":"Map"}]})"},
@@ -361,7 +361,7 @@ TEST_F(AssetBundleManagerTest, MissingObjectLogsBothLinesAndReleasesTheBundle) {
 }
 
 TEST_F(AssetBundleManagerTest, AllObjectsOfABundleReachTheCallbackAndTheBundleIsReleased) {
-    BundleSpec ui{"ui", "UI", {}, {{"ui/a.txt", AssetType::Text, "a"}, {"ui/b.txt", AssetType::Text, "b"},
+    FixtureBundle ui{"ui", "UI", {}, {{"ui/a.txt", AssetType::Text, "a"}, {"ui/b.txt", AssetType::Text, "b"},
                                     {"ui/Panel.prefab", AssetType::Prefab, R"({"name":"Panel"})"}}};
     Install({ui});
     std::optional<std::optional<AssetBundles::AssetBundleManager::AssetList>> texts, nothing;
@@ -381,7 +381,7 @@ TEST_F(AssetBundleManagerTest, AllObjectsOfABundleReachTheCallbackAndTheBundleIs
 }
 
 TEST_F(AssetBundleManagerTest, AudioClipNamesDifferBetweenTheAsyncAndTheSyncForm) {
-    BundleSpec sound{"sound", "Click", {}, {{"audio/Click.wav", AssetType::Audio, "RIFF....WAVE"}}};
+    FixtureBundle sound{"sound", "Click", {}, {{"audio/Click.wav", AssetType::Audio, "RIFF....WAVE"}}};
     Install({sound});
     engine::LoadedAsset async;
     rm_->LoadAudioClipAsync("Click", [&](engine::LoadedAsset clip) { async = clip; });

@@ -59,7 +59,7 @@ public:
     using ResourceManager::m_GameName;
 };
 
-struct BundleSpec {
+struct FixtureBundle {
     std::string name;
     std::string mainAsset;  // empty: a bundle others depend on
     std::vector<std::string> dependencies;
@@ -86,22 +86,22 @@ protected:
     std::string ServerPath(const std::string& bundle) const { return "/garden/pe2026/android/ab/" + bundle; }
 
     // Writes, lists and serves the bundles; sets the manifest.
-    void Install(const std::vector<BundleSpec>& bundles) {
+    void Install(const std::vector<FixtureBundle>& bundles) {
         std::vector<engine::AssetBundleManifest::BundleDependencies> manifest;
-        for (const auto& spec : bundles) {
-            engine::AssetBundleBuilder builder(spec.name, spec.mainAsset);
-            for (const auto& [asset, type, content] : spec.assets) builder.AddAsset(asset, type, content);
+        for (const auto& fixture : bundles) {
+            engine::AssetBundleBuilder builder(fixture.name, fixture.mainAsset);
+            for (const auto& [asset, type, content] : fixture.assets) builder.AddAsset(asset, type, content);
             std::vector<std::uint8_t> bytes = builder.Build();
-            fs::create_directories(fs::path(DeviceFile(spec.name)).parent_path());
-            AssetBundles::Utility::WriteFileAtomically(DeviceFile(spec.name), bytes);
-            server_.Serve(ServerPath(spec.name), bytes);
-            bytes_[spec.name] = bytes;
-            const std::string assetName = spec.mainAsset.empty() ? spec.name : spec.mainAsset;
-            rm_->AssetBundleInfoDic[spec.name] = AssetBundles::AssetBundleInfo(
-                assetName, spec.name, !spec.mainAsset.empty(), 1, AssetBundles::Utility::ComputeCheckCode(bytes),
-                spec.name, static_cast<std::int64_t>(bytes.size()));
-            if (!spec.mainAsset.empty()) rm_->AssetMainAssetDic[spec.mainAsset] = spec.name;
-            manifest.push_back({spec.name, spec.dependencies});
+            fs::create_directories(fs::path(DeviceFile(fixture.name)).parent_path());
+            AssetBundles::Utility::WriteFileAtomically(DeviceFile(fixture.name), bytes);
+            server_.Serve(ServerPath(fixture.name), bytes);
+            bytes_[fixture.name] = bytes;
+            const std::string assetName = fixture.mainAsset.empty() ? fixture.name : fixture.mainAsset;
+            rm_->AssetBundleInfoDic[fixture.name] = AssetBundles::AssetBundleInfo(
+                assetName, fixture.name, !fixture.mainAsset.empty(), 1, AssetBundles::Utility::ComputeCheckCode(bytes),
+                fixture.name, static_cast<std::int64_t>(bytes.size()));
+            if (!fixture.mainAsset.empty()) rm_->AssetMainAssetDic[fixture.mainAsset] = fixture.name;
+            manifest.push_back({fixture.name, fixture.dependencies});
         }
         rm_->m_AssetABManifest = std::make_shared<engine::AssetBundleManifest>(manifest);
     }

@@ -16,10 +16,10 @@ class ResourceManagerTest : public LoaderTest {
 protected:
     void SetUp() override {
         LoaderTest::SetUp();
-        Install({BundleSpec{"ui", "UI", {"common"},
+        Install({FixtureBundle{"ui", "UI", {"common"},
                             {{"ui/Panel.txt", AssetType::Text, "ui panel"}, {"ui/Button.txt", AssetType::Text, "ui button"}}},
-                 BundleSpec{"hud", "HUD", {"common"}, {{"hud/Panel.txt", AssetType::Text, "hud panel"}}},
-                 BundleSpec{"common", "", {}, {{"common/Shared.txt", AssetType::Text, "shared"}}}});
+                 FixtureBundle{"hud", "HUD", {"common"}, {{"hud/Panel.txt", AssetType::Text, "hud panel"}}},
+                 FixtureBundle{"common", "", {}, {{"common/Shared.txt", AssetType::Text, "shared"}}}});
     }
 
     static std::string Text(const engine::LoadedAsset& asset) {

@@ -13,7 +13,7 @@
 
 #include "runtime/audio/AudioClip.h"
 #include "runtime/audio/AudioMixer.h"
-#include "runtime/audio/Spectrum.h"
+#include "runtime/audio/FrequencyBins.h"
 #include "runtime/engine/Behaviour.h"
 
 namespace audio {

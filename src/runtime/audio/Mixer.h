@@ -12,7 +12,7 @@
 #include <span>
 #include <string>
 
-#include "runtime/audio/Spectrum.h"
+#include "runtime/audio/FrequencyBins.h"
 
 namespace audio {
 

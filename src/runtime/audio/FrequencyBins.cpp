@@ -1,4 +1,4 @@
-#include "runtime/audio/Spectrum.h"
+#include "runtime/audio/FrequencyBins.h"
 
 #include <algorithm>
 #include <cmath>
