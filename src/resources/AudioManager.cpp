@@ -605,32 +605,25 @@ std::uint8_t AudioManager::GetState(int id) const {
     return kStateStopped;
 }
 
+void AudioManager::SetPaused(AudioSourceInfo& info, bool paused) {
+    if (engine::Alive(info.source)) paused ? info.source->Pause() : info.source->UnPause();
+    info.isPuased = paused;
+}
+
 void AudioManager::Pause(int id) {
-    auto info = TryGetAudioSourceInfo(id);
-    if (!info) return;
-    if (engine::Alive(info->source)) info->source->Pause();
-    info->isPuased = true;
+    if (auto info = TryGetAudioSourceInfo(id)) SetPaused(*info, true);
 }
 
 void AudioManager::PauseAll() {
-    for (auto& [id, info] : audioSourceIdDic_) {
-        if (engine::Alive(info->source)) info->source->Pause();
-        info->isPuased = true;
-    }
+    for (auto& [id, info] : audioSourceIdDic_) SetPaused(*info, true);
 }
 
 void AudioManager::UnPause(int id) {
-    auto info = TryGetAudioSourceInfo(id);
-    if (!info) return;
-    if (engine::Alive(info->source)) info->source->UnPause();
-    info->isPuased = false;
+    if (auto info = TryGetAudioSourceInfo(id)) SetPaused(*info, false);
 }
 
 void AudioManager::UnPauseAll() {
-    for (auto& [id, info] : audioSourceIdDic_) {
-        if (engine::Alive(info->source)) info->source->UnPause();
-        info->isPuased = false;
-    }
+    for (auto& [id, info] : audioSourceIdDic_) SetPaused(*info, false);
 }
 
 void AudioManager::StopSource(AudioSourceInfo& info) {

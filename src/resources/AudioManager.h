@@ -133,6 +133,7 @@ public:
     int GenerateAudioID();
     std::shared_ptr<AudioSourceInfo> GetAudioSourceInfo(const std::string& name, int manualID);
     [[nodiscard]] std::shared_ptr<AudioSourceInfo> TryGetAudioSourceInfo(int id) const;
+    static void SetPaused(AudioSourceInfo& info, bool paused);
 
     // --- music ---------------------------------------------------------------------------
     [[nodiscard]] int GetMusicID() const { return musicID_; }
