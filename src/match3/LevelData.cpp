@@ -248,4 +248,19 @@ bool LevelData::IsTargetByActionExist(CollectingTypes action) const {
                        [&](const std::shared_ptr<TargetCounter>& c) { return c->collectingAction == action; });
 }
 
+bool LevelData::IsTotalTargetReached() const {
+    return std::all_of(TargetCounters.begin(), TargetCounters.end(),
+                       [](const auto& counter) { return counter->IsTotalTargetReached(); });
+}
+
+bool LevelData::IsTargetReachedSublevel() const {
+    return std::all_of(TargetCounters.begin(), TargetCounters.end(),
+                       [](const auto& counter) { return counter->IsTargetReachedSublevel(); });
+}
+
+bool LevelData::WaitForMoveOut() const {
+    return std::any_of(TargetCounters.begin(), TargetCounters.end(),
+                       [](const auto& counter) { return counter->NotFinishUntilMoveOut; });
+}
+
 }  // namespace Corvela

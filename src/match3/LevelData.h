@@ -143,6 +143,11 @@ public:
     [[nodiscard]] std::vector<std::shared_ptr<TargetCounter>> GetTargetsByAction(CollectingTypes action) const;
     [[nodiscard]] bool IsTargetByNameExist(const std::string& name) const;
     [[nodiscard]] bool IsTargetByActionExist(CollectingTypes action) const;
+    // Every counter reached (an empty list counts as reached), over all fields or on the current one.
+    [[nodiscard]] bool IsTotalTargetReached() const;
+    [[nodiscard]] bool IsTargetReachedSublevel() const;
+    // Some counter keeps the level open while its things are on the board.
+    [[nodiscard]] bool WaitForMoveOut() const;
 
     // The largest colour count the piece templates carry sprites for.
     static constexpr int kMaxColorLimit = 6;

@@ -19,6 +19,7 @@
 namespace Corvela {
 
 LevelManager* LevelManager::THIS = nullptr;
+int LevelManager::Score = 0;
 GameStateEvents LevelManager::OnMapState, LevelManager::OnEnterGame, LevelManager::OnLevelLoaded,
     LevelManager::OnWaitForTutorial, LevelManager::OnMenuPlay, LevelManager::OnSublevelChanged, LevelManager::OnMenuComplete,
     LevelManager::OnStartPlay, LevelManager::OnWin, LevelManager::OnLose, LevelManager::OnTurnEnd, LevelManager::OnCombo;

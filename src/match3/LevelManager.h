@@ -76,6 +76,8 @@ public:
     float waitAfterFall = 0.02f;
 
     int currentLevel = 1;
+    static int Score;  // score of the level
+    int stars = 0;     // stars earned, 0..3
     std::shared_ptr<LevelData> levelData;
     std::vector<std::shared_ptr<FieldBoard>> fieldBoards;
     std::shared_ptr<DebugSettings> debugSettings;

@@ -62,6 +62,11 @@ struct MoveLoopHooks {
     // The hint system: stop showing tips while the loop runs; search possible moves at the turn end.
     std::function<void(bool allow)> allowShowTip;
     std::function<void()> checkPossibleCombines;
+    // The hint the search found: its pieces (the moving piece first; empty
+    // while there is none), the moving piece and the direction it moves.
+    std::function<std::vector<Scripts::Items::Item*>()> currentPreCombine;
+    std::function<Scripts::Items::Item*()> tipItem;
+    std::function<engine::Vector3()> tipDirection;
     std::function<void()> checkWinLose;
 };
 

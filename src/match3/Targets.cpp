@@ -44,6 +44,13 @@ void TargetCounter::changeCount(int delta) {
     preCount = count;
 }
 
+bool TargetCounter::IsTotalTargetReached() const { return GetCountForSquares(false) <= 0; }
+
+bool TargetCounter::IsTargetReachedSublevel() const {
+    if (targetLevel && targetLevel->CanSwithSublevel) return true;
+    return GetCountForSquares(true) <= 0;
+}
+
 namespace {
 
 template <typename Derived>

@@ -116,6 +116,10 @@ public:
     [[nodiscard]] const std::string& GetTargetName() const;
     // count := max(0, count + delta), preCount likewise.
     void changeCount(int delta);
+    // Nothing left to do over all fields / on the current field.
+    [[nodiscard]] virtual bool IsTotalTargetReached() const;
+    [[nodiscard]] virtual bool IsTargetReachedSublevel() const;
+    virtual ~TargetCounter() = default;
 };
 
 // The level's goal object; one class per goal-kind name.
