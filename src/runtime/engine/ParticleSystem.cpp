@@ -181,6 +181,7 @@ void RegisterParticleTypes() {
         .Field("stopAction", &ParticleSystem::stopAction)
         .Field("emissionEnabled", &ParticleSystem::emissionEnabled)
         .Field("rateOverTime", &ParticleSystem::rateOverTime)
+        .Field("rateOverDistance", &ParticleSystem::rateOverDistance)
         .Field("bursts", &ParticleSystem::bursts);
 }
 

@@ -39,6 +39,9 @@ public:
     // Emission.
     bool emissionEnabled = true;
     float rateOverTime = 10;  // particles per second
+    // Particles per unit moved; systems at rest emit none by distance, but a
+    // positive rate makes the system last its whole duration.
+    float rateOverDistance = 0;
     std::vector<ParticleBurst> bursts;
 
     // Plays from the start (or resumes a pause); with children, child systems too.
