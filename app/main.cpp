@@ -30,6 +30,7 @@
 #include "runtime/host/LocalHost.h"
 #include "runtime/input/InputScript.h"
 #include "runtime/render/SoftwareRenderer.h"
+#include "runtime/render/SpriteRenderer.h"
 #include "runtime/render/UIScene.h"
 #include "runtime/web/WebTransfers.h"
 
@@ -194,6 +195,8 @@ int main(int argc, char** argv) {
     player.AddHook(engine::PlayerHook::Quit, [] { engine::PlayerPrefs::Save(); });
     // The screen is drawn on request only: for screen captures and snapshots.
     render::AttachUIScene(render::SoftwareRenderer::Instance());
+    // World sprites (the match-3 board) through the main camera, below the UI.
+    render::AttachSpritePass(render::SoftwareRenderer::Instance());
     GameCenterSDK::clients::InstallRendererScreenReader();
     int framesRun = 0;
     int lastSnapshot = -1;

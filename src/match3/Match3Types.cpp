@@ -7,6 +7,7 @@
 #include "match3/Item.h"
 #include "match3/LevelManager.h"
 #include "match3/ObjectPooler.h"
+#include "match3/presentation/PresentationTypes.h"
 #include "match3/Square.h"
 #include "runtime/engine/Animator.h"
 #include "runtime/engine/ComponentRegistry.h"
@@ -171,6 +172,8 @@ void RegisterMatch3Types() {
     RegisterKind<items::ItemIngredient>("ItemIngredient");
     RegisterKind<items::ItemSpiral>("ItemSpiral");
     RegisterKind<items::itemTimeBomb>("itemTimeBomb");
+    // In-level presentation: sound, music, score bar, camera fit, orientation layout, board sprites.
+    RegisterPresentationTypes();
 }
 
 }  // namespace Corvela

@@ -1,0 +1,86 @@
+#include "match3/presentation/BoardPresenter.h"
+
+#include <cctype>
+
+#include "match3/ColorableComponent.h"
+#include "match3/FieldBoard.h"
+#include "match3/Item.h"
+#include "match3/ItemsTypes.h"
+#include "match3/LevelManager.h"
+#include "match3/Square.h"
+#include "runtime/engine/GameObject.h"
+#include "runtime/engine/Transform.h"
+#include "runtime/render/SpriteRenderer.h"
+
+namespace Corvela {
+
+namespace {
+
+render::SpriteRenderer& SpriteOn(engine::GameObject& object) {
+    auto sprite = object.GetComponent<render::SpriteRenderer>();
+    if (!sprite) sprite = object.AddComponent<render::SpriteRenderer>();
+    return *sprite;
+}
+
+}  // namespace
+
+void BoardPresenter::Awake() { render::SpritePictures::AddFolder(kPictureFolder); }
+
+void BoardPresenter::LateUpdate() { Present(); }
+
+std::string BoardPresenter::PieceSprite(const Scripts::Items::Item& piece) {
+    if (piece.colorableComponent && !piece.colorableComponent->shownSprite.empty())
+        return piece.colorableComponent->shownSprite;
+    std::string name = "item_" + ItemsTypeName(piece.currentType);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+void BoardPresenter::Present() {
+    LevelManager* level = LevelManager::THIS;
+    if (!level) return;
+    for (const auto& field : level->fieldBoards) {
+        if (!engine::Alive(field)) continue;
+        for (Square* square : field->squaresArray)
+            if (square) PresentSquare(*field, *square);
+    }
+    for (const auto& piece : engine::Object::FindObjectsOfType<Scripts::Items::Item>())
+        if (engine::Alive(piece) && piece->isActiveAndEnabled()) PresentPiece(*piece);
+}
+
+void BoardPresenter::PresentSquare(const FieldBoard& field, Square& square) {
+    auto place = [&](Square& layer) {
+        auto object = layer.gameObject();
+        if (!object) return;
+        render::SpriteRenderer& sprite = SpriteOn(*object);
+        sprite.sprite = layer.spriteShown ? layer.sprite : std::string();
+        sprite.size = {field.squareWidth * static_cast<float>(std::max(1, layer.sizeInSquares.x)),
+                       field.squareHeight * static_cast<float>(std::max(1, layer.sizeInSquares.y))};
+        sprite.SetSortingLayerName("Default");
+        sprite.SetSortingOrder(layer.sortingOrder);
+    };
+    place(square);
+    for (const auto& layer : square.subSquares)
+        if (engine::Alive(layer)) place(*layer);
+}
+
+void BoardPresenter::PresentPiece(Scripts::Items::Item& piece) {
+    auto object = piece.gameObject();
+    if (!object) return;
+    // The template's "Sprite" child carries the picture when it has one.
+    engine::Transform* child = object->transform()->Find("Sprite");
+    auto target = child ? child->gameObject() : object;
+    if (!target) return;
+    const FieldBoard* field = piece.square && piece.square->field ? piece.square->field
+                              : LevelManager::THIS                 ? LevelManager::THIS->field()
+                                                                   : nullptr;
+    const float w = field ? field->squareWidth : 0.7f;
+    const float h = field ? field->squareHeight : 0.7f;
+    render::SpriteRenderer& sprite = SpriteOn(*target);
+    sprite.sprite = PieceSprite(piece);
+    sprite.size = {w * pieceScale, h * pieceScale};
+    sprite.SetSortingLayerName("Default");
+    sprite.SetSortingOrder(piece.sortingOrder);
+}
+
+}  // namespace Corvela

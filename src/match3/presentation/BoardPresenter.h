@@ -1,0 +1,37 @@
+#pragma once
+// Makes the match-3 board visible to the sprite pass: after every frame's
+// moves it keeps a SpriteRenderer on each square, block layer and active
+// piece in step with its picture (Square::sprite of each layer, the piece's
+// shown colour sprite) and drawing order, sized to the field's squares.
+// Pictures are looked up in "Match3/Sprites" of the resources folder; a
+// name without one is drawn as a flat quad of its own colour.
+#include <string>
+
+#include "runtime/engine/Behaviour.h"
+
+namespace Corvela {
+
+class FieldBoard;
+class Square;
+namespace Scripts::Items {
+class Item;
+}
+
+class BoardPresenter final : public engine::Behaviour {
+public:
+    static constexpr const char* kPictureFolder = "Match3/Sprites";
+    float pieceScale = 0.9f;  // a piece's quad as a share of its square
+
+    // Brings every sprite up to date now (it also runs in every LateUpdate).
+    void Present();
+    // The picture a piece shows: its colour's sprite, else "item_" + its lower-cased kind.
+    [[nodiscard]] static std::string PieceSprite(const Scripts::Items::Item& piece);
+
+private:
+    void Awake() override;
+    void LateUpdate() override;
+    void PresentSquare(const FieldBoard& field, Square& square);
+    void PresentPiece(Scripts::Items::Item& piece);
+};
+
+}  // namespace Corvela

@@ -1,0 +1,50 @@
+#include "match3/presentation/MusicBase.h"
+
+#include "match3/LevelManager.h"
+#include "runtime/audio/AudioMixer.h"
+#include "runtime/audio/AudioSource.h"
+#include "runtime/engine/GameObject.h"
+#include "runtime/engine/PlayerPrefs.h"
+#include "runtime/engine/Random.h"
+
+namespace Corvela {
+
+MusicBase* MusicBase::Instance = nullptr;
+
+MusicBase::~MusicBase() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void MusicBase::Awake() {
+    source_ = GetComponent<audio::AudioSource>();
+    if (source_) {
+        source_->SetLoop(true);
+        if (source_->outputAudioMixerGroup()) mixer_ = source_->outputAudioMixerGroup()->audioMixer();
+    }
+    if (Instance && Instance != this) {
+        Destroy(gameObject());
+        return;
+    }
+    Instance = this;
+    LevelManager::OnEnterGame.Add(engine::Delegate<void()>(this, &MusicBase::OnEnterGame));
+    listening_ = true;
+}
+
+void MusicBase::Start() {
+    if (Instance != this) return;
+    if (mixer_) mixer_->SetFloat("MusicVolume", engine::PlayerPrefs::GetFloat("Match3_Music"));
+    if (source_ && !music.empty())
+        source_->SetClip(music[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(music.size())))]);
+}
+
+void MusicBase::OnDestroy() {
+    if (listening_) LevelManager::OnEnterGame.Remove(engine::Delegate<void()>(this, &MusicBase::OnEnterGame));
+    listening_ = false;
+    if (Instance == this) Instance = nullptr;
+}
+
+void MusicBase::OnEnterGame() {
+    if (source_ && source_->clip() && !source_->isPlaying()) source_->Play();
+}
+
+}  // namespace Corvela

@@ -1,0 +1,206 @@
+#include "match3/presentation/OrientationGameCameraHandle.h"
+
+#include <algorithm>
+
+#include "match3/FieldBoard.h"
+#include "match3/LevelManager.h"
+#include "match3/presentation/OrientationActivator.h"
+#include "match3/presentation/OrientationListener.h"
+#include "platform/requests/MUtilities.h"
+#include "runtime/engine/Application.h"
+#include "runtime/engine/GameObject.h"
+#include "runtime/engine/Mathf.h"
+#include "runtime/engine/Time.h"
+#include "runtime/engine/Transform.h"
+#include "runtime/ui/Camera.h"
+#include "runtime/ui/Widget.h"
+
+namespace Corvela {
+
+int OrientationGameCameraHandle::currentOrientation = 0;
+
+float PortraitMargin(float heightToWidth) {
+    if (heightToWidth > 1.7f) return 3.5f;
+    if (heightToWidth >= 1.0f) return 1.5f;
+    return 0.5f;
+}
+
+CameraParameters GetCameraParameters(const CameraFitInput& in) {
+    CameraParameters out;
+    const float fieldW = in.fieldRect.width, fieldH = in.fieldRect.height;
+    const float screenRatio = in.screenWidth > 0 ? in.screenHeight / in.screenWidth : 1.0f;
+    if (in.orientation == Orientation::LandscapeLeft) {
+        out.size = std::max({3.0f, fieldH / 2 + 0.5f, in.firstPanelWidth * screenRatio / 2 + 2});
+        out.position = in.fieldPosition + in.centerOffset;
+        return out;
+    }
+    const float areaRatio = in.freeArea.width > 0 ? in.freeArea.height / in.freeArea.width : 1.0f;
+    const float margin = PortraitMargin(areaRatio);
+    out.size = std::max({7.0f, margin + (fieldH + 2 * in.freeArea.height) / 2, margin + fieldW * screenRatio / 2});
+    const engine::Vector2 areaCentre{in.freeArea.x + in.freeArea.width / 2, in.freeArea.y + in.freeArea.height / 2};
+    out.position = areaCentre - in.screenCentre + in.fieldPosition - in.offsetFieldPosition;
+    return out;
+}
+
+namespace {
+
+// A widget's rectangle in screen pixels through the camera that shows it; empty without one.
+engine::Rect ScreenRectOf(const ui::Widget& widget) {
+    auto camera = ui::Camera::FindCameraForLayer(widget.gameObject()->layer());
+    if (!camera) return {};
+    bool first = true;
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (const auto& corner : widget.worldCorners()) {
+        const engine::Vector3 s = camera->WorldToScreenPoint(corner);
+        minX = first ? s.x : std::min(minX, s.x);
+        maxX = first ? s.x : std::max(maxX, s.x);
+        minY = first ? s.y : std::min(minY, s.y);
+        maxY = first ? s.y : std::max(maxY, s.y);
+        first = false;
+    }
+    return engine::Rect::MinMaxRect(minX, minY, maxX, maxY);
+}
+
+engine::Vector2 ToWorld(const ui::Camera& camera, float x, float y) {
+    const engine::Vector3 p = camera.ScreenToWorldPoint(engine::Vector3(x, y, 0));
+    return {p.x, p.y};
+}
+
+}  // namespace
+
+OrientationGameCameraHandle::~OrientationGameCameraHandle() { OnDisable(); }
+
+std::shared_ptr<ui::Camera> OrientationGameCameraHandle::camera() const {
+    if (auto c = mainCamera.lock(); engine::Alive(c)) return c;
+    return GetComponent<ui::Camera>();
+}
+
+void OrientationGameCameraHandle::OnEnable() {
+    if (!listening_) {
+        OrientationListener::OnOrientationChanged.Add(
+            engine::Delegate<void(int)>(this, &OrientationGameCameraHandle::OnOrientationChanged));
+        LevelManager::OnWaitForTutorial.Add(engine::Delegate<void()>(this, &OrientationGameCameraHandle::OnFieldReady));
+        LevelManager::OnLevelLoaded.Add(engine::Delegate<void()>(this, &OrientationGameCameraHandle::OnFieldReady));
+        LevelManager::OnSublevelChanged.Add(engine::Delegate<void()>(this, &OrientationGameCameraHandle::OnFieldReady));
+        listening_ = true;
+    }
+    if (auto bottom = bottomPanel.lock(); engine::Alive(bottom))
+        bottom->SetActive(Pellorin::MUtilities::GetInstance().Call_IsIncludeAd());
+}
+
+void OrientationGameCameraHandle::OnDisable() {
+    if (!listening_) return;
+    OrientationListener::OnOrientationChanged.Remove(
+        engine::Delegate<void(int)>(this, &OrientationGameCameraHandle::OnOrientationChanged));
+    LevelManager::OnWaitForTutorial.Remove(engine::Delegate<void()>(this, &OrientationGameCameraHandle::OnFieldReady));
+    LevelManager::OnLevelLoaded.Remove(engine::Delegate<void()>(this, &OrientationGameCameraHandle::OnFieldReady));
+    LevelManager::OnSublevelChanged.Remove(engine::Delegate<void()>(this, &OrientationGameCameraHandle::OnFieldReady));
+    listening_ = false;
+    fitRunning_ = false;
+}
+
+void OrientationGameCameraHandle::OnOrientationChanged(int orientation) {
+    previousOrientation = currentOrientation;
+    currentOrientation = orientation;
+    if (levelLoaded && static_cast<int>(LevelManager::GetGameStatus()) > static_cast<int>(GameState::PrepareGame))
+        StartFit();
+}
+
+void OrientationGameCameraHandle::OnFieldReady() {
+    levelLoaded = true;
+    StartFit();
+}
+
+void OrientationGameCameraHandle::StartFit() {
+    if (!isActiveAndEnabled()) return;
+    // A fit on its way runs once more when it is done.
+    if (fitRunning_) {
+        changePending_ = true;
+        return;
+    }
+    StartCoroutine(Fit());
+}
+
+engine::Routine OrientationGameCameraHandle::Fit() {
+    fitRunning_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{fitRunning_};
+    for (;;) {
+        changePending_ = false;
+        co_await engine::WaitForSeconds(kFitDelay);
+        const CameraParameters fit = ComputeCameraParameters();
+        SmoothZooming(fit.size);
+        const GameState state = LevelManager::GetGameStatus();
+        if (state != GameState::ChangeSubLevel && state != GameState::WaitForPopup) {
+            if (auto c = camera()) c->transform()->SetPosition(engine::Vector3(fit.position.x, fit.position.y, 0));
+        }
+        if (!changePending_) break;
+        co_await engine::WaitForEndOfFrame();
+    }
+}
+
+CameraParameters OrientationGameCameraHandle::ComputeCameraParameters() const {
+    CameraFitInput in;
+    in.orientation = currentOrientation == Orientation::LandscapeLeft ? Orientation::LandscapeLeft : Orientation::Portrait;
+    in.offsetFieldPosition = offsetFieldPosition;
+    in.screenWidth = static_cast<float>(engine::Application::screenWidth());
+    in.screenHeight = static_cast<float>(engine::Application::screenHeight());
+    LevelManager* level = LevelManager::THIS;
+    if (FieldBoard* field = level ? level->field() : nullptr) {
+        in.fieldRect = field->GetFieldRect();
+        in.fieldPosition = field->GetPosition();
+    }
+    auto cam = camera();
+    if (!cam) return GetCameraParameters(in);
+    in.screenCentre = ToWorld(*cam, in.screenWidth / 2, in.screenHeight / 2);
+
+    std::vector<engine::Rect> panels;
+    if (auto activator = orientationActivator.lock()) {
+        for (const auto& held : activator->GetCurrentPanels())
+            if (auto widget = held.lock(); engine::Alive(widget) && widget->isActiveAndEnabled())
+                panels.push_back(ScreenRectOf(*widget));
+    }
+    // The screen area left to the field, in screen pixels.
+    float top = in.screenHeight, bottom = 0, left = 0, right = in.screenWidth;
+    if (in.orientation == Orientation::Portrait && panels.size() >= 2) {
+        top = std::clamp(panels.front().yMin(), 0.0f, in.screenHeight);
+        bottom = std::clamp(panels.back().yMax(), 0.0f, top);
+    } else if (in.orientation == Orientation::LandscapeLeft && !panels.empty()) {
+        const engine::Rect& first = panels.front();
+        // The field takes the wider side beside the first panel.
+        if (first.xMin() >= in.screenWidth - first.xMax()) right = std::clamp(first.xMin(), 0.0f, in.screenWidth);
+        else left = std::clamp(first.xMax(), 0.0f, in.screenWidth);
+        const engine::Vector2 a = ToWorld(*cam, first.xMin(), 0), b = ToWorld(*cam, first.xMax(), 0);
+        in.firstPanelWidth = b.x - a.x;
+    }
+    const engine::Vector2 lo = ToWorld(*cam, left, bottom), hi = ToWorld(*cam, right, top);
+    in.freeArea = engine::Rect::MinMaxRect(lo.x, lo.y, hi.x, hi.y);
+    const engine::Vector2 areaCentre{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2};
+    in.centerOffset = areaCentre - in.screenCentre;
+    return GetCameraParameters(in);
+}
+
+void OrientationGameCameraHandle::SmoothZooming(float size) {
+    if (size == latestSize) return;
+    latestSize = size;
+    auto cam = camera();
+    if (!cam) return;
+    StopCoroutine(zoom_);
+    zoom_ = StartCoroutine(Zoom(cam->orthographicSize_, size));
+}
+
+engine::Routine OrientationGameCameraHandle::Zoom(float from, float to) {
+    float t = 0;
+    for (;;) {
+        auto cam = camera();
+        if (!cam) co_return;
+        t = std::min(1.0f, t + 10.0f * engine::Time::deltaTime());
+        cam->orthographicSize_ = t >= 1 ? to : engine::Mathf::Lerp(from, to, t);
+        if (cam->orthographicSize_ == to) co_return;
+        co_await engine::NextFrame();
+    }
+}
+
+}  // namespace Corvela
