@@ -12,7 +12,8 @@ namespace Corvela {
 MusicBase* MusicBase::Instance = nullptr;
 
 MusicBase::~MusicBase() {
-    if (Instance == this) Instance = nullptr;
+    // A torn-down world may skip OnDestroy; the level's events outlive it.
+    OnDestroy();
 }
 
 void MusicBase::Awake() {

@@ -9,6 +9,7 @@
 #include "platform/requests/MUtilities.h"
 #include "runtime/engine/Application.h"
 #include "runtime/engine/GameObject.h"
+#include "runtime/engine/LayerMask.h"
 #include "runtime/engine/Mathf.h"
 #include "runtime/engine/Time.h"
 #include "runtime/engine/Transform.h"
@@ -152,16 +153,25 @@ CameraParameters OrientationGameCameraHandle::ComputeCameraParameters() const {
         in.fieldRect = field->GetFieldRect();
         in.fieldPosition = field->GetPosition();
     }
-    auto cam = camera();
-    if (!cam) return GetCameraParameters(in);
-    in.screenCentre = ToWorld(*cam, in.screenWidth / 2, in.screenHeight / 2);
-
     std::vector<engine::Rect> panels;
+    std::shared_ptr<ui::Camera> panelCamera;
     if (auto activator = orientationActivator.lock()) {
-        for (const auto& held : activator->GetCurrentPanels())
-            if (auto widget = held.lock(); engine::Alive(widget) && widget->isActiveAndEnabled())
-                panels.push_back(ScreenRectOf(*widget));
+        for (const auto& held : activator->GetCurrentPanels()) {
+            auto widget = held.lock();
+            if (!engine::Alive(widget) || !widget->isActiveAndEnabled()) continue;
+            panels.push_back(ScreenRectOf(*widget));
+            if (!panelCamera) panelCamera = ui::Camera::FindCameraForLayer(widget->gameObject()->layer());
+        }
     }
+    // The HUD's areas are world rectangles of the camera that shows the HUD;
+    // without a HUD camera the game camera measures them.
+    if (const int uiLayer = engine::LayerMask::NameToLayer("UI"); !panelCamera && uiLayer >= 0)
+        panelCamera = ui::Camera::FindCameraForLayer(uiLayer);
+    if (!panelCamera) panelCamera = camera();
+    if (!panelCamera) return GetCameraParameters(in);
+    const ui::Camera& cam = *panelCamera;
+    in.screenCentre = ToWorld(cam, in.screenWidth / 2, in.screenHeight / 2);
+
     // The screen area left to the field, in screen pixels.
     float top = in.screenHeight, bottom = 0, left = 0, right = in.screenWidth;
     if (in.orientation == Orientation::Portrait && panels.size() >= 2) {
@@ -172,10 +182,10 @@ CameraParameters OrientationGameCameraHandle::ComputeCameraParameters() const {
         // The field takes the wider side beside the first panel.
         if (first.xMin() >= in.screenWidth - first.xMax()) right = std::clamp(first.xMin(), 0.0f, in.screenWidth);
         else left = std::clamp(first.xMax(), 0.0f, in.screenWidth);
-        const engine::Vector2 a = ToWorld(*cam, first.xMin(), 0), b = ToWorld(*cam, first.xMax(), 0);
+        const engine::Vector2 a = ToWorld(cam, first.xMin(), 0), b = ToWorld(cam, first.xMax(), 0);
         in.firstPanelWidth = b.x - a.x;
     }
-    const engine::Vector2 lo = ToWorld(*cam, left, bottom), hi = ToWorld(*cam, right, top);
+    const engine::Vector2 lo = ToWorld(cam, left, bottom), hi = ToWorld(cam, right, top);
     in.freeArea = engine::Rect::MinMaxRect(lo.x, lo.y, hi.x, hi.y);
     const engine::Vector2 areaCentre{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2};
     in.centerOffset = areaCentre - in.screenCentre;

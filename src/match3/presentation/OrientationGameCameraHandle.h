@@ -19,12 +19,15 @@ namespace Corvela {
 
 class OrientationActivator;
 
-// What the camera fit reads, in world units of the game camera unless named otherwise.
+// What the camera fit reads. The field is in world units; the HUD's areas
+// (free area, screen centre, panel width, centre offset) are world
+// rectangles of the camera that shows the HUD, so a fit does not depend on
+// the game camera's size it is about to change.
 struct CameraFitInput {
     int orientation = 1;             // 1 portrait, 3 landscape-left
     engine::Rect fieldRect;          // FieldBoard::GetFieldRect
     engine::Vector2 fieldPosition;   // FieldBoard::GetPosition
-    engine::Rect freeArea;           // portrait: the screen between the first and the last panel
+    engine::Rect freeArea;           // portrait: the screen between the first and the last panel (whole screen without panels)
     engine::Vector2 screenCentre;    // the screen centre as a world point
     float screenWidth = 0, screenHeight = 0;  // pixels
     float firstPanelWidth = 0;       // landscape: the first panel's world width

@@ -24,6 +24,8 @@ const LevelData* Thresholds() {
 }  // namespace
 
 ProgressBarScript::~ProgressBarScript() {
+    // A torn-down world may skip OnDisable; the level's events outlive it.
+    OnDisable();
     if (Instance == this) Instance = nullptr;
 }
 

@@ -16,7 +16,8 @@ namespace Corvela {
 SoundBase* SoundBase::Instance = nullptr;
 
 SoundBase::~SoundBase() {
-    if (Instance == this) Instance = nullptr;
+    // A torn-down world may skip OnDestroy; the level's events outlive it.
+    OnDestroy();
 }
 
 void SoundBase::Awake() {
