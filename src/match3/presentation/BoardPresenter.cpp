@@ -1,6 +1,7 @@
 #include "match3/presentation/BoardPresenter.h"
 
 #include <cctype>
+#include <cmath>
 
 #include "match3/ColorableComponent.h"
 #include "match3/FieldBoard.h"
@@ -78,7 +79,12 @@ void BoardPresenter::PresentPiece(Scripts::Items::Item& piece) {
     const float h = field ? field->squareHeight : 0.7f;
     render::SpriteRenderer& sprite = SpriteOn(*target);
     sprite.sprite = PieceSprite(piece);
-    sprite.size = {w * pieceScale, h * pieceScale};
+    // Sized against the scale squares give their pieces, so the picture fills
+    // its share of the square while an animation's own scaling still shows.
+    const engine::Vector3 made = object->transform()->localScale();
+    const float sx = std::fabs(made.x) > 1e-4f ? std::fabs(made.x) : 1.0f;
+    const float sy = std::fabs(made.y) > 1e-4f ? std::fabs(made.y) : 1.0f;
+    sprite.size = {w * pieceScale / sx, h * pieceScale / sy};
     sprite.SetSortingLayerName("Default");
     sprite.SetSortingOrder(piece.sortingOrder);
 }

@@ -62,9 +62,16 @@ engine::Rect ScreenRectOf(const ui::Widget& widget) {
     return engine::Rect::MinMaxRect(minX, minY, maxX, maxY);
 }
 
-engine::Vector2 ToWorld(const ui::Camera& camera, float x, float y) {
-    const engine::Vector3 p = camera.ScreenToWorldPoint(engine::Vector3(x, y, 0));
-    return {p.x, p.y};
+// Screen pixels to HUD world units: through the HUD camera, or without one
+// as a HUD camera of size 1 at the origin would (the screen 2 units high).
+engine::Vector2 ToWorld(const ui::Camera* camera, float x, float y) {
+    if (camera) {
+        const engine::Vector3 p = camera->ScreenToWorldPoint(engine::Vector3(x, y, 0));
+        return {p.x, p.y};
+    }
+    const float w = static_cast<float>(std::max(1, engine::Application::screenWidth()));
+    const float h = static_cast<float>(std::max(1, engine::Application::screenHeight()));
+    return {(x - w / 2) * 2 / h, (y - h / 2) * 2 / h};
 }
 
 }  // namespace
@@ -163,13 +170,12 @@ CameraParameters OrientationGameCameraHandle::ComputeCameraParameters() const {
             if (!panelCamera) panelCamera = ui::Camera::FindCameraForLayer(widget->gameObject()->layer());
         }
     }
-    // The HUD's areas are world rectangles of the camera that shows the HUD;
-    // without a HUD camera the game camera measures them.
+    // The HUD's areas are world rectangles of the camera that shows the HUD,
+    // never of the game camera, whose size the fit is about to change.
     if (const int uiLayer = engine::LayerMask::NameToLayer("UI"); !panelCamera && uiLayer >= 0)
         panelCamera = ui::Camera::FindCameraForLayer(uiLayer);
-    if (!panelCamera) panelCamera = camera();
-    if (!panelCamera) return GetCameraParameters(in);
-    const ui::Camera& cam = *panelCamera;
+    if (panelCamera == camera()) panelCamera = nullptr;
+    const ui::Camera* cam = panelCamera.get();
     in.screenCentre = ToWorld(cam, in.screenWidth / 2, in.screenHeight / 2);
 
     // The screen area left to the field, in screen pixels.
