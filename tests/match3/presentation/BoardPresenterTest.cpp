@@ -101,7 +101,7 @@ TEST_F(BoardPresenterTest, ShippedPicturesAreDrawn) {
         << "the picture, not the stand-in colour";
 }
 
-// The shipped scene and level 1 under the camera fit, as a snapshot would show them.
+// The shipped match-3 scene with level 1, as a snapshot would show it.
 class ShippedBoardSnapshot : public testing_support::EngineTest {};
 
 TEST_F(ShippedBoardSnapshot, FieldIsCoveredByTheBoardsPictures) {
@@ -118,16 +118,12 @@ TEST_F(ShippedBoardSnapshot, FieldIsCoveredByTheBoardsPictures) {
     ASSERT_TRUE(engine::SceneManager::LoadScene("Match3Game"));
     RunFrames(1);
     ASSERT_TRUE(Corvela::LevelManager::THIS);
-    auto cameraObject = engine::GameObject::Create("Main Camera");
-    cameraObject->SetTag("MainCamera");
-    auto camera = cameraObject->AddComponent<ui::Camera>();
-    camera->orthographicSize_ = 7;
-    cameraObject->AddComponent<Corvela::OrientationGameCameraHandle>();
+    // The scene's own camera, camera fit, orientation reports and board presenter.
+    auto camera = render::MainCamera();
+    ASSERT_TRUE(camera);
+    ASSERT_TRUE(camera->GetComponent<Corvela::OrientationGameCameraHandle>());
     Corvela::OrientationGameCameraHandle::currentOrientation = Corvela::Orientation::Portrait;
-    engine::GameObject::Create("Board")->AddComponent<BoardPresenter>();
-
     Corvela::LevelManager& level = *Corvela::LevelManager::THIS;
-    engine::GameObject::Create("Orientation")->AddComponent<Corvela::OrientationListener>();
     ASSERT_TRUE(level.LoadAndBuild(1));
     ASSERT_TRUE(RunUntil([&] { return level.field()->firstFillDone && !level.findMatchesStarted; }, 900));
     // Entering play reports the orientation again, and the camera is fitted during play.
