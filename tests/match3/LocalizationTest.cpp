@@ -85,6 +85,16 @@ TEST_F(LocalizationManagerTest, NoFileLogsAndAnswersTheEmptyText) {
     EXPECT_EQ(log.Errors(), std::vector<std::string>{"French language file not exist"});
 }
 
+TEST_F(LocalizationManagerTest, MalformedLinesAreSkippedAndTheRestOfTheFileRead) {
+    Write("English", "41: Moves\nno colon\nx7: bad id\n77: Time\n41: again\n88: Life\n");
+    LocalizationManager::LoadLanguage("English");
+    EXPECT_EQ(LocalizationManager::GetText(41, ""), "Moves");
+    EXPECT_EQ(LocalizationManager::GetText(77, ""), "Time");
+    EXPECT_EQ(LocalizationManager::GetText(88, ""), "Life");
+    EXPECT_EQ(log.Warnings().size(), 3u);
+    EXPECT_TRUE(log.Errors().empty());
+}
+
 TEST_F(LocalizationManagerTest, FirstTextLoadsTheSystemLanguage) {
     Write("English", "1: one");
     Write("German", "1: eins");
