@@ -3,6 +3,7 @@
 #include "match3/ColorableComponent.h"
 #include "match3/DebugSettings.h"
 #include "match3/FieldBoard.h"
+#include "match3/GoalTracking.h"
 #include "match3/HudTypes.h"
 #include "match3/Item.h"
 #include "match3/LevelManager.h"
@@ -171,6 +172,8 @@ void RegisterMatch3Types() {
     RegisterKind<items::ItemIngredient>("ItemIngredient");
     RegisterKind<items::ItemSpiral>("ItemSpiral");
     RegisterKind<items::itemTimeBomb>("itemTimeBomb");
+    // Goals: pictures, markers, goal icons.
+    RegisterGoalTypes();
 }
 
 }  // namespace Corvela
