@@ -119,13 +119,13 @@ void TargetGUIGroup::OnEnable() {
         icon->Clear();
         icon->gameObject()->SetActive(false);
     }
-    if (levelLabel)
-        levelLabel->SetText(LocalizationManager::GetText(kLevelTextId, "Level") + " " +
-                            std::to_string(engine::PlayerPrefs::GetInt("OpenLevel", 1)));
+    ShowLevel();
     Subscribe(true);
     // On a panel opened during the level (the failure panel) the level is there already.
     if (LevelManager::THIS && LevelManager::THIS->levelLoaded) SetTargets();
 }
+
+TargetGUIGroup::~TargetGUIGroup() { Subscribe(false); }
 
 void TargetGUIGroup::OnDisable() { Subscribe(false); }
 
@@ -141,9 +141,16 @@ void TargetGUIGroup::Subscribe(bool on) {
 
 void TargetGUIGroup::OnLevelLoaded() { SetTargets(); }
 
+void TargetGUIGroup::ShowLevel() {
+    if (levelLabel)
+        levelLabel->SetText(LocalizationManager::GetText(kLevelTextId, "Level") + " " +
+                            std::to_string(engine::PlayerPrefs::GetInt("OpenLevel", 1)));
+}
+
 void TargetGUIGroup::SetTargets() {
     LevelManager* lm = LevelManager::THIS;
     if (!lm || !lm->levelData) return;
+    ShowLevel();
     const LevelData& level = *lm->levelData;
     if (description) {
         if (auto kind = level.GetFirstTarget(true))

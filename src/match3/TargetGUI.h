@@ -53,6 +53,8 @@ private:
 
 class TargetGUIGroup final : public engine::Behaviour {
 public:
+    // Also here: a world released without callbacks leaves no handler behind.
+    ~TargetGUIGroup() override;
     // Scene references: the icons (taken from the children when empty), the
     // goal description and the level caption.
     std::vector<TargetGUI*> icons;
@@ -62,8 +64,8 @@ public:
     float iconWidth = 100;
     float spacing = 10;
 
-    // The description of the first goal that is not a star goal, and one
-    // icon per goal the interface shows (GetTargetContainersForUI).
+    // The caption, the description of the first goal that is not a star goal,
+    // and one icon per goal the interface shows (GetTargetContainersForUI).
     void SetTargets();
 
 private:
@@ -72,6 +74,8 @@ private:
     void OnDisable() override;
     void OnDestroy() override;
     void OnLevelLoaded();
+    // "Level" (localised) and the stored "OpenLevel" number on the caption.
+    void ShowLevel();
     void Subscribe(bool on);
     bool subscribed_ = false;
 };
