@@ -32,6 +32,19 @@ TEST_F(GoalTest, DestroyFromLevelCountsMarkedLayersAndIsMeasuredAgainEachTime) {
     EXPECT_FALSE(log.HasErrorsOrExceptions()) << log.Errors().front();
 }
 
+TEST_F(GoalTest, MarkedLayersReportTheirDestructionOnce) {
+    BuildGoals(kSolids, {{kSolid, {"SolidBlock", "SolidBlock_2"}, 0}});
+    std::vector<std::string> gone;
+    const auto handler = engine::Delegate<void(engine::GameObject&)>::WithIdentity(
+        this, nullptr, [&gone](engine::GameObject& object) { gone.push_back(object.GetComponent<Square>()->sprite); });
+    TargetComponent::OnDestroyEvent += handler;
+    At(1, 1)->DestroyBlock(false);
+    At(3, 3)->DestroyBlock(false);  // a plain square away from the blocks: no layer, no report
+    RunFrames(2);
+    TargetComponent::OnDestroyEvent -= handler;
+    EXPECT_EQ(gone, (std::vector<std::string>{"SolidBlock_2"}));
+}
+
 // Two layers of one square broken while its first flight is under way: one flight, the recount catches up.
 TEST_F(GoalTest, OneFlightPerSquareAtATimeAndTheRecountCatchesUp) {
     BuildGoals(kSolids, {{kSolid, {"SolidBlock", "SolidBlock_2"}, 0}});
