@@ -153,8 +153,7 @@ void TargetGUIGroup::SetTargets() {
     ShowLevel();
     const LevelData& level = *lm->levelData;
     if (description) {
-        if (auto kind = level.GetFirstTarget(true))
-            description->SetText(LocalizationManager::GetText(kind->localization.description.index, kind->localization.description.text));
+        if (auto kind = level.GetFirstTarget(true)) description->SetText(kind->GetDescription());
         else
             description->SetText(std::string());
     }

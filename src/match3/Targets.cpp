@@ -7,6 +7,7 @@
 #include "match3/LevelData.h"
 #include "match3/LevelManager.h"
 #include "match3/LevelManagerMoveLoop.h"
+#include "match3/LocalizationManager.h"
 #include "match3/Square.h"
 #include "match3/TargetGUI.h"
 #include "match3/TargetPictures.h"
@@ -63,6 +64,14 @@ bool HasPieceOrSquare(const engine::GameObject& object) {
 }
 
 }  // namespace
+
+std::string TargetContainer::GetDescription() const {
+    return LocalizationManager::GetText(localization.description.index, localization.description.text);
+}
+
+std::string TargetContainer::GetFailedDescription() const {
+    return LocalizationManager::GetText(localization.failed.index, localization.failed.text);
+}
 
 bool TargetCounter::IsFromLevel() const { return targetLevel && targetLevel->setCount == SetCount::FromLevel; }
 

@@ -46,6 +46,9 @@ struct TargetContainer {
     std::vector<std::string> prefabs;  // templates of the goal's things; the first is used
 
     [[nodiscard]] std::shared_ptr<TargetContainer> DeepCopy() const { return std::make_shared<TargetContainer>(*this); }
+    // The localised goal and failure texts (the record's text when the localisation has none).
+    [[nodiscard]] std::string GetDescription() const;
+    [[nodiscard]] std::string GetFailedDescription() const;
 };
 
 struct TargetEditorScriptable {

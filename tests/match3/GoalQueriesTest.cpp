@@ -63,6 +63,17 @@ TEST_F(GoalQueries, TheIconIsTheFirstPictureMarkedForTheInterface) {
     EXPECT_EQ(level->TargetCounters[0]->extraObjects, (std::vector<std::string>{"item_01", "item_01_big"}));
 }
 
+TEST_F(GoalQueries, DescriptionsAreLocalisedWithTheRecordsTextAsFallback) {
+    for (const char* language : {"English", "Chinese"}) resources.WriteText(std::string("Localization/") + language + ".txt", "20: Gather\n");
+    LocalizationManager::Reset();
+    TargetContainer kind;
+    kind.localization.description = {"Collect", 20};
+    kind.localization.failed = {"Left over", 99};
+    EXPECT_EQ(kind.GetDescription(), "Gather");
+    EXPECT_EQ(kind.GetFailedDescription(), "Left over");
+    LocalizationManager::Reset();
+}
+
 // Outside the game a board-counted goal shows the designer's number; in game what the board says.
 TEST_F(GoalTest, ShowCountBeforeTheGameIsTheDesignersNumber) {
     BuildGoals({"EEE", "SS.", "..."}, {{kSolid, {"SolidBlock"}, 0}, {kCollect, {"item_01"}, 7}});
