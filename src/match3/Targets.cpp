@@ -33,9 +33,10 @@ TargetCounter::TargetCounter(std::string targetPrefab_, int count_, std::vector<
         }
     }
     if (extraObject.empty() && !extraObjects.empty()) extraObject = extraObjects.front();
+    // The measurement counts the way the kind collects.
+    if (targetLevel) collectingAction = targetLevel->collectAction;
     count = Savecount = preCount = GetCountForSquares(false);
     NotFinishUntilMoveOut = notFinishUntilMoveOut;
-    if (targetLevel) collectingAction = targetLevel->collectAction;
     showCount = entry.showCount;
 }
 
@@ -81,11 +82,11 @@ int TargetCounter::GetCountForSquares(bool currentFieldOnly) const {
     switch (collectingAction) {
         case CollectingTypes::Destroy:
         case CollectingTypes::Clear: {
-            const FieldBoard* current = Level()->field();
             int total = 0;
             for (TargetComponent* marker : TargetComponent::All()) {
                 if (!engine::Alive(marker) || !marker->gameObject() || !marker->gameObject()->activeInHierarchy()) continue;
-                if (currentFieldOnly && marker->field() != current) continue;
+                // Only things of the boards measured: not those of a level being torn down, nor pooled ones.
+                if (std::find(boards.begin(), boards.end(), marker->field()) == boards.end()) continue;
                 total += CountMatching(PicturesOf(*marker->gameObject()), extraObjects);
             }
             return total;
