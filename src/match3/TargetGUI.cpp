@@ -157,7 +157,7 @@ void TargetGUIGroup::SetTargets() {
         else
             description->SetText(std::string());
     }
-    if (level.IsTargetByNameExist("JellyBlock")) spacing = 0;
+    const float gap = level.IsTargetByNameExist("JellyBlock") ? 0.0f : spacing;
     const auto counters = level.GetTargetContainersForUI();
     std::size_t slot = 0;
     for (const auto& counter : counters) {
@@ -165,7 +165,7 @@ void TargetGUIGroup::SetTargets() {
         TargetGUI* icon = icons[slot];
         icon->gameObject()->SetActive(true);
         icon->SetTarget(counter);
-        icon->transform()->SetLocalPosition(engine::Vector3(static_cast<float>(slot) * (iconWidth + spacing), 0, 0));
+        icon->transform()->SetLocalPosition(engine::Vector3(static_cast<float>(slot) * (iconWidth + gap), 0, 0));
         ++slot;
     }
     for (; slot < icons.size(); ++slot) {
