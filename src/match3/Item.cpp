@@ -234,6 +234,9 @@ int Item::color() const { return colorableComponent ? colorableComponent->color 
 
 void Item::GenColor() {
     if (colorableComponent) colorableComponent->RandomizeColor();
+    // A piece of a goal is marked as it gets its colour.
+    const auto& record = field && field->level ? field->level : LevelData::THIS;
+    if (record) record->SetItemTarget(*this);
 }
 
 // --- kind ------------------------------------------------------------------------------------

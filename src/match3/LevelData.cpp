@@ -5,7 +5,11 @@
 
 #include <fmt/format.h>
 
+#include "match3/Item.h"
 #include "match3/LevelFiles.h"
+#include "match3/Match3Resources.h"
+#include "match3/TargetPictures.h"
+#include "runtime/engine/GameObject.h"
 #include "match3/ResourceFiles.h"
 #include "runtime/engine/Application.h"
 #include "runtime/engine/Debug.h"
@@ -261,6 +265,78 @@ bool LevelData::IsTargetReachedSublevel() const {
 bool LevelData::WaitForMoveOut() const {
     return std::any_of(TargetCounters.begin(), TargetCounters.end(),
                        [](const auto& counter) { return counter->NotFinishUntilMoveOut; });
+}
+
+std::vector<std::shared_ptr<TargetCounter>> LevelData::GetTargetContainersForUI() const {
+    std::vector<std::shared_ptr<TargetCounter>> out;
+    for (const auto& c : TargetCounters)
+        if (c) out.push_back(c);
+    if (out.size() >= 2) std::erase_if(out, [](const auto& c) { return c->IsTargetStars(); });
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a->count < b->count; });
+    return out;
+}
+
+std::vector<std::string> LevelData::GetTargetSprites() const {
+    std::vector<std::string> out;
+    for (const auto& c : GetTargetContainersForUI())
+        if (!c->extraObject.empty()) out.push_back(c->extraObject);
+    return out;
+}
+
+std::shared_ptr<TargetContainer> LevelData::GetFirstTarget(bool skipStars) const {
+    for (const auto& c : TargetCounters) {
+        if (!c || (skipStars && c->IsTargetStars())) continue;
+        return c->targetLevel;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// The tag of a goal's template, named by its resources path or by its name among the piece templates.
+std::string TemplateTag(const std::string& templateName) {
+    if (templateName.empty()) return {};
+    auto prefab = Match3Resources::LoadPrefab(templateName);
+    if (!prefab && templateName.find('/') == std::string::npos) prefab = Match3Resources::LoadPrefab("Match3/Items/" + templateName);
+    if (!prefab || !prefab->tree().is_object()) return {};
+    const auto tag = prefab->tree().find("tag");
+    return tag != prefab->tree().end() && tag->is_string() ? tag->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+void LevelData::SetItemTarget(Scripts::Items::Item& piece) const {
+    auto object = piece.gameObject();
+    if (!object || object->GetComponent<TargetComponent>()) return;
+    for (const auto& c : TargetCounters) {
+        if (!c || c->count < 1) continue;
+        const std::string tag = TemplateTag(c->targetPrefab);
+        // An untagged template names no kind of piece: it would claim every untagged piece.
+        if (tag.empty() || tag == "Untagged" || !object->CompareTag(tag)) continue;
+        object->AddComponent<TargetComponent>();
+        return;
+    }
+}
+
+void LevelData::SetSquareTarget(engine::GameObject& squareObject, SquareTypes type) const {
+    const std::string name = SquareTypeName(type);
+    for (const auto& c : TargetCounters) {
+        if (!c || c->extraObject != name) continue;
+        if (!squareObject.GetComponent<TargetComponent>()) squareObject.AddComponent<TargetComponent>();
+        // What a spread goal counts (squares still uncovered) shrinks as layers are made: it is measured.
+        if (c->collectingAction == CollectingTypes::Spread) c->Recount();
+        else c->changeCount(1);
+        return;
+    }
+}
+
+void LevelData::RemoveEmptyFromLevelTargets() {
+    std::erase_if(TargetCounters, [](const std::shared_ptr<TargetCounter>& c) { return c->IsFromLevel() && c->GetCount(false) == 0; });
+    for (const auto& c : TargetCounters)
+        if (c->IsFromLevel()) {
+            c->Recount();
+            c->Savecount = c->count;
+        }
 }
 
 }  // namespace Corvela

@@ -14,7 +14,15 @@
 #include "runtime/engine/Rect.h"
 #include "runtime/engine/Vector2.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace Corvela {
+
+namespace Scripts::Items {
+class Item;
+}
 
 enum class LIMIT : int { MOVES = 0, TIME = 1 };
 [[nodiscard]] const char* LimitName(LIMIT limit);  // "MOVES", "TIME"
@@ -148,6 +156,21 @@ public:
     [[nodiscard]] bool IsTargetReachedSublevel() const;
     // Some counter keeps the level open while its things are on the board.
     [[nodiscard]] bool WaitForMoveOut() const;
+    // The counters the interface shows: star goals left out when there are two
+    // or more counters, then ordered by count (equal counts keep their order).
+    [[nodiscard]] std::vector<std::shared_ptr<TargetCounter>> GetTargetContainersForUI() const;
+    // The icons of GetTargetContainersForUI that name a picture.
+    [[nodiscard]] std::vector<std::string> GetTargetSprites() const;
+    // The goal kind of the first counter (with skipStars, of the first that is not a star goal); null for none.
+    [[nodiscard]] std::shared_ptr<TargetContainer> GetFirstTarget(bool skipStars) const;
+    // Marks a piece that carries the tag of a goal's template (of a goal with something left to do).
+    void SetItemTarget(Scripts::Items::Item& piece) const;
+    // A layer of this kind was made: the first counter whose icon is named
+    // after the kind counts one more (a spread goal is measured instead) and the layer is marked.
+    void SetSquareTarget(engine::GameObject& squareObject, SquareTypes type) const;
+    // Once the board is built: board-counted goals with nothing on the board are
+    // dropped, the others take the board's count as their start.
+    void RemoveEmptyFromLevelTargets();
 
     // The largest colour count the piece templates carry sprites for.
     static constexpr int kMaxColorLimit = 6;

@@ -45,6 +45,20 @@ struct Delays {
 class AnimateItems final : public engine::Behaviour {
 public:
     std::weak_ptr<engine::GameObject> target;
+    // Goal flights (AnimateItems.cpp).
+    int linkObjectHash = 0;  // hash of the square the flying thing came from
+    std::weak_ptr<engine::GameObject> linkObject;
+    std::string picture;  // the thing's picture, drawn on "Layer 8" at order 9
+    std::string sortingLayerName = "Layer 8";
+    int sortingOrder = 9;
+    // A flying copy of a thing from `from` to `to` over the level clock (x in 0.4 s,
+    // y in 0.5 s with a random bend, shrinking); on arrival it leaves the level
+    // controller's list, is destroyed and `onArrival` runs. Listed with the
+    // level controller as flying to a goal icon.
+    static std::shared_ptr<AnimateItems> Fly(const std::string& picture, engine::Vector3 from, engine::Vector3 scale,
+                                             engine::Vector3 to, int linkHash, std::function<void()> onArrival);
+    // A goal flight from the square of this hash is under way.
+    [[nodiscard]] static bool IsFlyingFrom(int linkHash);
 };
 
 // Where the neighbouring parts of the level plug in; each may be left empty.

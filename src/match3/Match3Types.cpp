@@ -3,6 +3,7 @@
 #include "match3/ColorableComponent.h"
 #include "match3/DebugSettings.h"
 #include "match3/FieldBoard.h"
+#include "match3/GoalTracking.h"
 #include "match3/HudTypes.h"
 #include "match3/Item.h"
 #include "match3/LevelManager.h"
@@ -174,6 +175,8 @@ void RegisterMatch3Types() {
     RegisterKind<items::itemTimeBomb>("itemTimeBomb");
     // In-level presentation: sound, music, score bar, camera fit, orientation layout, board sprites.
     RegisterPresentationTypes();
+    // Goals: pictures, markers, goal icons.
+    RegisterGoalTypes();
 }
 
 }  // namespace Corvela

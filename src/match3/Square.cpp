@@ -354,6 +354,7 @@ bool Square::CreateLayer(SquareTypes kind, const SquareTypeLayer* layer, int lay
             }
             probe->transform()->SetLocalPosition(local);
             probe->transform()->SetLocalScale(Vector3::one());
+            if (field && field->level) field->level->SetSquareTarget(*probe, kind);
             made->sortingOrder = sortingOrder + static_cast<int>(subSquares.size()) + 1 + (kind == SquareTypes::WireBlock ? 3 : 0);
             if (kind == SquareTypes::JellyBlock) subSquares.insert(subSquares.begin(), made);
             else subSquares.push_back(made);
