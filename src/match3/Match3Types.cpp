@@ -1,6 +1,8 @@
 #include "match3/Match3Types.h"
 
+#include "match3/AI.h"
 #include "match3/ColorableComponent.h"
+#include "match3/CreeperBlock.h"
 #include "match3/DebugSettings.h"
 #include "match3/FieldBoard.h"
 #include "match3/HudTypes.h"
@@ -171,6 +173,10 @@ void RegisterMatch3Types() {
     RegisterKind<items::ItemIngredient>("ItemIngredient");
     RegisterKind<items::ItemSpiral>("ItemSpiral");
     RegisterKind<items::itemTimeBomb>("itemTimeBomb");
+    // Possible moves and hints; creeper vines and thriving blocks.
+    ComponentRegistry::Register<AI>("Corvela.AI").Field("changeTipAI", &AI::changeTipAI);
+    ComponentRegistry::Register<CreeperBlock>("Corvela.CreeperBlock").Base<Square>();
+    ComponentRegistry::Register<ThrivingBlock>("Corvela.ThrivingBlock").Base<Square>();
 }
 
 }  // namespace Corvela
