@@ -90,7 +90,13 @@ void AI::InstallHooks() {
     MoveLoopHooks& hooks = lm->moveLoopHooks();
     hooks.checkPossibleCombines = [this] { CheckPossibleCombines(); };
     hooks.allowShowTip = [this](bool allow) { allowShowTip = allow; };
-    hooks.currentPreCombine = [this] { return currentPreCombine; };
+    // Only the pieces still on the board: one may have been taken off since the search.
+    hooks.currentPreCombine = [this] {
+        std::vector<Item*> alive;
+        for (Item* piece : currentPreCombine)
+            if (engine::Alive(piece) && piece->gameObject()->activeInHierarchy()) alive.push_back(piece);
+        return alive;
+    };
     hooks.tipItem = [this] { return tipItem; };
     hooks.tipDirection = [this] { return vDirection; };
     hooksInstalled_ = true;

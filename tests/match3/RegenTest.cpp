@@ -114,6 +114,34 @@ TEST_F(RegenTest, ABoardWithAColourBombIsNotRegenerated) {
     EXPECT_EQ(level->gameStatus(), GameState::Playing);
 }
 
+TEST_F(RegenTest, IdleDirectionsShowOnlyOnABoardWithSeveral) {
+    Start();
+    const engine::RoutineHandle uniform = level->StartCoroutine(level->IdleItemsDirection());
+    EXPECT_FALSE(uniform.running()) << "every square falls down";
+}
+
+TEST_F(RegenTest, IdleDirectionsNudgeThePiecesEveryFewSeconds) {
+    Build({"EE^", "..^", "..^", "..e"}, nullptr, 6);
+    ASSERT_TRUE(RunUntil([&] { return level->field()->firstFillDone && !level->findMatchesStarted; }, 300));
+    RunFrames(30);
+    level->SetGameStatus(GameState::Playing);
+    const engine::RoutineHandle idle = level->StartCoroutine(level->IdleItemsDirection());
+    EXPECT_TRUE(idle.running());
+    Item* up = At(2, 1)->GetItem();
+    Item* down = At(0, 1)->GetItem();
+    ASSERT_TRUE(up && down);
+    const float upRest = up->transform()->localPosition().y, downRest = down->transform()->localPosition().y;
+    float upMost = upRest, downMost = downRest;
+    for (int i = 0; i < 300; ++i) {
+        RunFrames(1);
+        upMost = std::max(upMost, up->transform()->localPosition().y);
+        downMost = std::min(downMost, down->transform()->localPosition().y);
+    }
+    EXPECT_GT(upMost, upRest + 0.02f) << "a piece on an upward square is pushed up";
+    EXPECT_LT(downMost, downRest - 0.02f) << "and one on a downward square down";
+    EXPECT_TRUE(idle.running());
+}
+
 struct NoRegenCase {
     const char* name;
     bool timeLevel;
