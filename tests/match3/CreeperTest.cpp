@@ -211,4 +211,29 @@ TEST_F(CreeperTest, EachKindHasItsOwnCooldownAndADestroyedBlockHoldsBothBack) {
     EXPECT_EQ(level->field()->CountSquaresByType(SquareTypes::ThrivingBlock), 1);
 }
 
+TEST_F(CreeperTest, BlocksOfAnotherFieldDoNotGrow) {
+    // The second field holds a creeper and a thriving block; the first is played.
+    Build({".....", ".....", "....."}, [](json& record) {
+        json second = FieldJson({".....", ".....", "....."});
+        second["subLevel"] = 2;
+        second["levelSquares"][0]["blocks"].push_back({{"squareType", "CreeperBlock"}});
+        second["levelSquares"][7]["blocks"].push_back({{"squareType", "ThrivingBlock"}});
+        record["fields"].push_back(second);
+    });
+    ASSERT_EQ(level->fieldBoards.size(), 2u);
+    ASSERT_TRUE(RunUntil([&] { return level->fieldBoards[1]->firstFillDone; }, 300));
+    RunFrames(2);
+    FieldBoard& other = *level->fieldBoards[1];
+    ASSERT_NE(&other, level->field());
+    TurnEnd();
+    EXPECT_EQ(other.CountSquaresByType(SquareTypes::CreeperVineBlock), 0);
+    EXPECT_EQ(other.CountSquaresByType(SquareTypes::ThrivingBlock), 1);
+    // Once it is the field in play, both grow.
+    level->SetCurrentSubLevel(2);
+    Cooldown();
+    TurnEnd();
+    EXPECT_EQ(other.CountSquaresByType(SquareTypes::CreeperVineBlock), 1);
+    EXPECT_EQ(other.CountSquaresByType(SquareTypes::ThrivingBlock), 2);
+}
+
 }  // namespace
