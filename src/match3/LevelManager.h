@@ -30,6 +30,7 @@ class GameBlocker;
 class CombineManager;
 class AnimateItems;
 struct MoveLoopHooks;
+class CreeperBlock;
 namespace Scripts::Items {
 class Item;
 }
@@ -170,6 +171,41 @@ public:
     Scripts::Items::Item* lastSwitchedItem = nullptr;
     int noMoreMatchesCount = 0;  // the no-more-matches counter, cleared by a counted move
     bool skipWinAnimations = false;  // a press during the win finale
+
+    // --- possible moves and regeneration (LevelManagerRegen.cpp), creeper chain (CreeperRegistry.cpp) ---
+    [[nodiscard]] int NoMoreMatchesCount() const { return noMoreMatchesCount; }
+    std::weak_ptr<engine::GameObject> NoMoreMatches;  // the "no more matches" object; found by name when unset
+    // No move is left: regenerates (unless the field is marked noRegenLevel; then see NoMovesWithoutRegen).
+    void NoMatches();
+    engine::Routine NoMatchesCor();
+    // Counts a regeneration; the fourth of a level loses it.
+    void ReGenLevel();
+    // Recolours (or, with onlyFalling, lets fall) until no group stands, then play goes on.
+    engine::Routine RegenMatches(bool onlyFalling);
+    // A board that may not regenerate has no move: a moves level without
+    // special pieces could never end, so it fails; a time level runs out.
+    void NoMovesWithoutRegen();
+    // Shows the gravity directions of a board with several, group by group, every few seconds.
+    engine::Routine IdleItemsDirection();
+    // Creeper links in registration order (a link is its own key).
+    std::vector<std::weak_ptr<CreeperBlock>> mSquares;
+    int _creeperIndex = -1;     // mIndex of the newest link
+    int creeperDirection = -1;  // 0 none, 1 down, 2 up, 3 left, 4 right
+    [[nodiscard]] int CreeperIndex() const { return _creeperIndex; }
+    [[nodiscard]] int CreeperDirection() const { return creeperDirection; }
+    void AddSquare(CreeperBlock* block);
+    void RemoveSquare(CreeperBlock* block);
+    // The neighbour in a creeper direction (1 below, 2 above, 3 left, anything else right), as at most one square.
+    [[nodiscard]] std::vector<Square*> GetCreeperDirection(Square* square, int direction) const;
+    [[nodiscard]] bool CheckDirection(int direction) const;
+    [[nodiscard]] int GetRandomDirection() const;
+    // Backs a blocked chain off link by link; the first link stays.
+    void CheckField(int currentIndex);
+    [[nodiscard]] CreeperBlock* GetCurrentSquare(int index) const;
+    [[nodiscard]] Square* GetCurrentSquareID(int index) const;
+    [[nodiscard]] bool IsContainsSquare(int index) const;
+    void SetSquare(CreeperBlock* key, CreeperBlock* block);
+    void ClearSquare();
 
 private:
     void Awake() override;

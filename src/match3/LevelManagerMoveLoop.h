@@ -82,6 +82,8 @@ struct MoveLoopHooks {
     std::function<Scripts::Items::Item*()> tipItem;
     std::function<engine::Vector3()> tipDirection;
     std::function<void()> checkWinLose;
+    // Regeneration: the pre-level boosts are placed again on the recoloured board.
+    std::function<void()> setPreBoosts;
 };
 
 // --- the waits ------------------------------------------------------------------

@@ -1,6 +1,8 @@
 #include "match3/Match3Types.h"
 
+#include "match3/AI.h"
 #include "match3/ColorableComponent.h"
+#include "match3/CreeperBlock.h"
 #include "match3/DebugSettings.h"
 #include "match3/FieldBoard.h"
 #include "match3/GoalTracking.h"
@@ -177,6 +179,10 @@ void RegisterMatch3Types() {
     RegisterPresentationTypes();
     // Goals: pictures, markers, goal icons.
     RegisterGoalTypes();
+    // Possible moves and hints; creeper vines and thriving blocks.
+    ComponentRegistry::Register<AI>("Corvela.AI").Field("changeTipAI", &AI::changeTipAI);
+    ComponentRegistry::Register<CreeperBlock>("Corvela.CreeperBlock").Base<Square>();
+    ComponentRegistry::Register<ThrivingBlock>("Corvela.ThrivingBlock").Base<Square>();
 }
 
 }  // namespace Corvela

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "match3/AI.h"
+#include "match3/BoardWatch.h"
+#include "match3/DebugSettings.h"
+#include "match3/LevelManagerMoveLoop.h"
+#include "match3/Match3Fixture.h"
+#include "runtime/engine/SceneManager.h"
+
+using namespace Corvela;
+using namespace match3_test;
+
+namespace {
+
+// A shipped level in the match-3 scene played by the hints alone.
+class AutoplayTest : public testing_support::EngineTest {
+protected:
+    AutoplayTest() {
+        engine::Application::SetResourcesPath((std::filesystem::path(PELLORIN_CONTENT_DIR) / "resources").string());
+        engine::SceneManager::SetBuiltInScenesFolder((std::filesystem::path(PELLORIN_CONTENT_DIR) / "scenes").string());
+        RegisterMatch3Types();
+        Match3Resources::Forget();
+        Match3Resources::InstallAssetResolver();
+    }
+    ~AutoplayTest() override {
+        LevelManager::OnTurnEnd.Remove(engine::Delegate<void()>(this, &AutoplayTest::CountTurn));
+        Match3Resources::Forget();
+    }
+    void CountTurn() { ++turns; }
+
+    struct Result {
+        std::vector<int> colours;
+        int moves = 0;
+        int limit = 0;
+        bool operator==(const Result&) const = default;
+    };
+
+    // Plays `turns` turns of a level with the given seed; the board is checked after every frame.
+    Result Play(int levelNumber, int seed, int wanted) {
+        engine::Random::InitState(seed);
+        EXPECT_TRUE(engine::SceneManager::LoadScene("Match3Game"));
+        RunFrames(1);
+        LevelManager* level = LevelManager::THIS;
+        EXPECT_TRUE(level && AI::THIS && ObjectPooler::Instance);
+        if (!level || !AI::THIS) return {};
+        EXPECT_TRUE(level->LoadAndBuild(levelNumber));
+        level->InstallMoveLoop();
+        EXPECT_TRUE(RunUntil([&] { return level->field()->firstFillDone && !level->findMatchesStarted; }, 600));
+        auto settings = std::make_shared<DebugSettings>();
+        settings->AI = true;
+        AI::THIS->_debugSettings = settings;
+        turns = 0;
+        LevelManager::OnTurnEnd.Add(engine::Delegate<void()>(this, &AutoplayTest::CountTurn));
+        level->SetGameStatus(GameState::Playing);
+        AI::THIS->CheckPossibleCombines();
+        BoardWatch watch;
+        const int limit = level->levelData->limit;
+        for (int frame = 0; frame < 600 * wanted && turns < wanted; ++frame) {
+            RunFrames(1);
+            const std::string broken = watch.Check(*level->field(), *ObjectPooler::Instance);
+            EXPECT_EQ(broken, "") << "frame " << frame;
+            if (!broken.empty()) break;
+        }
+        LevelManager::OnTurnEnd.Remove(engine::Delegate<void()>(this, &AutoplayTest::CountTurn));
+        EXPECT_EQ(turns, wanted);
+        EXPECT_TRUE(RunUntil([&] { return BoardWatch::Settled(*level->field(), *ObjectPooler::Instance) && !level->findMatchesStarted; }, 600));
+        Result result;
+        for (Square* s : level->field()->squaresArray) result.colours.push_back(s->GetItem() ? s->GetItem()->color() : -1);
+        result.moves = level->moveID;
+        result.limit = level->levelData->limit;
+        EXPECT_EQ(limit - result.limit, result.moves) << "each played hint costs one move";
+        return result;
+    }
+
+    int turns = 0;
+};
+
+TEST_F(AutoplayTest, HintsPlayAShippedLevelTurnAfterTurnTheSameWayForOneSeed) {
+    const Result first = Play(1, 424242, 6);
+    EXPECT_EQ(first.moves, 6);
+    EXPECT_FALSE(log.HasErrorsOrExceptions()) << (log.Errors().empty() ? "" : log.Errors().front());
+    const Result second = Play(1, 424242, 6);
+    EXPECT_EQ(first, second);
+}
+
+}  // namespace
