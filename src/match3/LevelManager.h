@@ -171,6 +171,12 @@ public:
     int noMoreMatchesCount = 0;  // the no-more-matches counter, cleared by a counted move
     bool skipWinAnimations = false;  // a press during the win finale
 
+    // Striped pieces (items/ItemStriped.cpp): a stripe effect from the pool at `obj`, turned upright
+    // unless `horrizontal`; `callback` runs on this controller's clock at half the effect's length
+    // (nominalLength when the pool has no effect), so a clear never waits on a missing effect.
+    void StripedShow(engine::GameObject* obj, int indexed, bool horrizontal, std::function<void()> callback,
+                     float nominalLength = 0.6f);
+
 private:
     void Awake() override;
     void OnDestroy() override;

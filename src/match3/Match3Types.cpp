@@ -8,6 +8,13 @@
 #include "match3/LevelManager.h"
 #include "match3/ObjectPooler.h"
 #include "match3/Square.h"
+#include "match3/effects/SpecialPieceTypes.h"
+#include "match3/items/ItemIngredient.h"
+#include "match3/items/ItemPackage.h"
+#include "match3/items/ItemSimple.h"
+#include "match3/items/ItemSpiral.h"
+#include "match3/items/ItemStriped.h"
+#include "match3/items/ItemTimeBomb.h"
 #include "runtime/engine/Animator.h"
 #include "runtime/engine/ComponentRegistry.h"
 #include "runtime/engine/LayerMask.h"
@@ -171,6 +178,8 @@ void RegisterMatch3Types() {
     RegisterKind<items::ItemIngredient>("ItemIngredient");
     RegisterKind<items::ItemSpiral>("ItemSpiral");
     RegisterKind<items::itemTimeBomb>("itemTimeBomb");
+    // Plain and special pieces, their effects (match3/effects/SpecialPieceTypes.cpp).
+    RegisterSpecialPieceTypes();
 }
 
 }  // namespace Corvela
