@@ -134,6 +134,13 @@ engine::Routine ItemDestroyAnimation::Explode(Item* item1, std::function<void()>
     FieldBoard* board = item1->field ? item1->field : (level ? level->field() : nullptr);
     if (centre && board) {
         board->DestroyItemsAround(centre, item1);
+        // The casts find pieces on their way in, but room for three hits misses pieces standing a
+        // knight's move away, and two packages on one spot hide the area behind them: every piece
+        // that stands in the 5 x 5 goes too.
+        if (level)
+            for (Square* s : level->GetSquaresAroundSquare25(centre))
+                if (Item* piece = s->GetItem(); piece && piece != item1 && (piece->Combinable || piece->Explodable()))
+                    piece->DestroyItem(true, true, item1, false);
         centre->DestroyBlock(false);
         if (centre->type == SquareTypes::JellyBlock && level && level->moveLoopHooks().checkSquares)
             level->moveLoopHooks().checkSquares(level->GetSquaresAroundSquare25(centre));
