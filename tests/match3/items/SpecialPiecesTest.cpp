@@ -180,7 +180,9 @@ TEST_P(PairTableTest, EachPairClearsItsSquaresAndTheBoardSettles) {
     SCOPED_TRACE(std::string(c.name) + (withoutEffects ? ", no effects in the pool" : ""));
     if (withoutEffects) WithoutEffects();
     StartBoard();
-    if (withoutEffects) ASSERT_EQ(pool->GetPooledObject("StripedEffects", nullptr, false), nullptr);
+    if (withoutEffects) {
+        ASSERT_EQ(pool->GetPooledObject("StripedEffects", nullptr, false), nullptr);
+    }
     Item* dragged = Place(4, 4, c.dragged);
     Item* other = Place(5, 4, c.other);
     std::vector<PieceHandle> specials;
@@ -208,5 +210,132 @@ INSTANTIATE_TEST_SUITE_P(Pairs, PairTableTest,
                              for (char ch : name) out += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                              return out + (std::get<1>(info.param) ? "_NoEffects" : "");
                          });
+
+
+TEST_F(SpecialPiecesTest, ASpecialPieceInAClearedAreaSetsItselfOff) {
+    struct Case {
+        const char* name;
+        T swapped;
+        Cell extraAt;
+        T extra;
+        std::function<Cells()> expected;  // with the swapped piece's square left out
+    };
+    const Case cases[] = {
+        // The row of the horizontal stripe holds a vertical one: its column goes too.
+        {"stripe sets off a stripe", T::HORIZONTAL_STRIPED, {7, 4}, T::VERTICAL_STRIPED,
+         [] { return Without(Join(Row(4), Column(7)), {{5, 4}}); }},
+        // A vertical stripe inside the package's area clears its whole column.
+        {"package sets off a stripe", T::PACKAGE, {6, 5}, T::VERTICAL_STRIPED,
+         [] { return Without(Join(Block(5, 4, 2), Column(6)), {{5, 4}}); }},
+        // A package in the stripe's column blows up its area.
+        {"stripe sets off a package", T::VERTICAL_STRIPED, {5, 7}, T::PACKAGE,
+         [] { return Without(Join(Column(5), Block(5, 7, 2)), {{5, 4}}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartBoard();
+        Item* swapped = Place(4, 4, c.swapped);
+        Item* extra = Place(c.extraAt.first, c.extraAt.second, c.extra, 3);
+        destroyed.clear();
+        Swipe(4, 4, 1, 0);
+        PlayUntilGoneAndSettled({PieceHandle(swapped), PieceHandle(extra)});
+        destroyed.erase({5, 4});
+        EXPECT_EQ(destroyed, c.expected());
+        TearDown();
+        level = nullptr;
+        pool = nullptr;
+        for (auto& object : engine::AllRootObjects()) engine::Object::DestroyImmediate(object);
+    }
+}
+
+TEST_F(SpecialPiecesTest, TapSelectsThenSetsOffAndCountsAMoveOnlyInAMovesLevel) {
+    for (const LIMIT limitType : {LIMIT::MOVES, LIMIT::TIME}) {
+        SCOPED_TRACE(LimitName(limitType));
+        StartBoard();
+        level->levelData->limitType = limitType;
+        for (const T kind : {T::HORIZONTAL_STRIPED, T::PACKAGE}) {
+            SCOPED_TRACE(ItemsTypeName(kind));
+            Item* piece = Place(4, 4, kind);
+            RunFrames(1);
+            const int limit = level->levelData->limit, move = level->moveID;
+            piece->clickThis = true;
+            piece->OnClickHandler(piece);
+            RunFrames(5);
+            EXPECT_FALSE(piece->destroying) << "a first tap only selects";
+            EXPECT_EQ(level->moveID, move);
+            piece->clickThis = true;
+            piece->OnClickHandler(piece);
+            EXPECT_TRUE(piece->destroying);
+            EXPECT_EQ(level->levelData->limit, limitType == LIMIT::MOVES ? limit - 1 : limit);
+            EXPECT_EQ(level->moveID, move + 1);
+            destroyed.clear();
+            PlayUntilGoneAndSettled({PieceHandle(piece)});
+            destroyed.erase({4, 4});
+            EXPECT_EQ(destroyed, kind == T::PACKAGE ? Without(Block(4, 4, 2), {{4, 4}}) : Without(Row(4), {{4, 4}}));
+        }
+        TearDown();
+        level = nullptr;
+        pool = nullptr;
+        for (auto& object : engine::AllRootObjects()) engine::Object::DestroyImmediate(object);
+    }
+}
+
+TEST_F(SpecialPiecesTest, PlusFiveBonusesOnlyInTimeLevelsAtMostSpawnAmountAndWorthTimeOnlyInPlay) {
+    // A time level: the first fill and a few refills never put more bonuses on the board than a piece allows.
+    resources.WriteLevel(1, [] {
+        json record = LevelRecordJson({"EEEEEEEEE", ".........", ".........", ".........", ".........", ".........",
+                                       ".........", ".........", "........."});
+        record["limitType"] = 1;
+        return record;
+    }());
+    engine::Random::InitState(7);
+    MakeScene();
+    level->SetGameStatus(GameState::PrepareGame);
+    ASSERT_TRUE(level->LoadAndBuild(1));
+    level->InstallMoveLoop();
+    ASSERT_EQ(level->levelData->limitType, LIMIT::TIME);
+    const int allowed = At(0, 0)->GetItem()->SpawnAmount;
+    ASSERT_GT(allowed, 0);
+    int most = 0;
+    for (int round = 0; round < 4; ++round) {
+        level->SetGameStatus(round == 0 ? GameState::PrepareGame : GameState::Playing);
+        ASSERT_TRUE(RunUntil([&] { return level->field()->firstFillDone && !level->findMatchesStarted; }, 600));
+        most = std::max(most, PlusFiveBonus::CountOnBoard());
+        EXPECT_LE(PlusFiveBonus::CountOnBoard(), allowed);
+        level->DestroyItems(false);
+        RunFrames(60);
+    }
+    EXPECT_GT(most, 0) << "no bonus came in four fills";
+
+    // Collecting: five more seconds while playing, nothing otherwise.
+    Item* carrier = nullptr;
+    ASSERT_TRUE(RunUntil([&] {
+        for (Square* s : level->field()->squaresArray)
+            if (Item* p = s->GetItem(); p && !p->plusTimeObj.expired() && !p->destroying && !p->falling) carrier = p;
+        return carrier != nullptr;
+    }, 600));
+    level->SetGameStatus(GameState::Playing);
+    int limit = level->levelData->limit;
+    PlusFiveBonus::CollectFrom(*carrier);
+    EXPECT_EQ(level->levelData->limit, limit + 5);
+    EXPECT_TRUE(carrier->plusTimeObj.expired());
+
+    Item* other = At(4, 4)->GetItem() == carrier ? At(5, 5)->GetItem() : At(4, 4)->GetItem();
+    for (int i = 0; i < 1000 && other->plusTimeObj.expired(); ++i) PlusFiveBonus::TrySpawn(*other);
+    ASSERT_FALSE(other->plusTimeObj.expired());
+    level->SetGameStatus(GameState::PreWinAnimations);
+    limit = level->levelData->limit;
+    PlusFiveBonus::CollectFrom(*other);
+    EXPECT_EQ(level->levelData->limit, limit);
+}
+
+TEST_F(SpecialPiecesTest, NoPlusFiveBonusInAMovesLevel) {
+    StartBoard();
+    for (int round = 0; round < 3; ++round) {
+        level->DestroyItems(false);
+        ASSERT_TRUE(Watch([&] { return Settled(); }, 900));
+        EXPECT_EQ(PlusFiveBonus::CountOnBoard(), 0);
+    }
+}
 
 }  // namespace
