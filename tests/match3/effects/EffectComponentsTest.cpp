@@ -5,6 +5,8 @@
 #include "match3/effects/ExplAround.h"
 #include "match3/effects/SplashParticles.h"
 #include "match3/effects/StripedEffects.h"
+#include "match3/effects/TeleportDirector.h"
+#include "match3/effects/TrailEffect.h"
 #include "runtime/engine/ParticleSystem.h"
 #include "runtime/engine/Time.h"
 #include "runtime/skeleton/SkeletonAnimation.h"
@@ -170,6 +172,53 @@ TEST_F(EffectComponentsTest, BlastWithoutCentrePushesNothingAndRemovesItself) {
     blast->item = At(0, 0)->GetItem();
     blast->Play({piece}, 0, 0.5f);
     ASSERT_TRUE(RunUntil([&] { return !engine::Alive(blast); }, 400)) << "the blast removes itself 5 s after a push";
+}
+
+TEST_F(EffectComponentsTest, TrailFliesToItsTargetInHalfASecondAndHandsItOver) {
+    Build({"...", "...", "..."});
+    Item* target = At(2, 2)->GetItem();
+    auto trail = engine::GameObject::Create("winTrail")->AddComponent<TrailEffect>();
+    trail->target = target;
+    Item* arrived = nullptr;
+    float arrivedAt = -1;
+    const float start = engine::Time::time();
+    trail->StartAnim([&](Item* piece) {
+        arrived = piece;
+        arrivedAt = engine::Time::time() - start;
+    });
+    ASSERT_TRUE(RunUntil([&] { return arrived != nullptr; }, 60));
+    EXPECT_EQ(arrived, target);
+    EXPECT_NEAR(arrivedAt, 0.5f, 0.05f);
+    const auto at = trail->transform()->position(), goal = target->transform()->position();
+    EXPECT_NEAR(at.x, goal.x, 1e-3f);
+    EXPECT_NEAR(at.y, goal.y, 1e-3f);
+
+    // A skipped finale stops a trail where it is, without a callback.
+    level->skipWinAnimations = true;
+    auto skipped = engine::GameObject::Create("winTrail")->AddComponent<TrailEffect>();
+    skipped->target = target;
+    skipped->StartAnim([](Item*) { ADD_FAILURE() << "a skipped trail does not arrive"; });
+    RunFrames(40);
+}
+
+TEST_F(EffectComponentsTest, TeleportShowsThePieceAgainAtTheEndKey) {
+    Build({"...", "..."});
+    Item* piece = At(0, 0)->GetItem();
+    ASSERT_NE(piece->anim, nullptr);
+    piece->anim->SetEnabled(false);
+    auto director = engine::GameObject::Create("Teleport")->AddComponent<TeleportDirector>();
+    director->sprites = {"teleport_in", "teleport_out"};
+    director->SetTeleport(false);
+    EXPECT_EQ(director->sprite, "teleport_out");
+    const float start = engine::Time::time();
+    float reappeared = -1;
+    director->StartTeleport(piece, [&] { reappeared = engine::Time::time() - start; });
+    EXPECT_TRUE(director->playing());
+    ASSERT_TRUE(RunUntil([&] { return reappeared >= 0; }, 60));
+    EXPECT_NEAR(reappeared, director->endKey, 0.05f);
+    EXPECT_TRUE(piece->anim->enabled());
+    ASSERT_TRUE(RunUntil([&] { return !director->playing(); }, 60));
+    EXPECT_FLOAT_EQ(director->time(), director->duration());
 }
 
 }  // namespace
