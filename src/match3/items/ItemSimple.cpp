@@ -91,13 +91,9 @@ void PlaySound(const char* slot, bool limited) {
 
 void ItemSimple::OnEnable() {
     StartNewLife(*this);
-    Item::OnEnable();
-}
-
-void ItemSimple::InitItem() {
-    Item::InitItem();
     // A bonus left on a pooled copy (the piece went without being destroyed) is not carried into its next life.
     PlusFiveBonus::Drop(*this);
+    Item::OnEnable();
 }
 
 void ItemSimple::Check(Item* item1, Item* item2) {

@@ -51,7 +51,6 @@ public:
     bool StaticOnStart = false;
 
     void Check(Item* item1, Item* item2) override;
-    void InitItem() override;
     void Destroy(Item* item1, Item* item2) override;
     [[nodiscard]] bool IsExplodable() override { return ActivateByExplosion; }
     void SetExplodable(bool explodable) override { ActivateByExplosion = explodable; }

@@ -92,6 +92,9 @@ void itemTimeBomb::OnEnable() {
     Item::OnEnable();
 }
 
+// Also here: a world released without callbacks must not leave this bomb on the level's static event.
+itemTimeBomb::~itemTimeBomb() { Subscribe(false); }
+
 void itemTimeBomb::OnDisable() { Subscribe(false); }
 
 void itemTimeBomb::OnDestroy() {

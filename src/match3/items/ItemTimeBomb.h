@@ -38,6 +38,7 @@ private:
 
 class itemTimeBomb final : public ItemKind {
 public:
+    ~itemTimeBomb() override;
     bool ActivateByExplosion = true;
     bool StaticOnStart = false;
     int timer = 0;        // moves left before the bomb goes off
