@@ -338,4 +338,31 @@ TEST_F(SpecialPiecesTest, NoPlusFiveBonusInAMovesLevel) {
     }
 }
 
+TEST_F(SpecialPiecesTest, StripedPackageAtTheEdgeClearsOnlyTheLinesThatExist) {
+    StartBoard();
+    Item* striped = Place(7, 4, T::VERTICAL_STRIPED);
+    Item* package = Place(8, 4, T::PACKAGE);
+    Swipe(7, 4, 1, 0);
+    PlayUntilGoneAndSettled({PieceHandle(striped), PieceHandle(package)});
+    destroyed.erase({7, 4});
+    destroyed.erase({8, 4});
+    EXPECT_EQ(destroyed, Without(Join(Join(Join(Row(3), Row(4)), Row(5)), Join(Column(7), Column(8))), {{7, 4}, {8, 4}}));
+}
+
+TEST_F(SpecialPiecesTest, StripedPieceOnAWireOnlyHitsTheWire) {
+    Build({"EEE", "W..", "..."});
+    level->InstallMoveLoop();
+    ASSERT_TRUE(RunUntil([&] { return level->field()->firstFillDone && !level->findMatchesStarted; }, 300));
+    level->SetGameStatus(GameState::Playing);
+    ASSERT_EQ(At(0, 1)->type, SquareTypes::WireBlock);
+    Item* striped = Place(0, 1, T::HORIZONTAL_STRIPED);
+    Item* neighbour = At(1, 1)->GetItem();
+    striped->GetTopItemInterface()->Destroy(striped, nullptr);
+    EXPECT_NE(At(0, 1)->type, SquareTypes::WireBlock) << "the wire took the hit";
+    EXPECT_FALSE(striped->destroying);
+    RunFrames(30);
+    EXPECT_EQ(At(0, 1)->GetItem(), striped);
+    EXPECT_EQ(At(1, 1)->GetItem(), neighbour) << "no line was cleared";
+}
+
 }  // namespace
