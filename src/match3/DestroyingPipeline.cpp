@@ -10,6 +10,8 @@
 #include "match3/Match3Resources.h"
 #include "match3/ObjectPooler.h"
 #include "match3/Square.h"
+#include "match3/effects/SplashParticles.h"
+#include "match3/items/PlusFiveBonus.h"
 #include "runtime/engine/Debug.h"
 #include "runtime/engine/GameObject.h"
 
@@ -55,8 +57,10 @@ engine::Routine DestroyRoutine(Item* piece, bool showScore, bool particles, bool
             if (auto splash = ObjectPooler::Instance->GetPooledObject("FireworkSplash", piece, true, false)) {
                 splash->transform()->SetPosition(at);
                 splash->transform()->SetLocalScale(piece->transform()->localScale());
+                if (auto colored = splash->GetComponent<SplashParticles>()) colored->SetColor(piece->color());
             }
     }
+    PlusFiveBonus::CollectFrom(*piece);
     if (showScore && hooks && hooks->showPopupScore) hooks->showPopupScore(piece->scoreForItem, at, piece->color());
     if (hooks && hooks->checkStars) hooks->checkStars();
     // A restarted destruction has told the goals already.

@@ -274,13 +274,7 @@ private:
     int props_ = 0;
 };
 
-class ItemSimple final : public ItemKind {};
 class ItemMulticolor final : public ItemKind {};
 class ItemMarmalade final : public ItemKind {};
-class ItemPackage final : public ItemKind {};
-class ItemStriped final : public ItemKind {};
-class ItemIngredient final : public ItemKind {};
-class ItemSpiral final : public ItemKind {};
-class itemTimeBomb final : public ItemKind {};
 
 }  // namespace Corvela::Scripts::Items

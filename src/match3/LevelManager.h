@@ -206,6 +206,11 @@ public:
     [[nodiscard]] bool IsContainsSquare(int index) const;
     void SetSquare(CreeperBlock* key, CreeperBlock* block);
     void ClearSquare();
+    // Striped pieces (items/ItemStriped.cpp): a stripe effect from the pool at `obj`, turned upright
+    // unless `horrizontal`; `callback` runs on this controller's clock at half the effect's length
+    // (nominalLength when the pool has no effect), so a clear never waits on a missing effect.
+    void StripedShow(engine::GameObject* obj, int indexed, bool horrizontal, std::function<void()> callback,
+                     float nominalLength = 0.6f);
 
 private:
     void Awake() override;

@@ -12,6 +12,13 @@
 #include "match3/ObjectPooler.h"
 #include "match3/presentation/PresentationTypes.h"
 #include "match3/Square.h"
+#include "match3/effects/SpecialPieceTypes.h"
+#include "match3/items/ItemIngredient.h"
+#include "match3/items/ItemPackage.h"
+#include "match3/items/ItemSimple.h"
+#include "match3/items/ItemSpiral.h"
+#include "match3/items/ItemStriped.h"
+#include "match3/items/ItemTimeBomb.h"
 #include "runtime/engine/Animator.h"
 #include "runtime/engine/ComponentRegistry.h"
 #include "runtime/engine/LayerMask.h"
@@ -183,6 +190,8 @@ void RegisterMatch3Types() {
     ComponentRegistry::Register<AI>("Corvela.AI").Field("changeTipAI", &AI::changeTipAI);
     ComponentRegistry::Register<CreeperBlock>("Corvela.CreeperBlock").Base<Square>();
     ComponentRegistry::Register<ThrivingBlock>("Corvela.ThrivingBlock").Base<Square>();
+    // Plain and special pieces, their effects (match3/effects/SpecialPieceTypes.cpp).
+    RegisterSpecialPieceTypes();
 }
 
 }  // namespace Corvela

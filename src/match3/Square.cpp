@@ -13,6 +13,7 @@
 #include "match3/LevelManager.h"
 #include "match3/Match3Resources.h"
 #include "match3/ObjectPooler.h"
+#include "match3/items/PlusFiveBonus.h"
 #include "runtime/engine/Debug.h"
 #include "runtime/engine/GameObject.h"
 #include "runtime/engine/ParticleSystem.h"
@@ -430,6 +431,7 @@ Item* Square::GenItem(bool falling, ItemsTypes itemType, int color, std::shared_
     object->transform()->SetLocalScale(Vector3(0.42f, 0.42f, 1));
     piece->square = this;
     piece->field = field;
+    PlusFiveBonus::TrySpawn(*piece);
     if (color == -1) piece->GenColor();
     else if (piece->colorableComponent) piece->colorableComponent->SetColor(color);
     piece->needFall = falling;
