@@ -171,6 +171,10 @@ public:
     int noMoreMatchesCount = 0;  // the no-more-matches counter, cleared by a counted move
     bool skipWinAnimations = false;  // a press during the win finale
 
+    // --- pre-boosts placed on the board at level start (LevelManagerPreBoosts.cpp) ---
+    // Turns random plain pieces of the current field into the chosen and owned pre-boosts.
+    void SetPreBoosts();
+
 private:
     void Awake() override;
     void OnDestroy() override;

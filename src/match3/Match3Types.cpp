@@ -1,5 +1,6 @@
 #include "match3/Match3Types.h"
 
+#include "match3/BridgeTypes.h"
 #include "match3/ColorableComponent.h"
 #include "match3/DebugSettings.h"
 #include "match3/FieldBoard.h"
@@ -171,6 +172,8 @@ void RegisterMatch3Types() {
     RegisterKind<items::ItemIngredient>("ItemIngredient");
     RegisterKind<items::ItemSpiral>("ItemSpiral");
     RegisterKind<items::itemTimeBomb>("itemTimeBomb");
+    // level start, menus and the Lua bridge
+    RegisterBridgeTypes();
 }
 
 }  // namespace Corvela
