@@ -62,6 +62,8 @@ protected:
     BridgeTest() {
         engine::PlayerPrefs::ResetForTests();
         Corvela::CrosssceneData::Reset();
+        host->AcceptUnscripted();  // analytics go to the device unanswered
+        for (const char* ads : {"CallLoadAds", "CallShowAds", "CallCloseAds"}) host->On(ads).Returns(engine::HostValue(true));
         engine::Application::SetResourcesPath((kContent / "resources").string());
         engine::SceneManager::SetBuiltInScenesFolder((kContent / "scenes").string());
         Pellorin::RegisterGame();
