@@ -96,6 +96,15 @@ TEST_F(Match2LuaTest, ADamagedStorageFileIsKeptAsideAndTheNumbersStartEmpty) {
     EXPECT_EQ(bridge_test::fs::file_size(tempDir() / "garden_storage.json.damaged"), 9u);
 }
 
+TEST_F(Match2LuaTest, TheScriptsReachTheDevicePreferences) {
+    Run("engine.PlayerPrefs.SetInt('OpenLevel', 4)\nengine.PlayerPrefs.SetString('t', 'x')\nengine.PlayerPrefs.Save()");
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("OpenLevel"), 4);
+    EXPECT_EQ(Eval<int>("return engine.PlayerPrefs.GetInt('missing')"), 0);
+    EXPECT_EQ(Eval<int>("return engine.PlayerPrefs.GetInt('missing', 3)"), 3);
+    EXPECT_EQ(Eval<std::string>("return engine.PlayerPrefs.GetString('t')"), "x");
+    EXPECT_EQ(Eval<bool>("return engine.PlayerPrefs.HasKey('OpenLevel')"), true);
+}
+
 class Match2LuaWithoutHost : public testing_support::EngineTest {};
 
 TEST_F(Match2LuaWithoutHost, EveryCallAnswersItsDefaultWithOneError) {
