@@ -4,6 +4,11 @@
 // test, as the level flow would store it) leaves through the complete or
 // failed menu, reaches the scripts as "ExitLuaModule" and is kept in their
 // storage, and the launch scene comes back.
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+
 #include <nlohmann/json.hpp>
 
 #include "LaunchRoad.h"
@@ -102,6 +107,36 @@ TEST_F(Match3Road, APlayLevelRequestWithoutALevelNumberIsRefused) {
     RunFrames(60);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Garden");
     EXPECT_TRUE(log.HasContaining("Garden.PlayLevel needs a level number of 1 or more, got three"));
+}
+
+// The launcher's --play-level, run as a person would: the garden asks for the level once it is ready.
+std::pair<int, std::string> RunLauncher(const std::string& arguments) {
+    const std::string command = std::string(PELLORIN_TEST_BINARY_DIR) + "/pellorin " + arguments + " 2>&1";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {-1, output};
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+TEST(Match3RoadLauncher, PlayLevelOpensTheLevelOnceTheGardenIsReady) {
+    std::string folder = (fs::temp_directory_path() / "pellorin-playlevel-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(folder.data()));
+    // Real time, so the Lua host's worker is done long before the frames run out.
+    const auto [code, output] = RunLauncher("--data " + folder + " --frames 150 --play-level 2");
+    EXPECT_EQ(code, 0) << output;
+    EXPECT_NE(output.find("[Garden] playing match-3 level 2"), std::string::npos) << output;
+    EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+
+    for (const char* bad : {"--play-level 0", "--play-level two", "--play-level"}) {
+        const auto [badCode, badOutput] = RunLauncher(bad);
+        EXPECT_EQ(badCode, 2) << bad;
+        EXPECT_NE(badOutput.find("--play-level needs a"), std::string::npos) << bad << "\n" << badOutput;
+    }
 }
 
 }  // namespace
