@@ -293,6 +293,34 @@ engine::Routine InitScript::DelayedCall(float seconds, std::function<void()> act
     if (action) action();
 }
 
+InitScript::LevelHooks InitScript::MakeLevelHooks() {
+    LevelHooks hooks;
+    hooks.spendBoost = [](BoostType type) {
+        if (Instance) Instance->SpendBoost(type);
+    };
+    hooks.addStar = [](int count) {
+        if (Instance) Instance->AddStar(count);
+    };
+    hooks.addLife = [](int count) {
+        if (Instance) Instance->AddLife(count);
+    };
+    hooks.showGemsReward = [](int n) {
+        if (Instance) Instance->ShowGemsReward(n);
+    };
+    hooks.setPreBoosts = [] {
+        if (LevelManager::THIS) LevelManager::THIS->SetPreBoosts();
+    };
+    hooks.showRate = [] {
+        if (Instance) Instance->ShowRate();
+    };
+    hooks.storeDateOfExit = [] {
+        if (Instance) Instance->DateOfExit = ServerTimeText();
+    };
+    hooks.restartMarkerExists = [] { return RestartLevel::Exists(); };
+    hooks.showRateEvery = [] { return Instance ? Instance->ShowRateEvery : 0; };
+    return hooks;
+}
+
 // ----- restart marker ------------------------------------------------------------------
 
 RestartLevel::~RestartLevel() = default;

@@ -113,6 +113,18 @@ public:
     // The mixer of the scene (null without one).
     [[nodiscard]] std::shared_ptr<audio::AudioMixer> Mixer();
 
+    // What the level flow asks of the start-up component, for the level
+    // controller's hooks of the same names. Each acts on the component of the
+    // scene at the time of the call (nothing, or 0 / false, without one).
+    struct LevelHooks {
+        std::function<void(BoostType)> spendBoost;
+        std::function<void(int)> addStar, addLife, showGemsReward;
+        std::function<void()> setPreBoosts, showRate, storeDateOfExit;
+        std::function<bool()> restartMarkerExists;
+        std::function<int()> showRateEvery;
+    };
+    [[nodiscard]] static LevelHooks MakeLevelHooks();
+
 private:
     void Awake() override;
     void OnEnable() override;

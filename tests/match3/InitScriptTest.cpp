@@ -165,6 +165,29 @@ TEST_F(InitScriptTest, GemsAndRewardsAreStoredAtOnce) {
     EXPECT_FALSE(Menu("LiveShop")->activeSelf());
 }
 
+TEST_F(InitScriptTest, TheLevelHooksActOnTheSceneComponents) {
+    const InitScript::LevelHooks hooks = InitScript::MakeLevelHooks();
+    hooks.addStar(1);  // no scene: nothing happens
+    EXPECT_EQ(hooks.showRateEvery(), 0);
+    EXPECT_FALSE(hooks.restartMarkerExists());
+    LoadLevelScene();
+    RecordAddAsset();
+    InitScript::Instance->lifes = 4;
+    InitScript::Instance->ShowRateEvery = 3;
+    hooks.addStar(1);
+    hooks.addLife(1);
+    hooks.spendBoost(BoostType::ExtraTime);
+    hooks.showGemsReward(2);
+    hooks.showRate();
+    EXPECT_EQ(AddAssetCalls(), (std::vector<std::string>{"13,1", "14,1", "5,-1"}));
+    EXPECT_EQ(InitScript::Instance->Gems, 22);
+    EXPECT_TRUE(InitScript::Instance->rate->activeSelf());
+    EXPECT_EQ(hooks.showRateEvery(), 3);
+    InitScript::Instance->DateOfExit.clear();
+    hooks.storeDateOfExit();
+    EXPECT_FALSE(InitScript::Instance->DateOfExit.empty());
+}
+
 TEST_F(InitScriptTest, ARestartMarkerStartsTheLevelOnTheNextLoadAndGoes) {
     LoadLevelScene();
     InitScript::Instance->lifes = 0;  // stored when the scene goes
