@@ -105,6 +105,14 @@ TEST_F(Match2LuaTest, TheScriptsReachTheDevicePreferences) {
     EXPECT_EQ(Eval<bool>("return engine.PlayerPrefs.HasKey('OpenLevel')"), true);
 }
 
+TEST_F(Match2LuaTest, TheGardenAnswersTextsByKeyAndShowsTips) {
+    EXPECT_EQ(Eval<std::string>("return Garden.Texts.Get('Match3.Won')"), "Level complete!");
+    EXPECT_EQ(Eval<std::string>("return Garden.Texts.Get('No.Such.Text')"), "No.Such.Text");
+    Run("Garden.Utility.ShowMiniTip('Two lives left')");
+    EXPECT_TRUE(log.Has(engine::LogType::Log, "[Garden] tip: Two lives left"));
+    EXPECT_EQ(Eval<std::string>("return Garden.Utility.lastTip"), "Two lives left");
+}
+
 class Match2LuaWithoutHost : public testing_support::EngineTest {};
 
 TEST_F(Match2LuaWithoutHost, EveryCallAnswersItsDefaultWithOneError) {
