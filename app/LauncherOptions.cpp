@@ -28,6 +28,7 @@ const char* LauncherUsage() {
            "  --every N                with --snapshot: also write every N-th frame\n"
            "  --fast                   run frames as fast as possible instead of in real time\n"
            "  --seed N                 seed the random generator, for reproducible runs\n"
+           "  --play-level N           once the garden is ready, play match-3 level N (1 or more) and come back\n"
            "  --help                   this text\n";
 }
 
@@ -86,6 +87,12 @@ ParseResult ParseLauncherOptions(const std::vector<std::string>& arguments) {
                 break;
             }
             o.seed = seed;
+        } else if (arg == "--play-level") {
+            if (!value(text)) break;
+            if (!ParseNumber(text, o.playLevel) || o.playLevel < 1) {
+                result.error = "--play-level needs a level number of 1 or more, got \"" + text + "\"";
+                break;
+            }
         } else {
             result.error = "unknown option \"" + arg + "\"";
             break;

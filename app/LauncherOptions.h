@@ -20,6 +20,7 @@ struct LauncherOptions {
     int snapshotEvery = 0;           // with snapshotDir: a frame every N frames; 0: the last frame only
     bool fast = false;               // no waiting between frames
     std::optional<std::uint32_t> seed;
+    int playLevel = 0;               // once the garden is ready, play this match-3 level (0: none)
     bool help = false;
 };
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "LauncherOptions.h"
+#include "framework/BBKeys.h"
+#include "framework/Blackboard.h"
 #include "framework/GameRegistration.h"
 #include "framework/Settings.h"
 #include "framework/commands/StartUpCommand.h"
@@ -29,6 +31,7 @@
 #include "runtime/host/HostBridge.h"
 #include "runtime/host/LocalHost.h"
 #include "runtime/input/InputScript.h"
+#include "runtime/mvc/Facade.h"
 #include "runtime/render/SoftwareRenderer.h"
 #include "runtime/render/SpriteRenderer.h"
 #include "runtime/render/UIScene.h"
@@ -96,6 +99,20 @@ bool PrepareLineServer(const fs::path& content, const fs::path& dataDir, const s
     // The settings asset is loaded once per run, so start-up reads this very object.
     local->lineUrl = FileUrl(folder);
     return true;
+}
+
+// --play-level: once the scripts have reported the app ready (the facade's
+// one-shot "InitAppComplete" command is gone), asks them once to play the level.
+void PlayLevelWhenReady(int level, bool& sent) {
+    if (level <= 0 || sent) return;
+    auto facade = Pellorin::Blackboard::Get<std::shared_ptr<mvc::Facade>>(Pellorin::BBKeys::AppFacade);
+    if (!facade || facade->HasCommand("InitAppComplete")) return;
+    sent = true;
+    if (!facade->HasCommand("Garden.PlayLevel")) {
+        engine::Debug::LogError("--play-level: the scripts take no \"Garden.PlayLevel\"; the level is not played");
+        return;
+    }
+    facade->SendNotification("Garden.PlayLevel", level);
 }
 
 float FrameStep() {
@@ -221,10 +238,12 @@ int main(int argc, char** argv) {
 
     using Clock = std::chrono::steady_clock;
     auto nextFrame = Clock::now();
+    bool playLevelSent = false;
     for (int frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
         float step = FrameStep();
         const bool quit = player.Step(step) == engine::StepResult::Quit;
         ++framesRun;
+        PlayLevelWhenReady(options.playLevel, playLevelSent);
         if (options.snapshotEvery > 0 && framesRun % options.snapshotEvery == 0) {
             WriteSnapshot(options.snapshotDir, framesRun);
             lastSnapshot = framesRun;

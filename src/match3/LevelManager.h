@@ -211,6 +211,9 @@ public:
     // (nominalLength when the pool has no effect), so a clear never waits on a missing effect.
     void StripedShow(engine::GameObject* obj, int indexed, bool horrizontal, std::function<void()> callback,
                      float nominalLength = 0.6f);
+    // --- pre-boosts placed on the board at level start (LevelManagerPreBoosts.cpp) ---
+    // Turns random plain pieces of the current field into the chosen and owned pre-boosts.
+    void SetPreBoosts();
 
 private:
     void Awake() override;

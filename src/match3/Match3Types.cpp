@@ -1,6 +1,7 @@
 #include "match3/Match3Types.h"
 
 #include "match3/AI.h"
+#include "match3/BridgeTypes.h"
 #include "match3/ColorableComponent.h"
 #include "match3/CreeperBlock.h"
 #include "match3/DebugSettings.h"
@@ -192,6 +193,8 @@ void RegisterMatch3Types() {
     ComponentRegistry::Register<ThrivingBlock>("Corvela.ThrivingBlock").Base<Square>();
     // Plain and special pieces, their effects (match3/effects/SpecialPieceTypes.cpp).
     RegisterSpecialPieceTypes();
+    // level start, menus and the Lua bridge
+    RegisterBridgeTypes();
 }
 
 }  // namespace Corvela

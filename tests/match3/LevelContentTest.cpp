@@ -8,6 +8,8 @@
 #include "match3/LoadingManager.h"
 #include "match3/Match3Fixture.h"
 #include "runtime/engine/SceneManager.h"
+#include "runtime/host/HostBridge.h"
+#include "runtime/host/LocalHost.h"
 
 using namespace Corvela;
 using namespace match3_test;
@@ -26,8 +28,13 @@ protected:
         Match3Resources::Forget();
         Match3Resources::InstallAssetResolver();
         engine::Random::InitState(5);
+        // The level scene reports to the platform (analytics, the banner ad) as the game does.
+        engine::HostBridge::SetCurrentActivity(std::make_shared<engine::LocalHost>());
     }
-    ~LevelContentTest() override { Match3Resources::Forget(); }
+    ~LevelContentTest() override {
+        Match3Resources::Forget();
+        engine::HostBridge::SetCurrentActivity(nullptr);
+    }
 
     // Frames until the board rests, checking the board after every frame.
     ::testing::AssertionResult SettleWatched(FieldBoard& board, BoardWatch& watch, int maxFrames = 900) {

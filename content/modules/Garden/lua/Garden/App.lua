@@ -4,6 +4,12 @@
 local ModuleProxy = require("Garden.ModuleProxy")
 local ModuleMediator = require("Garden.ModuleMediator")
 local StageCommand = require("Garden.StageCommand")
+local PlayLevelCommand = require("Garden.PlayLevelCommand")
+local Storage = require("Garden.Storage")
+-- The tables the match-3 calls by name.
+require("Garden.UserProxy")
+require("Garden.Texts")
+require("Garden.Utility")
 
 Garden = Garden or {}
 local App = {}
@@ -23,6 +29,7 @@ function App.Start(id, name, updateBytes)
     utility.RegisterProxy(ModuleProxy, true)
     utility.RegisterMediator(ModuleMediator, true)
     utility.RegisterCommand(StageCommand.NOTIFICATION, StageCommand, true)
+    utility.RegisterCommand(PlayLevelCommand.NOTIFICATION, PlayLevelCommand, true)
 
     -- Stage 3: the scripts run; 4: the module's own resources; 5: ready.
     local stages = { { 3, 1 }, { 4, 0.5 }, { 4, 1 }, { 5, 1 } }
@@ -48,6 +55,37 @@ end
 -- Leaves the garden for a match-3 level; the application switches scenes a second later.
 function App.PlayMatch3()
     Utility().SendNotification("StartModule", "Match3")
+end
+
+-- Plays a match-3 level: the level scene reads "OpenLevel" when it starts.
+function App.PlayLevel(level)
+    local prefs = engine and engine.PlayerPrefs
+    if not prefs then
+        Utility().LogError("[Garden] the device preferences (engine.PlayerPrefs) are not bound; level " ..
+                               tostring(level) .. " cannot be opened")
+        return false
+    end
+    prefs.SetInt("OpenLevel", level)
+    prefs.Save()
+    Storage:SetNumber(App.PLAYING_LEVEL_KEY, level)
+    Utility().Log("[Garden] playing match-3 level " .. level)
+    App.PlayMatch3()
+    return true
+end
+
+-- The end of a match-3 level ("ExitLuaModule" {id, name, state, nextLevel}):
+-- the outcome goes into the scripts' storage. A win also moves the garden's
+-- next level on; the stars the level earned arrived as asset 13 already.
+App.PLAYING_LEVEL_KEY = "Match3.PlayingLevel"
+function App.StoreLevelResult(result)
+    local won = tonumber(result.state) == 1
+    local level = Storage:GetNumber(App.PLAYING_LEVEL_KEY, 0)
+    Storage:SetNumber("Match3.WinFlag", won and 1 or 0)
+    Storage:SetNumber("Match3.NextLevel", tonumber(result.nextLevel) or 0)
+    if won and level > 0 and Storage:GetNumber("Match3.Level", 1) <= level then
+        Storage:SetNumber("Match3.Level", level + 1)
+    end
+    Utility().Log("[Garden] match-3 level " .. level .. (won and " won" or " not won"))
 end
 
 return App

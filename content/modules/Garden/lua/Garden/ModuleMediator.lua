@@ -1,5 +1,6 @@
 -- Watches the application for the garden: modules started after it, the end
--- of a match-3 level (answered with "ExitModule") and pause and quit.
+-- of a match-3 level (its outcome stored, then answered with "ExitModule")
+-- and pause and quit.
 local ModuleProxy = require("Garden.ModuleProxy")
 
 local ModuleMediator = {
@@ -17,7 +18,14 @@ function ModuleMediator:HandleNotification(name, body)
         ModuleProxy:AddStartedModule(body.id, body.name)
         utility.Log("[Garden] module " .. tostring(body.name) .. " started")
     elseif name == "ExitLuaModule" then
-        utility.SendNotification("ExitModule", { name = body and body.name or "" })
+        if type(body) == "table" and body.name == "Match3" then
+            -- The way back to the garden must not depend on the storing.
+            local ok, problem = pcall(Garden.App.StoreLevelResult, body)
+            if not ok then
+                utility.LogError("[Garden] the match-3 result was not stored: " .. tostring(problem))
+            end
+        end
+        utility.SendNotification("ExitModule", { name = type(body) == "table" and body.name or "" })
     elseif name == "AppPause" then
         self.paused = body == true
     elseif name == "AppQuit" then

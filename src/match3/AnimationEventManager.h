@@ -1,0 +1,63 @@
+#pragma once
+// The controller of one match-3 menu panel, on the panel's object; what it
+// does depends on the panel's name ("MenuComplete", "PreFailed", ...). It
+// reacts to the panel opening, to the end of the panel's animation, to the
+// panel's buttons and to closing, and it is the way back to the scripts:
+// ExitGame sends "ExitLuaModule" {id = 4, name = "Match3", state = "WinFlag",
+// nextLevel = "NextLevel"} through "AppFacade".
+//
+// The panels are not animated yet, so with endWithoutAnimation (the default)
+// the end of the animation is reported one frame after the panel opened.
+#include <map>
+#include <string>
+
+#include "runtime/engine/Behaviour.h"
+#include "runtime/engine/Routine.h"
+
+namespace Corvela {
+
+class AnimationEventManager final : public engine::Behaviour {
+public:
+    // Scene fields without effect, kept for the panel content.
+    bool PlayOnEnable = true;
+    bool WaitForPickupFriends = false;
+    bool WaitForAksFriends = false;
+    std::map<std::string, std::string> parameters;
+    // Reports the end of the panel's animation a frame after opening.
+    bool endWithoutAnimation = true;
+
+    // The panel's animation has ended.
+    void OnFinished();
+    // Close button and internal close.
+    void CloseMenu();
+    // Leaves the level: back to the scripts with the outcome (also the "again" button).
+    void ExitGame();
+
+    // Buttons.
+    void Next();
+    void Play();
+    void PlayTutorial();
+    void BackToMap();
+    void SoundOff();
+    void MusicOff();
+    void Rate();
+    void Info();
+    void BuyGems();
+    void BuyLife();
+    // The device back key was released: closes the panels that allow it.
+    void OnBackKey();
+
+private:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnOpened();
+    void ShowSwitch(const char* key, const char* offPath, const char* imagePath);
+    void Switch(const char* key, const char* parameter, const char* offPath, const char* imagePath);
+    void Click();
+    void Hide();
+    void OpenPanel(const char* name);
+    engine::Routine ReportEndNextFrame();
+    engine::Routine MenuCompleteScoring();
+};
+
+}  // namespace Corvela

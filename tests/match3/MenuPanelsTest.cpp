@@ -1,0 +1,156 @@
+// The level scene's menus: which panels the registry keeps shown, the panel
+// controller's reactions to opening, to the end of a panel's animation and to
+// its buttons, and the way back to the scripts with the level's outcome.
+#include <gtest/gtest.h>
+
+#include "match3/AnimationEventManager.h"
+#include "match3/BridgeFixture.h"
+#include "runtime/ui/Label.h"
+
+using namespace Corvela;
+using engine::PlayerPrefs;
+
+namespace {
+
+class MenuPanelsTest : public bridge_test::BridgeTest {
+protected:
+    AnimationEventManager& Controller(const std::string& panel) {
+        auto object = Menu(panel);
+        EXPECT_TRUE(object) << panel;
+        auto controller = object ? object->GetComponent<AnimationEventManager>() : nullptr;
+        EXPECT_TRUE(controller) << panel;
+        return *controller;
+    }
+    void Open(const std::string& panel) {
+        Menu(panel)->SetActive(true);
+        RunFrames(1);  // the panel's end is reported a frame later
+    }
+};
+
+TEST_F(MenuPanelsTest, TheRegistryKnowsEveryPanelAndHidesAllButTheKeptOnes) {
+    LoadLevelScene();
+    MenuReference& menus = *MenuReference::THIS;
+    for (const char* name : {"PrePlay", "PreCompleteBanner", "MenuPlay", "MenuComplete", "MenuFailed", "PreFailed",
+                             "BoostShop", "LiveShop", "GemsShop", "Reward", "Tutorials", "PiggyBank", "Settings"}) {
+        ASSERT_TRUE(menus.Panel(name)) << name;
+        EXPECT_TRUE(menus.Panel(name)->GetComponent<AnimationEventManager>()) << name;
+        EXPECT_EQ(menus.Panel(name)->activeSelf(), std::string(name) == "Tutorials") << name;
+    }
+    EXPECT_TRUE(Menu("SettingsButton")->activeSelf());
+    ASSERT_TRUE(InitScript::Instance->rate);
+    EXPECT_FALSE(InitScript::Instance->rate->activeSelf());
+    InitScript::Instance->ShowRate();
+    EXPECT_TRUE(InitScript::Instance->rate->activeSelf());
+}
+
+TEST_F(MenuPanelsTest, LeavingTheLevelSendsTheOutcomeToTheScripts) {
+    struct Case {
+        const char* what;
+        int winFlag;
+        const char* panel;
+        bool next;  // "next" instead of the close button
+        int state, nextLevel;
+    };
+    const std::vector<Case> cases = {
+        {"won, next", 1, "MenuComplete", true, 1, 1},
+        {"won, closed", 1, "MenuComplete", false, 1, 0},
+        {"failed, closed", 0, "MenuFailed", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadLevelScene();
+        exits->exits.clear();
+        PlayerPrefs::SetInt("WinFlag", c.winFlag);
+        Menu(c.panel)->SetActive(true);
+        if (c.next) Controller(c.panel).Next();
+        else Controller(c.panel).CloseMenu();
+        ASSERT_EQ(exits->exits.size(), 1u);
+        const auto& exit = exits->exits.front();
+        EXPECT_EQ(exit.id, 4);
+        EXPECT_EQ(exit.name, "Match3");
+        EXPECT_EQ(exit.state, c.state);
+        EXPECT_EQ(exit.nextLevel, c.nextLevel);
+    }
+    EXPECT_TRUE(CrosssceneData::openNextLevel);
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+}
+
+TEST_F(MenuPanelsTest, WhenTheOutcomeCannotBeSentTheLevelSceneLoadsAgain) {
+    LoadLevelScene();
+    auto before = InitScript::Instance;
+    mvc::Facade::RemoveCore(Pellorin::BBKeys::AppFacade);
+    Pellorin::Blackboard::Set(Pellorin::BBKeys::AppFacade, std::shared_ptr<mvc::Facade>());
+    Menu("MenuFailed")->SetActive(true);
+    Controller("MenuFailed").CloseMenu();
+    RunFrames(1);
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors().front().find("ExitLuaModule"), std::string::npos) << log.Errors().front();
+    ASSERT_TRUE(InitScript::Instance);
+    EXPECT_NE(InitScript::Instance, before) << "a fresh level scene";
+}
+
+TEST_F(MenuPanelsTest, GivingUpFromTheSettingsDuringPlayLeavesTheLevel) {
+    LoadLevelScene();
+    LevelManager::THIS->SetGameStatus(GameState::Playing);
+    Open("Settings");
+    Controller("Settings").CloseMenu();
+    EXPECT_EQ(exits->exits.size(), 1u);
+    EXPECT_FALSE(Menu("Settings")->activeSelf());
+
+    LevelManager::THIS->SetGameStatus(GameState::Pause);
+    Open("Settings");
+    Controller("Settings").CloseMenu();  // out of a pause: only closed
+    EXPECT_EQ(exits->exits.size(), 1u);
+    EXPECT_EQ(LevelManager::GetGameStatus(), GameState::WaitAfterClose);
+}
+
+TEST_F(MenuPanelsTest, PanelEndsDriveTheLevel) {
+    LoadLevelScene();
+    PlayerPrefs::SetInt("OpenLevelTest", 3);
+    Open("PrePlay");
+    EXPECT_FALSE(Menu("PrePlay")->activeSelf());
+    EXPECT_EQ(LevelManager::GetGameStatus(), GameState::Tutorial);
+
+    Open("PreFailed");
+    EXPECT_FALSE(Menu("PreFailed/Banner/Buttons/Buy")->activeSelf());
+    EXPECT_FALSE(Menu("PreFailed/Banner/Buttons/Video")->activeSelf());
+    EXPECT_FALSE(Menu("PreFailed")->activeSelf());
+
+    LevelManager::Score = 1234;
+    Open("MenuComplete");
+    for (const char* star : {"MenuComplete/Image/Star1", "MenuComplete/Image/Star2", "MenuComplete/Image/Star3"})
+        EXPECT_FALSE(Menu(star)->activeSelf()) << star;
+    auto score = Menu("MenuComplete/Image/Score")->GetComponent<ui::Label>();
+    EXPECT_EQ(score->text(), "0");
+    RunFrames(1);
+    EXPECT_EQ(score->text(), "500");
+    RunFrames(2);
+    EXPECT_EQ(score->text(), "1234");
+    EXPECT_EQ(PlayerPrefs::GetInt("OpenLevelTest"), 0);
+    LevelManager::Score = 0;
+    int reported = 0;
+    for (const auto& call : host->CallsOf("CustomEventParams")) {
+        const std::string* event = call.args.empty() ? nullptr : call.args.front().AsString();
+        if (event && (*event == "SceneMediator_Start" || *event == "SceneRevive" || *event == "SceneMediator_Succeed"))
+            ++reported;
+    }
+    EXPECT_EQ(reported, 3);
+}
+
+TEST_F(MenuPanelsTest, TheLivesShopSellsARefillForThePriceItShows) {
+    LoadLevelScene();
+    InitScript& init = *InitScript::Instance;
+    init.lifes = 1;
+    init.SetGems(11);
+    Open("LiveShop");
+    Controller("LiveShop").BuyLife();  // 12 gems needed
+    EXPECT_EQ(init.Gems, 11);
+    EXPECT_TRUE(Menu("GemsShop")->activeSelf());
+    init.SetGems(30);
+    Controller("LiveShop").BuyLife();
+    EXPECT_EQ(init.Gems, 18);
+    EXPECT_EQ(init.lifes, 5);
+    EXPECT_FALSE(Menu("LiveShop")->activeSelf());
+}
+
+}  // namespace
