@@ -275,8 +275,6 @@ private:
 };
 
 class ItemSimple final : public ItemKind {};
-class ItemMulticolor final : public ItemKind {};
-class ItemMarmalade final : public ItemKind {};
 class ItemPackage final : public ItemKind {};
 class ItemStriped final : public ItemKind {};
 class ItemIngredient final : public ItemKind {};

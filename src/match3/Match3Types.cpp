@@ -8,6 +8,8 @@
 #include "match3/LevelManager.h"
 #include "match3/ObjectPooler.h"
 #include "match3/Square.h"
+#include "match3/items/ItemMarmalade.h"
+#include "match3/items/ItemMulticolor.h"
 #include "runtime/engine/Animator.h"
 #include "runtime/engine/ComponentRegistry.h"
 #include "runtime/engine/LayerMask.h"
@@ -171,6 +173,9 @@ void RegisterMatch3Types() {
     RegisterKind<items::ItemIngredient>("ItemIngredient");
     RegisterKind<items::ItemSpiral>("ItemSpiral");
     RegisterKind<items::itemTimeBomb>("itemTimeBomb");
+    // Colour bomb, marmalade and their effects.
+    items::RegisterMulticolorTypes();
+    items::RegisterMarmaladeTypes();
 }
 
 }  // namespace Corvela
