@@ -88,6 +88,14 @@ protected:
             EXPECT_EQ(broken, "");
             if (!broken.empty()) return false;
         }
+        if (!done()) {
+            std::string why = fmt::format("not settled: loop {} drag {} pending {} empty {}", level->findMatchesStarted, level->dragBlocked,
+                                          input::Input::pointerEventsPending(), level->field()->GetEmptySquares().size());
+            for (Corvela::Square* s : level->field()->squaresArray)
+                if (Corvela::Item* p = s->GetItem(); p && (p->falling || p->needFall || p->destroying))
+                    why += fmt::format("; {} at {} falling {} needFall {} destroying {}", p->name(), s->name(), p->falling, p->needFall, p->destroying);
+            ADD_FAILURE() << why;
+        }
         return done();
     }
 
