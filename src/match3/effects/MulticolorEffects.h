@@ -1,6 +1,7 @@
 #pragma once
 // The glow of a working colour bomb (pooled "Multicolor_Effects"): it follows
-// the bomb each frame until the bomb's action deactivates it.
+// the bomb each frame until the bomb's action deactivates it (or, should the
+// bomb leave first, until the bomb is no longer active).
 #include <memory>
 
 #include "runtime/engine/Behaviour.h"

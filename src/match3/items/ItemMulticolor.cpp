@@ -145,16 +145,18 @@ void ItemMulticolor::DestroyColor(int colorType, int instanceId) {
     PlaySound("colorBombExpl");
     // Without the glow the bomb still works: the glow is only its look.
     const std::weak_ptr<engine::GameObject> glow = FollowingGlow(*this);
-    auto mark = [](Item* piece) {
+    auto mark = [colorType](Item* piece) {
+        if (piece->color() != colorType) return;
         HidePieceSprites(*piece, true);
         piece->PlaySpineAnimation(fmt::format("item_{:02}_04", piece->color() + 1), 0, 1);
     };
-    auto finish = [this, glow, sameItems] {
+    auto finish = [this, glow, sameItems, colorType] {
         SwitchOff(glow);
         SmoothDestroy();
         for (const auto& weak : sameItems) {
             auto piece = weak.lock();
-            if (Active(piece)) {
+            // A pooled object that came back meanwhile is another piece: its colour tells most of them apart.
+            if (Active(piece) && piece->color() == colorType) {
                 HidePieceSprites(*piece, false);
                 piece->SetAnimationEnabled(false);
                 piece->DestroyItem(true, true, this, true);
@@ -215,6 +217,7 @@ engine::Routine ItemMulticolor::SetTypeByColor(Item* item2) {
     std::shared_ptr<engine::GameObject> marker = engine::GameObject::Create("ColorBombMarker");
     auto colours = std::make_shared<std::vector<int>>();
     auto convert = [nextType, marker, colours](Item* piece) {
+        if (piece->currentType != ItemsTypes::NONE || piece->destroying) return;
         ItemsTypes kind = nextType;
         if (kind == ItemsTypes::VERTICAL_STRIPED || kind == ItemsTypes::HORIZONTAL_STRIPED)
             kind = engine::Random::Range(0, 2) == 0 ? ItemsTypes::VERTICAL_STRIPED : ItemsTypes::HORIZONTAL_STRIPED;
