@@ -58,9 +58,9 @@ void ItemMarmalade::InitItem() {
 }
 
 void ItemMarmalade::OnDisable() {
-    if (!square || !engine::Alive(square)) return;
-    const bool regenerating = Level() && Level()->gameStatus() == GameState::RegenLevel;
-    if (square->GetItem() == this && !regenerating) square->SetItem(nullptr);
+    // Squares live as long as their level: without one there is no square to clear.
+    if (!square || !Level() || !engine::Alive(square)) return;
+    if (square->GetItem() == this && Level()->gameStatus() != GameState::RegenLevel) square->SetItem(nullptr);
 }
 
 void ItemMarmalade::SetOrder(int order) {
