@@ -209,3 +209,27 @@ TEST_F(MarmaladeTest, FlightWithNoTargetAtAllLandsInPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// Flights take on an open goal that counts destroyed things (here the sugar squares).
+TEST_F(MarmaladeTest, FlightsServeAnOpenDestroyGoal) {
+    json record = SugarAt(LevelRecordJson({"EEEEE", ".....", "....."}, "SugarSquare"), 4, 2, 5);
+    resources.WriteLevel(1, record, 5, 1);
+    MakeScene();
+    ASSERT_TRUE(level->LoadAndBuild(1)) << (log.Errors().empty() ? "" : log.Errors().front());
+    ASSERT_TRUE(RunUntil([&] { return level->field()->firstFillDone; }, 300));
+    ASSERT_FALSE(level->levelData->TargetCounters.empty());
+    auto* m = dynamic_cast<ItemMarmalade*>(Place(0, 2, ItemsTypes::MARMALADE, 4));
+    ASSERT_TRUE(m);
+    m->Destroy(m, nullptr);
+    for (const auto& fly : m->marmalades) EXPECT_EQ(fly->setFlyTarget, "SugarSquare");
+    const MarmaladeTargetable sugar = MarmaladeTargetable::Of(At(4, 2)->GetItem());
+    ASSERT_TRUE(RunUntil([&] {
+        for (const auto& fly : m->marmalades)
+            if (fly->TargetItem == sugar) return true;
+        return false;
+    }, 400)) << "no flight went for the piece on the sugar square";
+}
+
+}  // namespace
