@@ -20,6 +20,8 @@
 #include "match3/items/ItemSpiral.h"
 #include "match3/items/ItemStriped.h"
 #include "match3/items/ItemTimeBomb.h"
+#include "match3/items/ItemMarmalade.h"
+#include "match3/items/ItemMulticolor.h"
 #include "runtime/engine/Animator.h"
 #include "runtime/engine/ComponentRegistry.h"
 #include "runtime/engine/LayerMask.h"
@@ -195,6 +197,9 @@ void RegisterMatch3Types() {
     RegisterSpecialPieceTypes();
     // level start, menus and the Lua bridge
     RegisterBridgeTypes();
+    // Colour bomb, marmalade and their effects.
+    items::RegisterMulticolorTypes();
+    items::RegisterMarmaladeTypes();
 }
 
 }  // namespace Corvela

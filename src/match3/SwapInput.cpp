@@ -106,6 +106,11 @@ bool SwapStands(const Item& dragged, const Item& other, bool matched, int boost)
     if (!(matched || dragged.IsSwitchBonus() || boost == kBoostFreeMove || anyBomb)) return false;
     if (dragged.ContainsBoth(ItemsTypes::MULTICOLOR, ItemsTypes::INGREDIENT) || dragged.ContainsBoth(ItemsTypes::MULTICOLOR, ItemsTypes::SPIRAL))
         return false;
+    // A colour bomb has a combination only with the kinds it works on; any other partner goes back.
+    if (anyBomb) {
+        const ItemsTypes partner = t1 == ItemsTypes::MULTICOLOR ? t2 : t1;
+        if (partner != ItemsTypes::NONE && partner != ItemsTypes::MULTICOLOR && !IsBonusType(partner)) return false;
+    }
     if (t1 == ItemsTypes::TimeBomb && t2 == ItemsTypes::TimeBomb && !matched) return false;
     if (!matched && (IsBonusType(t1) || IsBonusType(t2)) && (!dragged.CombinableWithBonus || !other.CombinableWithBonus)) return false;
     return true;
