@@ -1,5 +1,6 @@
 #include "match3/Match3Types.h"
 
+#include "match3/BoostIcon.h"
 #include "match3/ColorableComponent.h"
 #include "match3/DebugSettings.h"
 #include "match3/FieldBoard.h"
@@ -8,6 +9,8 @@
 #include "match3/LevelManager.h"
 #include "match3/ObjectPooler.h"
 #include "match3/Square.h"
+#include "match3/HandTutorial.h"
+#include "match3/TutorialManager.h"
 #include "runtime/engine/Animator.h"
 #include "runtime/engine/ComponentRegistry.h"
 #include "runtime/engine/LayerMask.h"
@@ -171,6 +174,14 @@ void RegisterMatch3Types() {
     RegisterKind<items::ItemIngredient>("ItemIngredient");
     RegisterKind<items::ItemSpiral>("ItemSpiral");
     RegisterKind<items::itemTimeBomb>("itemTimeBomb");
+
+    // Level flow: boost icons, the level tutorial and its pointing hand.
+    ComponentRegistry::Register<BoostIcon>("Corvela.BoostIcon").Field("type", &BoostIcon::type).Field("checkOn", &BoostIcon::checkOn);
+    ComponentRegistry::Register<TutorialManager>("Corvela.TutorialManager")
+        .Field("tutorial", &TutorialManager::tutorial)
+        .Field("text", &TutorialManager::text)
+        .Field("tutorials", &TutorialManager::tutorials);
+    ComponentRegistry::Register<HandTutorial>("Corvela.HandTutorial").Field("tutorialManager", &HandTutorial::tutorialManager);
 }
 
 }  // namespace Corvela
