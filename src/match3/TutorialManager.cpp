@@ -54,6 +54,11 @@ void TutorialManager::OnEnable() {
 
 void TutorialManager::OnDisable() { Subscribe(false); }
 
+// The level events are process-wide: no handler may outlive this component, however it goes.
+void TutorialManager::OnDestroy() { Subscribe(false); }
+
+TutorialManager::~TutorialManager() { Subscribe(false); }
+
 void TutorialManager::Subscribe(bool on) {
     const engine::Delegate<void()> check(this, &TutorialManager::Check);
     const engine::Delegate<void()> disable(this, &TutorialManager::DisableTutorial);

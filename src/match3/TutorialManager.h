@@ -21,6 +21,7 @@ class Item;
 class TutorialManager final : public engine::Behaviour {
 public:
     using Item = Scripts::Items::Item;
+    ~TutorialManager() override;
 
     // The pieces of the tutorial move (weak: pieces go back to the pool and scenes end).
     static std::vector<std::weak_ptr<Item>> items;
@@ -54,6 +55,7 @@ public:
 private:
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void Subscribe(bool on);
     void SetText(const std::string& value);
     bool bonusTip_ = false;
