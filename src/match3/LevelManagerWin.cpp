@@ -138,6 +138,8 @@ engine::Routine LevelManager::PreWinLoop(int count) {
     }
     if (started) {
         while (flow.trailsInFlight > 0 && !skipWinAnimations) co_await engine::NextFrame();
+        // A trail object is gone at the end of the frame its flight ended in.
+        co_await engine::NextFrame();
         if (skipWinAnimations) co_return;
         levelData->limit = 0;
     }
