@@ -76,7 +76,7 @@ protected:
 
     // The scene with a tutorial manager, the move loop installed, and PrepareGame
     // assigned for the stored "OpenLevel"; runs until the banner shows, then ends it.
-    void StartLevel(int number) {
+    void StartLevel(int number, const std::function<void()>& beforePlay = nullptr) {
         engine::PlayerPrefs::SetInt("OpenLevel", number);
         MakeScene();
         auto tutorialObject = engine::GameObject::Create("Tutorials");
@@ -86,6 +86,7 @@ protected:
         ASSERT_TRUE(level->levelLoaded) << (log.Errors().empty() ? "" : log.Errors().front());
         ASSERT_TRUE(RunUntil([&] { return Shown("PrePlay"); }, 600)) << "the state is " << static_cast<int>(level->gameStatus());
         ASSERT_TRUE(RunUntil([&] { return !level->findMatchesStarted; }, 600));
+        if (beforePlay) beforePlay();
         level->PrePlayFinished();
     }
 
