@@ -214,6 +214,7 @@ public:
     std::function<void()> showRate;                           // the rating prompt
     std::function<void()> storeDateOfExit;                    // the server time as the date of exit
     std::function<void()> regenLevel;                         // the no-match regeneration (debug key)
+    std::function<void()> idleItemsDirection;                 // (re)starts the idle direction routine of the hints
     std::function<bool()> timeBombExpired;                    // a time bomb of the field reached 0
     std::function<void()> showBombFailed;                     // the failure panel of a time bomb; unset: "PreFailed"
     // Debug keys by name (DebugSettings): pressed and released this frame. Unset: no keys.

@@ -196,9 +196,8 @@ void RunEntryActions(LevelManager& level, GameState state) {
             Report("the level finish", [&] { Kestrune::Utility::SDKLevelFinish(std::to_string(level.currentLevel)); });
             break;
         case GameState::WaitForPopup:
+            if (level.idleItemsDirection) level.idleItemsDirection();
             if (FieldBoard* board = level.field()) {
-                for (Item* piece : board->GetItems(false, {}, true))
-                    if (piece->anim && piece->anim->runtimeAnimatorController) piece->anim->SetBool("package_idle", IsBonusType(piece->currentType));
                 const Vector3 p = board->transform()->position();
                 level.StartCoroutine(level.AnimateField(p + level.cameraCenterOffset, level.cameraFieldSize));
             }

@@ -280,3 +280,75 @@ TEST_F(LevelStateTest, ExtraMovesAndExtraTimeAddToTheLimitAndAreSpentAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+using match3_test::LevelStateTest;
+using Corvela::GameState;
+using match3_test::json;
+
+TEST_F(LevelStateTest, StarsRiseWithTheScoreAndNeverFall) {
+    WriteBoardLevel(1);
+    StartLevel(1);
+    level->levelData->star1 = 100;
+    level->levelData->star2 = 300;
+    level->levelData->star3 = 500;
+    const std::pair<int, int> steps[] = {{50, 0}, {100, 1}, {499, 2}, {500, 3}, {10, 3}};
+    for (const auto& [score, stars] : steps) {
+        Corvela::LevelManager::Score = score;
+        level->moveLoopHooks().checkStars();
+        EXPECT_EQ(level->stars, stars) << "score " << score;
+    }
+}
+
+TEST_F(LevelStateTest, ANewLevelRemovesTheBoardsOfTheLastOne) {
+    WriteBoardLevel(1);
+    StartLevel(1);
+    auto old = level->fieldBoards.front()->gameObject();
+    level->SetGameStatus(GameState::PrepareGame);
+    RunFrames(1);
+    EXPECT_TRUE(old->destroyed());
+    ASSERT_EQ(level->fieldBoards.size(), 1u);
+    EXPECT_NE(level->fieldBoards.front()->gameObject(), old);
+    EXPECT_EQ(Corvela::CrosssceneData::passLevelCounter, 2);
+}
+
+TEST_F(LevelStateTest, DebugKeysWinLoseAndPrint) {
+    WriteBoardLevel(1);
+    StartLevel(1);
+    level->debugSettings->Win = "w";
+    level->debugSettings->Lose = "l";
+    level->debugSettings->Print = "p";
+    std::string down;
+    level->keyDown = [&](const std::string& key) { return key == down; };
+    engine::PlayerPrefs::SetInt("OpenLevel", 1);
+    down = "p";
+    RunFrames(1);
+    const auto lines = log.Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const auto& l) { return l.message == "[PellorinSDK] Current Level:1"; }));
+    down = "l";
+    RunFrames(1);
+    EXPECT_EQ(level->levelData->limit, 1);
+    down = "w";
+    RunFrames(1);
+    down.clear();
+    EXPECT_EQ(level->gameStatus(), GameState::PreWinAnimations);
+    EXPECT_GE(level->stars, 1);
+    level->debugSettings->Win.clear();
+    level->debugSettings->Lose.clear();
+    level->debugSettings->Print.clear();
+}
+
+TEST_F(LevelStateTest, MissingSceneObjectsAreSkippedWithOneWarningEach) {
+    WriteBoardLevel(1);
+    StartLevel(1);
+    engine::Object::DestroyImmediate(Corvela::FindSceneObject("MenuFailed"));
+    level->SetGameStatus(GameState::GameOver);
+    level->SetGameStatus(GameState::GameOver);
+    int warnings = 0;
+    for (const auto& w : log.Warnings())
+        if (w.find("\"MenuFailed\"") != std::string::npos) ++warnings;
+    EXPECT_EQ(warnings, 1);
+}
+
+}  // namespace
