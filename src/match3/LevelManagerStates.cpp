@@ -444,7 +444,7 @@ std::shared_ptr<engine::GameObject> LevelManager::SceneObject(const std::string&
 
 void LevelManager::InstallLevelFlow() {
     moveLoopHooks().checkWinLose = [this] { CheckWinLose(); };
-    moveLoopHooks().checkStars = [this] { CheckStars(); };
+    if (!moveLoopHooks().checkStars) moveLoopHooks().checkStars = [this] { CheckStars(); };
     if (!moveLoopHooks().showPopupScore)
         moveLoopHooks().showPopupScore = [this](int score, Vector3 position, int color) { ShowPopupScore(score, position, color); };
     if (auto swap = GetComponent<SwapInput>()) {

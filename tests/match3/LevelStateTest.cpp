@@ -5,6 +5,7 @@
 
 #include "match3/BoostIcon.h"
 #include "match3/LevelStateFixture.h"
+#include "runtime/ui/Camera.h"
 
 namespace {
 
@@ -158,7 +159,9 @@ TEST_F(LevelStateTest, TwoFieldLevelSwitchesToTheSecondFieldAndDoesNotWin) {
     fs::copy_file(content / "Targets" / "TargetLevel11.asset.json", resources.root() / "Levels" / "Targets" / "TargetLevel11.asset.json");
     fs::copy_file(content / "TargetEditorScriptable.asset.json", resources.root() / "Levels" / "TargetEditorScriptable.asset.json",
                   fs::copy_options::overwrite_existing);
-    StartLevel(11);
+    auto cameraObject = engine::GameObject::Create("Main Camera");
+    auto camera = cameraObject->AddComponent<ui::Camera>();
+    StartLevel(11, [&] { level->cameraCenterOffset = engine::Vector3(1, 2, 0); });
     ASSERT_EQ(level->GetLastSubLevel(), 2);
     ASSERT_EQ(level->gameStatus(), GameState::Playing);
     // The first field's goals are done, the level's are not.
@@ -181,6 +184,11 @@ TEST_F(LevelStateTest, TwoFieldLevelSwitchesToTheSecondFieldAndDoesNotWin) {
     EXPECT_EQ(level->field(), level->fieldBoards[1].get());
     ASSERT_TRUE(RunUntil([&] { return level->gameStatus() == GameState::Playing; }, 600));
     EXPECT_TRUE(switched);
+    // The camera moved over the second field.
+    const auto want = level->fieldBoards[1]->transform()->position() + engine::Vector3(1, 2, 0);
+    EXPECT_NEAR(cameraObject->transform()->position().x, want.x, 1e-3f);
+    EXPECT_NEAR(cameraObject->transform()->position().y, want.y, 1e-3f);
+    EXPECT_FLOAT_EQ(camera->orthographicSize_, level->cameraFieldSize);
     // Assigning ChangeSubLevel on the last field does nothing.
     level->SetGameStatus(GameState::ChangeSubLevel);
     RunFrames(120);
