@@ -39,6 +39,8 @@ void RunEntryActions(LevelManager& level, GameState state);
 void StartWinSequence(LevelManager& level);
 // An object of the loaded scenes by name or slash path, inactive ones too.
 [[nodiscard]] std::shared_ptr<engine::GameObject> FindSceneObject(std::string_view nameOrPath);
+// A warning about a missing scene object or template, once per level controller.
+void WarnMissingOnce(LevelManager& level, const std::string& what);
 // Through the facade "AppFacade" of the Blackboard; nothing without one.
 void SendOnAppFacade(const std::string& notification, std::any body);
 // A delayed call (real time) that is dropped when the level controller goes first.

@@ -224,6 +224,10 @@ void LevelManager::PrepareGame() {
     } catch (const std::exception& e) {
         engine::Debug::LogWarning(std::string("[PellorinSDK]Kestrune not initialized! \n") + e.what());
     }
+    // Delayed steps of an earlier level (a failure's panels) have nothing to act on any more.
+    for (auto& weak : FlowOf(*this).delayedCalls)
+        if (auto call = weak.lock()) call->Kill();
+    FlowOf(*this).delayedCalls.clear();
     Report("the module load", [] { Kestrune::Utility::SDKEventParams(std::string("LoadAsset"), "Match3", "Match3_Complete", 0); });
     SetActivatedBoost(nullptr);
     Score = 0;
@@ -280,8 +284,9 @@ void LevelManager::EnableMap(bool enable) {
     }
     if (auto panel = SceneObject("Level")) panel->SetActive(!enable);
     if (!enable && camera) camera->transform()->SetPosition(Vector3(-cameraFieldOffset.x, -cameraFieldOffset.y, -10));
+    // At once: the next level's boards take the same place, and its first fill must not see these pieces.
     for (auto& board : fieldBoards)
-        if (board && engine::Alive(board)) engine::Object::Destroy(board->gameObject());
+        if (board && engine::Alive(board)) engine::Object::DestroyImmediate(board->gameObject());
 }
 
 // --- sub-levels ----------------------------------------------------------------------------
@@ -436,10 +441,13 @@ void LevelManager::UnLockBoosts() {
 
 std::shared_ptr<engine::GameObject> LevelManager::SceneObject(const std::string& name) {
     if (auto found = FindSceneObject(name)) return found;
-    LevelFlowState& flow = FlowOf(*this);
-    if (flow.missingLogged.insert(name).second)
-        engine::Debug::LogWarning(fmt::format("level controller: the scene has no object \"{}\"; that step is skipped", name));
+    WarnMissingOnce(*this, fmt::format("the scene has no object \"{}\"", name));
     return nullptr;
+}
+
+void WarnMissingOnce(LevelManager& level, const std::string& what) {
+    if (FlowOf(level).missingLogged.insert(what).second)
+        engine::Debug::LogWarning(fmt::format("level controller: {}; that step is skipped", what));
 }
 
 void LevelManager::InstallLevelFlow() {

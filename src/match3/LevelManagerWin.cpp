@@ -95,7 +95,7 @@ engine::Routine LevelManager::PreWinAnimationsCor() {
         auto canvas = FindSceneObject("CanvasGlobal");
         flow.tapToSkip = engine::Object::Instantiate(prefab, canvas ? canvas->transform() : nullptr);
     } else {
-        (void)SceneObject("Prefabs/TapToSkip");  // logs the missing template once
+        WarnMissingOnce(*this, "the template \"Prefabs/TapToSkip\" is missing");
     }
     if (addLife) addLife(1);
     if (auto word = SceneObject("CompleteWord")) word->SetActive(true);
@@ -129,7 +129,7 @@ engine::Routine LevelManager::PreWinLoop(int count) {
         if (!piece || !Present(piece)) continue;
         std::shared_ptr<engine::GameObject> trail;
         if (winTrail) trail = engine::Object::Instantiate(winTrail, from, engine::Quaternion::identity());
-        else (void)SceneObject("winTrail");  // logs the missing template once; the flight runs unseen
+        else WarnMissingOnce(*this, "no win trail template is set");  // the flight runs unseen
         flow.trailsInFlight += 1;
         started = true;
         StartCoroutine(TrailFlight(this, trail, from, piece, piece->transform()->position()));
