@@ -217,6 +217,10 @@ public:
     std::function<void()> idleItemsDirection;                 // (re)starts the idle direction routine of the hints
     std::function<bool()> timeBombExpired;                    // a time bomb of the field reached 0
     std::function<void()> showBombFailed;                     // the failure panel of a time bomb; unset: "PreFailed"
+    // What the HUD asks of the level flow beyond this component (IHudLevel, served from Start when no other serves it).
+    std::function<std::string()> failedDescription;
+    std::function<void(int, const std::string&)> displayAds;
+    std::function<void()> showSettings;
     // Debug keys by name (DebugSettings): pressed and released this frame. Unset: no keys.
     std::function<bool(const std::string&)> keyDown, keyUp;
 

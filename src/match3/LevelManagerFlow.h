@@ -33,6 +33,10 @@ struct LevelFlowState {
     int trailsInFlight = 0;
 };
 
+class IHudLevel;
+// The HUD's view of the level flow, forwarding to LevelManager::THIS.
+[[nodiscard]] IHudLevel& LevelManagerHudAdapter();
+
 [[nodiscard]] LevelFlowState& FlowOf(LevelManager& level);
 void RunEntryActions(LevelManager& level, GameState state);
 // Steps 1 to 8 of the win (entry of PreWinAnimations).

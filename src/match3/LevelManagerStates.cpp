@@ -15,6 +15,7 @@
 #include "match3/BoostIcon.h"
 #include "match3/CrosssceneData.h"
 #include "match3/FieldBoard.h"
+#include "match3/HudLabels.h"
 #include "match3/Item.h"
 #include "match3/LevelManager.h"
 #include "match3/LevelManagerFlow.h"
@@ -466,6 +467,7 @@ void LevelManager::InstallLevelFlow() {
 
 void LevelManager::Start() {
     tween::TweenManager::SetCapacity(800);
+    if (!IHudLevel::Current) IHudLevel::Current = &LevelManagerHudAdapter();
     FacebookEnable = false;
     enableInApps = false;
     // A state assigned before the first frame (the scene start-up was quicker) is kept.

@@ -10,6 +10,8 @@
 #include "framework/BBKeys.h"
 #include "framework/Blackboard.h"
 #include "match3/CrosssceneData.h"
+#include "match3/HudLabels.h"
+#include "match3/TimeLimit.h"
 #include "match3/LevelManagerFlow.h"
 #include "match3/LevelManagerMoveLoop.h"
 #include "match3/Match3Fixture.h"
@@ -41,6 +43,7 @@ protected:
         host->AcceptUnscripted();
         GameCenterSDK::MInterfaceDefault::mInstance().InitInterface(nullptr);
         Corvela::CrosssceneData::Reset();
+        Corvela::TimeLimit::Reset();
         Corvela::TutorialManager::items.clear();
         facade = mvc::Facade::GetInstance(Pellorin::BBKeys::AppFacade);
         Pellorin::Blackboard::Set(Pellorin::BBKeys::AppFacade, facade);
@@ -51,6 +54,8 @@ protected:
     }
     ~LevelStateTest() override {
         mvc::Facade::RemoveCore(Pellorin::BBKeys::AppFacade);
+        Corvela::IHudLevel::Current = nullptr;
+        Corvela::TimeLimit::Reset();
         testing_support::ResetPlatformLayer();
     }
 

@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "match3/BoostIcon.h"
+#include "match3/HudLabels.h"
 #include "match3/LevelStateFixture.h"
+#include "match3/SwapInput.h"
+#include "runtime/engine/Application.h"
+#include "runtime/input/Input.h"
+#include "runtime/ui/Label.h"
 #include "runtime/ui/Camera.h"
 
 namespace {
@@ -134,6 +139,53 @@ TEST_F(LevelStateTest, LossByMovesEndsInGameOverWithoutReviveOffer) {
     EXPECT_TRUE(Shown("MenuFailed"));
     EXPECT_EQ(lost, 1);
     Corvela::LevelManager::OnLose.Remove(engine::Delegate<void()>(&counter, &Counter::Hit));
+}
+
+// One real swap spends the last move; the turn's end decides the loss.
+TEST_F(LevelStateTest, LossByMovesAfterTheLastSwap) {
+    WriteBoardLevel(1, [](json& r) { r["limit"] = 1; });
+    StartLevel(1);
+    ASSERT_EQ(level->gameStatus(), GameState::Playing);
+    engine::Application::SetScreenSize(900, 900);
+    auto cameraObject = engine::GameObject::Create("GameCamera");
+    auto camera = cameraObject->AddComponent<ui::Camera>();
+    camera->orthographicSize_ = 6;
+    auto square = [&](int c, int r) { return level->field()->GetSquare(c, r); };
+    const auto centre = square(4, 4)->worldPosition();
+    cameraObject->transform()->SetPosition(engine::Vector3(centre.x, centre.y, -10));
+    level->GetComponent<Corvela::SwapInput>()->gameCamera = camera;
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 9; ++c) square(c, r)->GetItem()->colorableComponent->SetColor((c + 2 * r) % 4);
+    for (auto [c, r] : {std::pair{0, 5}, {1, 5}, {2, 6}}) square(c, r)->GetItem()->colorableComponent->SetColor(4);
+    // Press on (2,6), drag a square up, release.
+    const auto from = camera->WorldToScreenPoint(square(2, 6)->worldPosition());
+    const auto to = camera->WorldToScreenPoint(square(2, 5)->worldPosition());
+    input::Input::PointerDown(from.x, from.y);
+    input::Input::PointerMove(from.x, (from.y + to.y) / 2);
+    input::Input::PointerMove(from.x, from.y + (to.y - from.y) * 0.6f);
+    input::Input::PointerUp(from.x, from.y + (to.y - from.y) * 0.6f);
+    ASSERT_TRUE(RunUntil([&] { return level->levelData->limit == 0; }, 300)) << "the swap costs the last move";
+    ASSERT_TRUE(RunUntil([&] { return level->gameStatus() == GameState::PreFailed; }, 600));
+    ASSERT_TRUE(RunUntil([&] { return level->gameStatus() == GameState::GameOver; }, 400));
+    EXPECT_TRUE(Shown("MenuFailed"));
+    input::Input::Reset();
+}
+
+// The countdown of the level screen's "Limit" label runs out and asks for the decision.
+TEST_F(LevelStateTest, LossByTimeThroughTheCountdown) {
+    WriteBoardLevel(1, [](json& r) {
+        r["limitType"] = 1;
+        r["limit"] = 2;
+    });
+    StartLevel(1);
+    ASSERT_EQ(Corvela::IHudLevel::Current, &Corvela::LevelManagerHudAdapter());
+    auto label = engine::GameObject::Create("Limit");
+    label->AddComponent<ui::Label>();
+    label->AddComponent<Corvela::Counter_>();
+    ASSERT_TRUE(RunUntil([&] { return level->gameStatus() == GameState::PreFailed; }, 400));
+    EXPECT_EQ(level->levelData->limit, 0);
+    ASSERT_TRUE(RunUntil([&] { return level->gameStatus() == GameState::GameOver; }, 400));
+    EXPECT_TRUE(Shown("MenuFailed"));
 }
 
 TEST_F(LevelStateTest, LossByTimeAsksTheReviveDecision) {
