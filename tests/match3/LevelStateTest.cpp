@@ -10,6 +10,7 @@
 #include "runtime/engine/Application.h"
 #include "runtime/input/Input.h"
 #include "runtime/ui/Label.h"
+#include "runtime/ui/Registration.h"
 #include "runtime/ui/Camera.h"
 
 namespace {
@@ -409,6 +410,39 @@ TEST_F(LevelStateTest, MissingSceneObjectsAreSkippedWithOneWarningEach) {
     for (const auto& w : log.Warnings())
         if (w.find("\"MenuFailed\"") != std::string::npos) ++warnings;
     EXPECT_EQ(warnings, 1);
+}
+
+}  // namespace
+
+namespace {
+
+using match3_test::LevelStateTest;
+
+TEST_F(LevelStateTest, ScorePopupShowsTheValueInItsColourAndGoes) {
+    ui::RegisterTypes();
+    resources.WriteText("Test/Popup.prefab.json",
+                        R"({"name": "Popup", "components": [], "children": [{"name": "Text", "components": [{"$type": "ui.Label"}]}]})");
+    WriteBoardLevel(1);
+    StartLevel(1);
+    Panel("CanvasScore");
+    level->popupScore = Corvela::Match3Resources::LoadPrefab("Test/Popup");
+    ASSERT_TRUE(level->popupScore);
+    level->scoresColors = {engine::Color{1, 0, 0, 1}};
+    level->ShowPopupScore(30, engine::Vector3(1, 2, 0), 0);
+    EXPECT_EQ(Corvela::FindSceneObject("Popup(Clone)"), nullptr) << "nothing while popups are off";
+    level->showPopupScores = true;
+    level->ShowPopupScore(30, engine::Vector3(1, 2, 0), 0);
+    level->ShowPopupScore(40, engine::Vector3(1, 2, 0), 3);  // no colour of that index: the label keeps its own
+    std::vector<std::shared_ptr<ui::Label>> labels;
+    for (engine::Transform* child : Corvela::FindSceneObject("CanvasScore")->transform()->children())
+        labels.push_back(child->owner()->GetComponentInChildren<ui::Label>(true));
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(labels[0]->text(), "30");
+    EXPECT_FLOAT_EQ(labels[0]->color().g, 0.0f);
+    EXPECT_EQ(labels[1]->text(), "40");
+    EXPECT_FLOAT_EQ(labels[1]->color().g, 1.0f);
+    RunFrames(30);  // half a second
+    EXPECT_EQ(Corvela::FindSceneObject("CanvasScore")->transform()->childCount(), 0);
 }
 
 }  // namespace
