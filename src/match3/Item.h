@@ -274,16 +274,5 @@ private:
     int props_ = 0;
 };
 
-<<<<<<< HEAD
-class ItemMulticolor final : public ItemKind {};
-class ItemMarmalade final : public ItemKind {};
-=======
-class ItemSimple final : public ItemKind {};
-class ItemPackage final : public ItemKind {};
-class ItemStriped final : public ItemKind {};
-class ItemIngredient final : public ItemKind {};
-class ItemSpiral final : public ItemKind {};
-class itemTimeBomb final : public ItemKind {};
->>>>>>> wt/specialsB
 
 }  // namespace Corvela::Scripts::Items

@@ -51,10 +51,16 @@ FieldBoard* LevelManager::field() const {
     return fieldBoards[static_cast<std::size_t>(index)].get();
 }
 
-bool LevelManager::LoadLevel() {
-    levelData = LoadingManager::LoadForPlay(currentLevel);
-    return levelData != nullptr;
+namespace {
+
+// Goals counted from the board that found none of their things on it have nothing to do.
+void RemoveEmptyFromLevelTargets(LevelData& record) {
+    std::erase_if(record.TargetCounters, [](const std::shared_ptr<TargetCounter>& counter) {
+        return counter && counter->targetLevel && counter->targetLevel->setCount == SetCount::FromLevel && counter->count == 0;
+    });
 }
+
+}  // namespace
 
 bool LevelManager::GenerateLevel() {
     if (!levelData) {
@@ -69,7 +75,6 @@ bool LevelManager::GenerateLevel() {
     for (auto& board : fieldBoards)
         if (board) engine::Object::DestroyImmediate(board->gameObject());
     fieldBoards.clear();
-    float x = 0;
     for (std::size_t i = 0; i < levelData->fields.size(); ++i) {
         auto object = engine::Object::Instantiate(fieldBoardPrefab, fieldsParent ? fieldsParent : transform());
         auto board = object ? object->GetComponent<FieldBoard>() : nullptr;
@@ -80,11 +85,10 @@ bool LevelManager::GenerateLevel() {
         }
         object->SetName(fmt::format("FieldBoard{}", i + 1));
         // Sub-levels lie side by side; the camera moves from one to the next.
-        object->transform()->SetPosition(engine::Vector3(x, 0, 0));
+        object->transform()->SetPosition(engine::Vector3(15.0f * static_cast<float>(i), 0, -10));
         board->fieldData = levelData->fields[i];
         board->level = levelData;
         fieldBoards.push_back(board);
-        x += static_cast<float>(board->fieldData->maxCols + 2) * board->squareWidth;
     }
     bool built = fieldBoards.size() == levelData->fields.size();
     // Boards are registered before any is built, so pieces of one know which board is current.
@@ -96,6 +100,11 @@ bool LevelManager::GenerateLevel() {
         return false;
     }
     SetCurrentSubLevel(levelData->currentSublevelIndex + 1);
+    RemoveEmptyFromLevelTargets(*levelData);
+    // This object sits beyond the last field, unless the fields hang under it.
+    if (fieldsParent && fieldsParent != transform() && !fieldBoards.empty())
+        transform()->SetPosition(fieldBoards.back()->transform()->position() + engine::Vector3(10, 0, -10) - cameraFieldOffset);
+    if (setPreBoosts) setPreBoosts();
     return true;
 }
 
@@ -106,7 +115,8 @@ bool LevelManager::LoadAndBuild(int level) {
     Scripts::Items::ItemSceneBehaviour::finishBonusCounter = 0;
     destLoopIterations = 0;
     combo = 0;
-    if (!LoadLevel()) {
+    levelData = LoadingManager::LoadForPlay(currentLevel);
+    if (!levelData) {
         // Nothing of an earlier level stays on show as if it were this one.
         for (auto& board : fieldBoards)
             if (board) engine::Object::DestroyImmediate(board->gameObject());

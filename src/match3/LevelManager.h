@@ -13,14 +13,20 @@
 #include <string_view>
 #include <vector>
 
+#include "match3/BoostType.h"
 #include "match3/DebugSettings.h"
 #include "match3/GameState.h"
 #include "match3/LevelData.h"
 #include "runtime/engine/AnimationCurve.h"
 #include "runtime/engine/Behaviour.h"
+#include "runtime/engine/Color.h"
 #include "runtime/engine/Delegate.h"
 #include "runtime/engine/Prefab.h"
 #include "runtime/engine/Routine.h"
+
+namespace ui {
+class Camera;
+}
 
 namespace Corvela {
 
@@ -31,6 +37,8 @@ class CombineManager;
 class AnimateItems;
 struct MoveLoopHooks;
 class CreeperBlock;
+class BoostIcon;
+struct LevelFlowState;
 namespace Scripts::Items {
 class Item;
 }
@@ -96,8 +104,9 @@ public:
     BoardServices services;
 
     [[nodiscard]] GameState gameStatus() const { return gameStatus_; }
-    // Stores the state; the state's entry actions belong to the level flow.
-    void SetGameStatus(GameState state) { gameStatus_ = state; }
+    // Stores the state and runs its entry actions (also when unchanged); an
+    // assignment made by an entry action runs once the current one has finished.
+    void SetGameStatus(GameState state);
     [[nodiscard]] static GameState GetGameStatus();
 
     [[nodiscard]] int currentSubLevel() const { return currentSubLevel_; }
@@ -108,14 +117,16 @@ public:
     [[nodiscard]] int GetLastSubLevel() const { return static_cast<int>(fieldBoards.size()); }
     [[nodiscard]] bool enableMarmalade() const { return levelData && levelData->enableMarmalade; }
 
-    // Loads the play copy of `currentLevel`; false (logged by the loader) when it cannot be played.
+    // currentLevel = the stored "OpenLevel" (1 for 0) and its play copy; false
+    // (logged by the loader) when it cannot be played.
     bool LoadLevel();
     // Builds and fills one board per field of the loaded level, side by side;
     // only the current board's pieces move (the level flow switches boards).
     // False when nothing is loaded or a board cannot be built (nothing
     // half-built is kept then).
     bool GenerateLevel();
-    // LoadLevel, GenerateLevel, then levelLoaded and OnLevelLoaded.
+    // Loads `level` and runs GenerateLevel, then levelLoaded and OnLevelLoaded
+    // (building a level without the state machine: tools, tests, benchmarks).
     bool LoadAndBuild(int level);
 
     // True while any fall blocker exists.
@@ -214,6 +225,79 @@ public:
     // --- pre-boosts placed on the board at level start (LevelManagerPreBoosts.cpp) ---
     // Turns random plain pieces of the current field into the chosen and owned pre-boosts.
     void SetPreBoosts();
+    // --- level state machine and win sequence (LevelManagerStates.cpp, LevelManagerWin.cpp) ---
+    int levelLimit = 0;           // the limit at level start, for the win analytics
+    int winRewardAmount = 0;      // gems shown on a win ("Scriptable/WinReward")
+    bool testByPlay = false;      // started from the level editor's play button
+    bool animStarted = false;     // a field move animation runs
+    int FailedCost = 0;           // gem price of the revive offer
+    int ExtraFailedMoves = 5;     // moves given by a revive
+    int ExtraFailedSecs = 30;     // seconds given by a revive
+    bool enableInApps = false, FacebookEnable = false;
+    // Scene references; a missing one is skipped (logged once).
+    std::shared_ptr<BoostIcon> emptyBoostIcon;                // stands for "no boost"
+    std::vector<std::shared_ptr<BoostIcon>> InGameBoosts;     // the in-level boost buttons
+    std::shared_ptr<engine::Prefab> winTrail;                 // flies from the moves counter to a piece on a win
+    std::shared_ptr<engine::Prefab> popupScore;               // score popup with a label
+    bool showPopupScores = false;
+    std::vector<engine::Color> scoresColors, scoresColorsOutline;
+    engine::Transform* movesTransform = nullptr;              // where the win trails start (this object when unset)
+    std::shared_ptr<ui::Camera> gameCamera;                   // the game camera (found by name "Main Camera" when unset)
+    engine::Vector3 cameraCenterOffset;                       // camera handler: offset of the field centre
+    engine::Vector3 cameraFieldOffset;                        // camera handler: offset of the fields
+    float cameraFieldSize = 5.3f;                             // camera handler: orthographic size over a field
+    // Where the start-up component, the revive offer and the hints plug in; each may be left empty.
+    std::function<void(BoostType)> spendBoost;                // the start-up component's SpendBoost
+    std::function<void()> reviveDecision;                     // PreFailed's decision; unset: GameOver
+    std::function<void(int)> addStar, addLife, showGemsReward;
+    std::function<void()> setPreBoosts;                       // pre-boosts placed at level start
+    std::function<bool()> restartMarkerExists;                // a restart marker waits for the scene
+    std::function<int()> showRateEvery;                       // the start-up component's ShowRateEvery
+    std::function<void()> showRate;                           // the rating prompt
+    std::function<void()> storeDateOfExit;                    // the server time as the date of exit
+    std::function<void()> regenLevel;                         // the no-match regeneration (debug key)
+    std::function<void()> idleItemsDirection;                 // (re)starts the idle direction routine of the hints
+    std::function<bool()> timeBombExpired;                    // a time bomb of the field reached 0
+    std::function<void()> showBombFailed;                     // the failure panel of a time bomb; unset: "PreFailed"
+    // What the HUD asks of the level flow beyond this component (IHudLevel, served from Start when no other serves it).
+    std::function<std::string()> failedDescription;
+    std::function<void(int, const std::string&)> displayAds;
+    std::function<void()> showSettings;
+    // Debug keys by name (DebugSettings): pressed and released this frame. Unset: no keys.
+    std::function<bool(const std::string&)> keyDown, keyUp;
+
+    // After a turn: go on, switch the sub-level, win, lose or fail by a time bomb.
+    void CheckWinLose();
+    // The field animation ended: the pre-play banner on the first field, play on later ones.
+    void GameStart();
+    void ChangeSubLevel();
+    // Reloads the active scene by name.
+    void RestartLevel();
+    // Raises OnMenuPlay (a level opened from the map).
+    void MenuPlayEvent();
+    // Raises the stars from the score; they never go down.
+    void CheckStars();
+    void ShowPopupScore(int value, engine::Vector3 position, int colorIndex);
+    // The activated in-level boost, or emptyBoostIcon when none.
+    [[nodiscard]] BoostIcon* ActivatedBoost() const;
+    void SetActivatedBoost(BoostIcon* boost);
+    void LockBoosts();
+    void UnLockBoosts();
+    // The steps of the PrepareGame entry action.
+    void PrepareGame();
+    void EnableMap(bool enable);
+    engine::Routine AnimateField(engine::Vector3 destination, float cameraSize);
+    engine::Routine PreWinAnimationsCor();
+    engine::Routine PreWinLoop(int count);
+    // The pre-play banner has ended: assigns Tutorial.
+    void PrePlayFinished();
+    // Fills the move loop's win/lose check and the swap input's boost hooks (InstallMoveLoop calls it).
+    void InstallLevelFlow();
+    // A scene object by name, inactive ones too; null (a warning, once per name) when absent.
+    [[nodiscard]] std::shared_ptr<engine::GameObject> SceneObject(const std::string& name);
+    std::shared_ptr<LevelFlowState> levelFlow_;  // internal: queued assignments, logged names, tweens
+    void Start() override;
+    void Update() override;
 
 private:
     void Awake() override;

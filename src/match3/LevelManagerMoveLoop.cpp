@@ -134,6 +134,7 @@ void LevelManager::InstallMoveLoop() {
     };
     DestroyingPipeline::Instance();
     if (!GetComponent<SwapInput>()) gameObject()->AddComponent<SwapInput>();
+    InstallLevelFlow();
 }
 
 engine::Routine LevelManager::FindMatchDelay() {

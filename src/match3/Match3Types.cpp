@@ -2,6 +2,7 @@
 
 #include "match3/AI.h"
 #include "match3/BridgeTypes.h"
+#include "match3/BoostIcon.h"
 #include "match3/ColorableComponent.h"
 #include "match3/CreeperBlock.h"
 #include "match3/DebugSettings.h"
@@ -22,6 +23,8 @@
 #include "match3/items/ItemTimeBomb.h"
 #include "match3/items/ItemMarmalade.h"
 #include "match3/items/ItemMulticolor.h"
+#include "match3/HandTutorial.h"
+#include "match3/TutorialManager.h"
 #include "runtime/engine/Animator.h"
 #include "runtime/engine/ComponentRegistry.h"
 #include "runtime/engine/LayerMask.h"
@@ -200,6 +203,14 @@ void RegisterMatch3Types() {
     // Colour bomb, marmalade and their effects.
     items::RegisterMulticolorTypes();
     items::RegisterMarmaladeTypes();
+
+    // Level flow: boost icons, the level tutorial and its pointing hand.
+    ComponentRegistry::Register<BoostIcon>("Corvela.BoostIcon").Field("type", &BoostIcon::type).Field("checkOn", &BoostIcon::checkOn);
+    ComponentRegistry::Register<TutorialManager>("Corvela.TutorialManager")
+        .Field("tutorial", &TutorialManager::tutorial)
+        .Field("text", &TutorialManager::text)
+        .Field("tutorials", &TutorialManager::tutorials);
+    ComponentRegistry::Register<HandTutorial>("Corvela.HandTutorial").Field("tutorialManager", &HandTutorial::tutorialManager);
 }
 
 }  // namespace Corvela
