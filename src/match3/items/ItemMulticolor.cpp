@@ -74,13 +74,15 @@ FieldBoard* BoardOf(const Item& piece) {
     return piece.field;
 }
 
-}  // namespace
-
-void HidePieceSprites(Item& piece, bool hide) {
+// Hides (or shows) a bomb target's picture: bonus kinds show themselves
+// through their skeletal figure, so their picture stays hidden either way.
+void HideTargetSprite(Item& piece, bool hide) {
     engine::Transform* sprite = piece.transform()->Find("Sprite");
     if (!sprite) return;
     sprite->gameObject()->SetActive(IsBonusType(piece.currentType) ? false : !hide);
 }
+
+}  // namespace
 
 void SpreadJelly(Square* square) {
     if (!square || square->IsNone()) return;
@@ -109,7 +111,7 @@ void ItemMulticolor::Check(Item* item1, Item* item2) {
     if (!listed) return;
     item1->destroying = true;
     for (Item* piece : {item1, item2}) {
-        HidePieceSprites(*piece, true);
+        HideTargetSprite(*piece, true);
         piece->SetAnimationEnabled(false);
     }
     switch (kind) {
@@ -147,7 +149,7 @@ void ItemMulticolor::DestroyColor(int colorType, int instanceId) {
     const std::weak_ptr<engine::GameObject> glow = FollowingGlow(*this);
     auto mark = [colorType](Item* piece) {
         if (piece->color() != colorType) return;
-        HidePieceSprites(*piece, true);
+        HideTargetSprite(*piece, true);
         piece->PlaySpineAnimation(fmt::format("item_{:02}_04", piece->color() + 1), 0, 1);
     };
     auto finish = [this, glow, sameItems, colorType] {
@@ -157,7 +159,7 @@ void ItemMulticolor::DestroyColor(int colorType, int instanceId) {
             auto piece = weak.lock();
             // A pooled object that came back meanwhile is another piece: its colour tells most of them apart.
             if (Active(piece) && piece->color() == colorType) {
-                HidePieceSprites(*piece, false);
+                HideTargetSprite(*piece, false);
                 piece->SetAnimationEnabled(false);
                 piece->DestroyItem(true, true, this, true);
             } else {
@@ -227,7 +229,7 @@ engine::Routine ItemMulticolor::SetTypeByColor(Item* item2) {
             [marker, colours](Item* fresh) {
                 if (!fresh) return;
                 fresh->marmaladeTarget = marker;
-                HidePieceSprites(*fresh, true);
+                HideTargetSprite(*fresh, true);
                 fresh->PlaySpineAnimation("state_click", 0, 1);
                 colours->push_back(fresh->color());
             },
@@ -293,7 +295,7 @@ void ItemMulticolor::Destroy(Item* item1, Item* item2) {
     // A bomb already at work (a colour, a conversion or the double sweep) is removed by that work.
     if (multicolorType != kReady) return;
     if (item1) {
-        HidePieceSprites(*item1, true);
+        HideTargetSprite(*item1, true);
         item1->SetAnimationEnabled(false);
     }
     if (!item2) {

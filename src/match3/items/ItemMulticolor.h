@@ -55,10 +55,6 @@ public:
     [[nodiscard]] int GetRandomColorID();
 };
 
-// Hides (or shows) a piece's pictures: bonus kinds show themselves through
-// their skeletal figure, so their pictures stay hidden either way.
-void HidePieceSprites(Item& piece, bool hide);
-
 // Turns the square under a piece into jelly unless it is jelly already.
 void SpreadJelly(Square* square);
 

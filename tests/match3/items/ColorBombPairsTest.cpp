@@ -80,9 +80,9 @@ const PairCase kPairs[] = {
 
 bool IsStriped(T t) { return t == T::HORIZONTAL_STRIPED || t == T::VERTICAL_STRIPED; }
 
-class PairTableTest : public SpecialsTest, public testing::WithParamInterface<std::tuple<PairCase, bool>> {};
+class BombMarmaladePairTest : public SpecialsTest, public testing::WithParamInterface<std::tuple<PairCase, bool>> {};
 
-TEST_P(PairTableTest, ClearsWhatTheTableSaysAndSettles) {
+TEST_P(BombMarmaladePairTest, ClearsWhatTheTableSaysAndSettles) {
     const auto& [pair, effects] = GetParam();
     if (!pair.handedOver) GTEST_SKIP() << "the dragged kind's hand-over is not in this tree";
     StartPlay(effects);
@@ -172,8 +172,8 @@ TEST_P(PairTableTest, ClearsWhatTheTableSaysAndSettles) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ColorBombMarmalade, PairTableTest, testing::Combine(testing::ValuesIn(kPairs), testing::Bool()),
-                         [](const testing::TestParamInfo<PairTableTest::ParamType>& info) {
+INSTANTIATE_TEST_SUITE_P(ColorBombMarmalade, BombMarmaladePairTest, testing::Combine(testing::ValuesIn(kPairs), testing::Bool()),
+                         [](const testing::TestParamInfo<BombMarmaladePairTest::ParamType>& info) {
                              return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "" : "_NoEffects");
                          });
 

@@ -172,9 +172,9 @@ std::vector<PairCase> PairCases() {
     };
 }
 
-class PairTableTest : public SpecialPiecesTest, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+class StripedPackagePairTest : public SpecialPiecesTest, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
 
-TEST_P(PairTableTest, EachPairClearsItsSquaresAndTheBoardSettles) {
+TEST_P(StripedPackagePairTest, EachPairClearsItsSquaresAndTheBoardSettles) {
     const auto [index, withoutEffects] = GetParam();
     const PairCase c = PairCases()[static_cast<std::size_t>(index)];
     SCOPED_TRACE(std::string(c.name) + (withoutEffects ? ", no effects in the pool" : ""));
@@ -202,7 +202,7 @@ TEST_P(PairTableTest, EachPairClearsItsSquaresAndTheBoardSettles) {
     EXPECT_FALSE(level->StopFall());
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, PairTableTest,
+INSTANTIATE_TEST_SUITE_P(Pairs, StripedPackagePairTest,
                          ::testing::Combine(::testing::Range(0, static_cast<int>(PairCases().size())), ::testing::Bool()),
                          [](const auto& info) {
                              std::string name = PairCases()[static_cast<std::size_t>(std::get<0>(info.param))].name;
