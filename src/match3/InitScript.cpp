@@ -6,6 +6,7 @@
 #include "match3/GUIUtils.h"
 #include "match3/HudLabels.h"
 #include "match3/LevelManager.h"
+#include "match3/LevelSceneWiring.h"
 #include "match3/LoadingManager.h"
 #include "match3/Match2Lua.h"
 #include "match3/Match3Resources.h"
@@ -130,6 +131,7 @@ void InitScript::OnSceneLoaded(engine::Scene scene, engine::LoadSceneMode) {
 
 engine::Routine InitScript::StartLevelAfterLoad(std::string sceneName) {
     co_await engine::WaitUntil([] { return LevelManager::THIS != nullptr; });
+    if (sceneName == kLevelSceneName) WireLevelScene(*LevelManager::THIS);
     // A restart marker starts the level itself (with the lives check); starting it here too would build it twice.
     if (sceneName == kLevelSceneName && !RestartLevel::Exists()) {
         SpendLife(1);
@@ -360,6 +362,7 @@ void RestartLevel::OnSceneLoaded(engine::Scene scene, engine::LoadSceneMode) {
 engine::Routine RestartLevel::StartWhenReady() {
     co_await engine::WaitUntil([] { return LevelManager::THIS != nullptr; });
     engine::Debug::Log("restart");
+    WireLevelScene(*LevelManager::THIS);
     GUIUtils::StartGame();
     Destroy(gameObject());
 }

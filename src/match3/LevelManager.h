@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "match3/BoostType.h"
@@ -259,6 +260,11 @@ public:
     std::function<void()> idleItemsDirection;                 // (re)starts the idle direction routine of the hints
     std::function<bool()> timeBombExpired;                    // a time bomb of the field reached 0
     std::function<void()> showBombFailed;                     // the failure panel of a time bomb; unset: "PreFailed"
+    // The scene's camera handler: where the camera goes over the current field and at which size.
+    std::function<void(engine::Vector3& position, float& size)> cameraFit;
+    // The camera's destination over a field: the field's position plus the centre offset at the
+    // field size, or what the camera handler computes when the scene has one.
+    [[nodiscard]] std::pair<engine::Vector3, float> CameraTargetFor(FieldBoard& board) const;
     // What the HUD asks of the level flow beyond this component (IHudLevel, served from Start when no other serves it).
     std::function<std::string()> failedDescription;
     std::function<void(int, const std::string&)> displayAds;

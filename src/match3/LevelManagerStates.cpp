@@ -199,8 +199,8 @@ void RunEntryActions(LevelManager& level, GameState state) {
         case GameState::WaitForPopup:
             if (level.idleItemsDirection) level.idleItemsDirection();
             if (FieldBoard* board = level.field()) {
-                const Vector3 p = board->transform()->position();
-                level.StartCoroutine(level.AnimateField(p + level.cameraCenterOffset, level.cameraFieldSize));
+                const auto [target, size] = level.CameraTargetFor(*board);
+                level.StartCoroutine(level.AnimateField(target, size));
             }
             break;
         case GameState::BombFailed:
@@ -296,7 +296,15 @@ void LevelManager::ChangeSubLevel() {
     SetCurrentSubLevel(currentSubLevel() + 1);
     FieldBoard* board = field();
     if (!board) return;
-    StartCoroutine(AnimateField(board->transform()->position() + cameraCenterOffset, cameraFieldSize));
+    const auto [target, size] = CameraTargetFor(*board);
+    StartCoroutine(AnimateField(target, size));
+}
+
+std::pair<Vector3, float> LevelManager::CameraTargetFor(FieldBoard& board) const {
+    Vector3 target = board.transform()->position() + cameraCenterOffset;
+    float size = cameraFieldSize;
+    if (cameraFit) cameraFit(target, size);
+    return {target, size};
 }
 
 engine::Routine LevelManager::AnimateField(Vector3 destination, float cameraSize) {

@@ -69,7 +69,9 @@ TEST_F(Match3Road, AWonLevelAndALostOneReachTheScriptsStorage) {
     PlayLevel(2);
     using engine::PlayerPrefs;
     EXPECT_EQ(PlayerPrefs::GetInt("OpenLevel"), 2);
-    EXPECT_EQ(Corvela::LevelManager::GetGameStatus(), Corvela::GameState::PrepareGame);
+    // Prepared: the board is built and the camera moves to it.
+    EXPECT_TRUE(Corvela::LevelManager::THIS->levelLoaded);
+    EXPECT_EQ(Corvela::LevelManager::GetGameStatus(), Corvela::GameState::WaitForPopup);
     EXPECT_EQ(Corvela::InitScript::Instance->lifes, 5);
     EXPECT_TRUE(Logged("[Garden] playing match-3 level 2"));
 

@@ -53,7 +53,9 @@ TEST_F(InitScriptTest, TheSceneLoadResetsThePerLevelKeysAndPreparesTheLevel) {
     LoadLevelScene();
     for (const char* key : {"G7Z19N3RF5OTW2UD", "NextLevel", "WinFlag", "ShowInterAd"})
         EXPECT_EQ(PlayerPrefs::GetInt(key, -1), 0) << key;
-    EXPECT_EQ(LevelManager::GetGameStatus(), GameState::PrepareGame);
+    // Prepared: the board is built and the camera moves to it.
+    EXPECT_TRUE(LevelManager::THIS->levelLoaded);
+    EXPECT_EQ(LevelManager::GetGameStatus(), GameState::WaitForPopup);
     EXPECT_EQ(InitScript::Instance->lifes, 5) << "the level start does not take a life";
 }
 
@@ -99,7 +101,8 @@ TEST_F(InitScriptTest, StartingWithoutLivesOpensTheLivesShopUnlessPlayIsAutomati
     level.debugSettings->AI = true;
     EXPECT_TRUE(GUIUtils::StartGame());
     level.debugSettings->AI = false;
-    EXPECT_EQ(level.gameStatus(), GameState::PrepareGame);
+    EXPECT_TRUE(level.levelLoaded);
+    EXPECT_EQ(level.gameStatus(), GameState::WaitForPopup);
     EXPECT_EQ(PlayerPrefs::GetInt("WinFlag"), 0);
 
     InitScript::Instance->lifes = 1;

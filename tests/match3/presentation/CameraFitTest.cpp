@@ -112,7 +112,7 @@ TEST_F(CameraHandleTest, LevelLoadFitsTheCameraToTheFieldAfterTheDelay) {
     Corvela::FieldBoard* field = Build(rows);
     ASSERT_TRUE(field);
     RunFrames(5);
-    EXPECT_EQ(camera->orthographicSize_, 7) << "the fit waits 0.3 s";
+    EXPECT_EQ(handle->latestSize, 0) << "the fit waits 0.3 s";
     // The camera is moved only outside a popup wait or a sub-level change.
     level->SetGameStatus(Corvela::GameState::Playing);
     RunFrames(40);
