@@ -29,6 +29,7 @@ const char* LauncherUsage() {
            "  --fast                   run frames as fast as possible instead of in real time\n"
            "  --seed N                 seed the random generator, for reproducible runs\n"
            "  --play-level N           once the garden is ready, play match-3 level N (1 or more) and come back\n"
+           "  --autoplay               match-3 levels play themselves; the result menu is closed, which leaves the level\n"
            "  --help                   this text\n";
 }
 
@@ -87,6 +88,8 @@ ParseResult ParseLauncherOptions(const std::vector<std::string>& arguments) {
                 break;
             }
             o.seed = seed;
+        } else if (arg == "--autoplay") {
+            o.autoplay = true;
         } else if (arg == "--play-level") {
             if (!value(text)) break;
             if (!ParseNumber(text, o.playLevel) || o.playLevel < 1) {

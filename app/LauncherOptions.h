@@ -21,6 +21,7 @@ struct LauncherOptions {
     bool fast = false;               // no waiting between frames
     std::optional<std::uint32_t> seed;
     int playLevel = 0;               // once the garden is ready, play this match-3 level (0: none)
+    bool autoplay = false;           // match-3 levels play themselves and their result menu is closed
     bool help = false;
 };
 

@@ -15,6 +15,8 @@
 #include "framework/GameRegistration.h"
 #include "framework/Settings.h"
 #include "framework/commands/StartUpCommand.h"
+#include "match3/InitScript.h"
+#include "match3/LevelAutoplay.h"
 #include "platform/clients/RendererScreenReader.h"
 #include "platform/util/NewBehaviourScript.h"
 #include "resources/Constants.h"
@@ -23,6 +25,7 @@
 #include "runtime/audio/Mixer.h"
 #include "runtime/engine/Application.h"
 #include "runtime/engine/Debug.h"
+#include "runtime/engine/GameObject.h"
 #include "runtime/engine/Player.h"
 #include "runtime/engine/PlayerPrefs.h"
 #include "runtime/engine/Random.h"
@@ -99,6 +102,12 @@ bool PrepareLineServer(const fs::path& content, const fs::path& dataDir, const s
     // The settings asset is loaded once per run, so start-up reads this very object.
     local->lineUrl = FileUrl(folder);
     return true;
+}
+
+// --autoplay: every level scene that loads gets the component that plays it.
+void AddAutoplay(engine::Scene scene, engine::LoadSceneMode) {
+    if (scene.name() != Corvela::InitScript::kLevelSceneName) return;
+    engine::GameObject::Create("Autoplay")->AddComponent<Corvela::LevelAutoplay>();
 }
 
 // --play-level: once the scripts have reported the app ready (the facade's
@@ -235,6 +244,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!inputEvents.empty()) input::InputScript::Play(std::move(inputEvents));
+    if (options.autoplay)
+        engine::SceneManager::sceneLoaded() += engine::Delegate<void(engine::Scene, engine::LoadSceneMode)>(&AddAutoplay);
 
     using Clock = std::chrono::steady_clock;
     auto nextFrame = Clock::now();

@@ -184,7 +184,8 @@ bool AI::FindPossibleMove(bool* bombHint) {
             for (int row = 0; row < maxRow; ++row) {
                 Square* target = field_->GetSquare(col, row);
                 if (!target || target->IsNone() || !target->CanGoOut() || !target->GetItem()) continue;
-                if (LinePatterns(target, color) || CheckMatrix(target, color) || GetCrossCombine(target, color) || BonusPair(target)) {
+                if (LinePatterns(target, color) || (squareHints && CheckMatrix(target, color)) || GetCrossCombine(target, color) ||
+                    BonusPair(target)) {
                     ShowTip(false);
                     return true;
                 }

@@ -44,6 +44,10 @@ public:
     CombineType currentCombineType = CombineType::LShape;
     Item* tipItem = nullptr;  // the piece that moves
     bool changeTipAI = false;  // skip each colour with probability 1/2, to vary the hints
+    // The 2 x 2 square patterns count as moves only when set: a swap takes no
+    // 2 x 2 square as a match, so such a hint would swap back, and a board
+    // whose only "moves" are squares would never regenerate.
+    bool squareHints = false;
     std::shared_ptr<IColorableComponent> itemSprites;  // the colour set of a plain piece
     int maxRow = 0, maxCol = 0;
 

@@ -16,6 +16,7 @@ public:
     bool StackTrace = false;
     bool ShowLogImmediately = false;
     bool AI = false;  // automatic play
+    bool AIRestart = true;  // automatic play restarts a decided level (off: the level ends with its menus)
     int testLevel = 0;
     float TimeScaleUI = 1.0f;
     float TimeScaleItems = 1.0f;

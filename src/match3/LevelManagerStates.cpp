@@ -375,7 +375,7 @@ void LevelManager::CheckWinLose() {
     if (decided && debugSettings && debugSettings->AI) {
         engine::Debug::Log(fmt::format("{} score {} stars {} moves/time rest {}", won ? "win " : "lose ", Score, stars,
                                        levelData->limit));
-        RestartLevel();
+        if (debugSettings->AIRestart) RestartLevel();
     }
 }
 

@@ -100,6 +100,7 @@ void RegisterMatch3Types() {
         .Field("StackTrace", &DebugSettings::StackTrace)
         .Field("ShowLogImmediately", &DebugSettings::ShowLogImmediately)
         .Field("AI", &DebugSettings::AI)
+        .Field("AIRestart", &DebugSettings::AIRestart)
         .Field("testLevel", &DebugSettings::testLevel)
         .Field("TimeScaleUI", &DebugSettings::TimeScaleUI)
         .Field("TimeScaleItems", &DebugSettings::TimeScaleItems)
@@ -193,7 +194,9 @@ void RegisterMatch3Types() {
     // Goals: pictures, markers, goal icons.
     RegisterGoalTypes();
     // Possible moves and hints; creeper vines and thriving blocks.
-    ComponentRegistry::Register<AI>("Corvela.AI").Field("changeTipAI", &AI::changeTipAI);
+    ComponentRegistry::Register<AI>("Corvela.AI")
+        .Field("changeTipAI", &AI::changeTipAI)
+        .Field("squareHints", &AI::squareHints);
     ComponentRegistry::Register<CreeperBlock>("Corvela.CreeperBlock").Base<Square>();
     ComponentRegistry::Register<ThrivingBlock>("Corvela.ThrivingBlock").Base<Square>();
     // Plain and special pieces, their effects (match3/effects/SpecialPieceTypes.cpp).

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include <algorithm>
 
 #include "match3/AI.h"
@@ -102,6 +104,7 @@ TEST_F(PossibleMovesTest, EveryPatternGivesItsMoverAndDirection) {
         SCOPED_TRACE(c.name);
         Reset();
         if (c.blocked != std::pair{0, 0}) At(3 + c.blocked.first, 3 + c.blocked.second)->canMoveIn = false;
+        ai->squareHints = std::string_view(c.name).starts_with("square");
         std::vector<Item*> expected;
         for (auto [dc, dr] : c.cells) {
             Paint(3 + dc, 3 + dr, 4);
@@ -115,6 +118,17 @@ TEST_F(PossibleMovesTest, EveryPatternGivesItsMoverAndDirection) {
         EXPECT_TRUE(std::is_permutation(expected.begin(), expected.end(), ai->currentPreCombine.begin()));
         EXPECT_TRUE(ai->gotTip);
     }
+}
+
+TEST_F(PossibleMovesTest, ASquareIsNoMoveUnlessSquareHintsAreOn) {
+    // Square pattern 1 alone: the swap would leave a 2 x 2 square, which no swap takes as a match.
+    for (auto [dc, dr] : std::vector<std::pair<int, int>>{{0, 1}, {-1, -1}, {0, -1}, {-1, 0}}) Paint(3 + dc, 3 + dr, 4);
+    At(2, 4)->canMoveIn = false;
+    // Off: the search may still find a line through these pieces, never the square.
+    if (ai->FindPossibleMove()) EXPECT_EQ(ai->currentPreCombine.size(), 3u);
+    ai->squareHints = true;
+    ASSERT_TRUE(ai->FindPossibleMove());
+    EXPECT_EQ(ai->currentPreCombine.size(), 4u);
 }
 
 TEST_F(PossibleMovesTest, RestrictedOrSpecialPiecesMakeNoHint) {
