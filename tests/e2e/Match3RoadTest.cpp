@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -139,6 +140,25 @@ TEST(Match3RoadLauncher, PlayLevelOpensTheLevelOnceTheGardenIsReady) {
         EXPECT_EQ(badCode, 2) << bad;
         EXPECT_NE(badOutput.find("--play-level needs a"), std::string::npos) << bad << "\n" << badOutput;
     }
+}
+
+TEST(Match3RoadLauncher, AutoplayPlaysTheLevelToItsResultAndReturnsItToTheScripts) {
+    std::string folder = (fs::temp_directory_path() / "pellorin-autoplay-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(folder.data()));
+    const auto [code, output] = RunLauncher("--data " + folder + " --fast --frames 9000 --seed 7 --play-level 1 --autoplay");
+    EXPECT_EQ(code, 0) << output;
+    // The level was decided by its own moves, and the outcome reached the garden's storage.
+    EXPECT_TRUE(output.find("win  score") != std::string::npos || output.find("lose  score") != std::string::npos) << output;
+    EXPECT_NE(output.find("[Garden] match-3 level 1 "), std::string::npos) << output;
+    // (The banner ad the level asks for reports that no ad is available: not a fault.)
+    EXPECT_EQ(output.find("[ERROR]"), std::string::npos) << output;
+    std::ifstream stored(fs::path(folder) / "garden_storage.json");
+    const nlohmann::json storage = nlohmann::json::parse(stored, nullptr, false);
+    ASSERT_TRUE(storage.is_object()) << output;
+    EXPECT_EQ(storage.value("Match3.PlayingLevel", 0), 1);
+    EXPECT_TRUE(storage.contains("Match3.WinFlag"));
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
 }
 
 }  // namespace
