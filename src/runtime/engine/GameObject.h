@@ -19,6 +19,16 @@ class Scene;
 class World;
 struct ObjectSource;
 
+// Told when a scene object's own active flag changes (a pool keeps its
+// switched-off copies by it). Called before the change reaches components.
+class ActiveSelfListener {
+public:
+    virtual void ActiveSelfChanged(GameObject& object, std::size_t token) = 0;
+
+protected:
+    ~ActiveSelfListener() = default;
+};
+
 class GameObject final : public Object {
 public:
     // Lets only the engine construct scene objects while keeping make_shared usable.
@@ -41,6 +51,12 @@ public:
     // Activating wakes components that never woke (Awake, then OnEnable) and
     // enables the others; deactivating disables them and ends their routines.
     void SetActive(bool active);
+    // One listener per object, told with `token` on every change of activeSelf; null removes it.
+    void SetActiveSelfListener(ActiveSelfListener* listener, std::size_t token = 0) {
+        activeSelfListener_ = listener;
+        activeSelfToken_ = token;
+    }
+    [[nodiscard]] ActiveSelfListener* activeSelfListener() const { return activeSelfListener_; }
 
     [[nodiscard]] int layer() const { return layer_; }
     void SetLayer(int layer);
@@ -109,6 +125,8 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     int sceneHandle_ = 0;  // for roots; children belong to their root's scene
+    ActiveSelfListener* activeSelfListener_ = nullptr;
+    std::size_t activeSelfToken_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
 };
