@@ -48,7 +48,10 @@ float Collider2D::worldAngle() const {
 }
 
 WorldPose2D Collider2D::worldPose() const {
-    const engine::Transform* self = transform();
+    // Asked for every collider by every query: the transform through the owner
+    // pointer (a registered collider's object is alive), no counted reference.
+    const engine::GameObject* object = owner();
+    const engine::Transform* self = object ? object->transform() : transform();
     if (poseRead_ && poseVersion_ == self->worldVersion()) return pose_;
     const engine::Vector3 p = self->position();
     pose_ = WorldPose2D{Vector2(p.x, p.y), worldScale(), worldAngle()};
