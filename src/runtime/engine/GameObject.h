@@ -146,27 +146,37 @@ std::shared_ptr<T> GameObject::AddComponent(Args&&... args) {
     return component;
 }
 
+namespace detail {
+// Where a search for a T starts in a component list: past the Transform, which
+// always comes first and can only be a T when T is one of its bases.
+template <typename T>
+[[nodiscard]] std::size_t FirstCandidate(const std::vector<std::shared_ptr<Component>>& components) {
+    if constexpr (std::is_base_of_v<T, Transform>) return 0;
+    else return components.empty() ? 0 : 1;
+}
+}  // namespace detail
+
 template <typename T>
 std::shared_ptr<T> GameObject::GetComponent() const {
-    for (auto& c : components_)
-        if (auto* typed = dynamic_cast<T*>(c.get())) return std::shared_ptr<T>(c, typed);
+    for (std::size_t i = detail::FirstCandidate<T>(components_); i < components_.size(); ++i)
+        if (auto* typed = dynamic_cast<T*>(components_[i].get())) return std::shared_ptr<T>(components_[i], typed);
     return nullptr;
 }
 
 template <typename T>
 std::vector<std::shared_ptr<T>> GameObject::GetComponents() const {
     std::vector<std::shared_ptr<T>> out;
-    for (auto& c : components_)
-        if (auto* typed = dynamic_cast<T*>(c.get())) out.push_back(std::shared_ptr<T>(c, typed));
+    for (std::size_t i = detail::FirstCandidate<T>(components_); i < components_.size(); ++i)
+        if (auto* typed = dynamic_cast<T*>(components_[i].get())) out.push_back(std::shared_ptr<T>(components_[i], typed));
     return out;
 }
 
 template <typename T>
 void GameObject::CollectInChildren(std::vector<std::shared_ptr<T>>& out, bool includeInactive, bool firstOnly) const {
     if (!includeInactive && !activeInHierarchy_) return;
-    for (auto& c : components_) {
-        if (auto* typed = dynamic_cast<T*>(c.get())) {
-            out.push_back(std::shared_ptr<T>(c, typed));
+    for (std::size_t i = detail::FirstCandidate<T>(components_); i < components_.size(); ++i) {
+        if (auto* typed = dynamic_cast<T*>(components_[i].get())) {
+            out.push_back(std::shared_ptr<T>(components_[i], typed));
             if (firstOnly) return;
         }
     }
