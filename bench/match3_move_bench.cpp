@@ -46,6 +46,8 @@ struct MoveWorld : match3_bench::Match3BenchWorld {
         level->InstallMoveLoop();
         for (int i = 0; i < 600 && !(level->field()->firstFillDone && !level->findMatchesStarted); ++i) player->Step(1.0f / 60);
         level->SetGameStatus(Corvela::GameState::Playing);
+        // The match detector is made once per level (its shapes read from disk); not part of a turn.
+        (void)level->combineManager();
         engine::Application::SetScreenSize(900, 900);
         auto cameraObject = engine::GameObject::Create("GameCamera");
         camera = cameraObject->AddComponent<ui::Camera>();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -97,8 +98,7 @@ void BonusItemCombiner::FillPatterns() {
                 const Vector2Int max = GetMaxPosition(cropped.matrix);
                 cropped.width = max.x + 1;
                 cropped.height = max.y + 1;
-                cropped.filled = static_cast<int>(
-                    std::count_if(cropped.matrix.begin(), cropped.matrix.end(), [](const ItemTemplate& c) { return c.item; }));
+                PreparePattern(cropped);
                 entry.matrices.push_back(std::move(cropped));
             }
             bonusCombinesPatterns.push_back(std::move(entry));
@@ -106,36 +106,235 @@ void BonusItemCombiner::FillPatterns() {
     bonusCombineListCount = static_cast<int>(bonusCombinesPatterns.size());
 }
 
+namespace {
+
+constexpr int kGrid = BonusItemCombiner::maxCols;  // stride of a mask row
+constexpr std::uint32_t kRowBits = (1u << kGrid) - 1;
+
+constexpr int Bit(int x, int y) { return y * kGrid + x; }
+
+// The longest run of set bits in `bits` (x ascending): its start and length, the first one on a tie.
+void LongestRun(std::uint32_t bits, int& start, int& length) {
+    start = 0;
+    length = 0;
+    for (int x = 0; bits >> x;) {
+        if (!((bits >> x) & 1u)) {
+            ++x;
+            continue;
+        }
+        int end = x;
+        while ((bits >> end) & 1u) ++end;
+        if (end - x > length) {
+            start = x;
+            length = end - x;
+        }
+        x = end;
+    }
+}
+
+bool Contiguous(std::uint32_t bits) {
+    if (!bits) return false;
+    const std::uint32_t v = bits >> std::countr_zero(bits);
+    return (v & (v + 1)) == 0;
+}
+
+// The node of a cropped w x h mask: the filled cell of the highest score,
+// where a cell scores the length of each gapless row and column through it;
+// ties go to the cell met first (row lines top to bottom, then column lines
+// left to right). (0, 0) when no line exists.
+void MaskNode(std::uint32_t mask, int w, int h, int& nodeX, int& nodeY) {
+    int rowLen[kGrid] = {}, colLen[kGrid] = {};
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t bits = (mask >> Bit(0, y)) & kRowBits;
+        if (Contiguous(bits)) rowLen[y] = std::popcount(bits);
+    }
+    for (int x = 0; x < w; ++x) {
+        std::uint32_t bits = 0;
+        for (int y = 0; y < h; ++y) bits |= ((mask >> Bit(x, y)) & 1u) << y;
+        if (Contiguous(bits)) colLen[x] = std::popcount(bits);
+    }
+    int best = -1;
+    nodeX = nodeY = 0;
+    auto visit = [&](int x, int y) {
+        const int score = rowLen[y] + colLen[x];
+        if (score > best) {
+            best = score;
+            nodeX = x;
+            nodeY = y;
+        }
+    };
+    for (int y = 0; y < h; ++y)
+        if (rowLen[y])
+            for (int x = 0; x < w; ++x)
+                if ((mask >> Bit(x, y)) & 1u) visit(x, y);
+    for (int x = 0; x < w; ++x)
+        if (colLen[x])
+            for (int y = 0; y < h; ++y)
+                if ((mask >> Bit(x, y)) & 1u) visit(x, y);
+}
+
+}  // namespace
+
+struct BonusItemCombiner::DrawnGroup {
+    std::uint32_t mask = 0;  // cropped to the filled cells' box, from bit 0
+    int width = 0, height = 0, filled = 0;
+    Scripts::Items::Item* pieces[kGrid * kGrid] = {};
+    int nodeX = 0, nodeY = 0;
+    std::uint32_t lineX = 0, lineY = 0;  // the cells of the longest row run and column run
+};
+
+void BonusItemCombiner::PreparePattern(Matrix& m) {
+    m.mask = 0;
+    int w = 0, h = 0;
+    m.filled = 0;
+    for (const auto& cell : m.matrix) {
+        const Vector2Int p = Vector2Int::RoundToInt(cell.position);
+        w = std::max(w, p.x + 1);
+        h = std::max(h, p.y + 1);
+        if (!cell.item || p.x < 0 || p.y < 0 || p.x >= kGrid || p.y >= kGrid) continue;
+        m.mask |= 1u << Bit(p.x, p.y);
+        ++m.filled;
+    }
+    const Vector2Int max = GetMaxPosition(m.matrix);
+    m.width = max.x + 1;
+    m.height = max.y + 1;
+    const Vector2Int node = Vector2Int::RoundToInt(m.nodeItem);
+    m.nodeX = node.x;
+    m.nodeY = node.y;
+    m.prepared = true;
+}
+
+bool BonusItemCombiner::DrawGroup(const Combine& combine, DrawnGroup& g) {
+    int left = 0, top = 0;
+    bool any = false;
+    for (const auto* piece : combine.items)
+        if (piece && piece->square) {
+            left = any ? std::min(left, piece->square->col) : piece->square->col;
+            top = any ? std::min(top, piece->square->row) : piece->square->row;
+            any = true;
+        }
+    if (!any) return false;
+    // Drawn into 5 x 5 from the top-left corner; the first piece on a cell counts.
+    std::uint32_t mask = 0;
+    Scripts::Items::Item* drawn[kGrid * kGrid] = {};
+    for (auto* piece : combine.items) {
+        if (!piece || !piece->square) continue;
+        const int col = piece->square->col - left, row = piece->square->row - top;
+        if (col >= kGrid || row >= kGrid) continue;
+        const int bit = Bit(col, row);
+        if (mask & (1u << bit)) continue;
+        mask |= 1u << bit;
+        drawn[bit] = piece;
+    }
+    if (!mask) return false;  // every piece lies beyond the grid's reach
+    // Cropped to the box of the drawn cells.
+    int minX = kGrid, minY = kGrid, maxX = 0, maxY = 0;
+    for (std::uint32_t bits = mask; bits; bits &= bits - 1) {
+        const int bit = std::countr_zero(bits);
+        minX = std::min(minX, bit % kGrid);
+        maxX = std::max(maxX, bit % kGrid);
+        minY = std::min(minY, bit / kGrid);
+        maxY = std::max(maxY, bit / kGrid);
+    }
+    const int shift = Bit(minX, minY);
+    g.mask = mask >> shift;
+    g.width = maxX - minX + 1;
+    g.height = maxY - minY + 1;
+    g.filled = std::popcount(mask);
+    for (std::uint32_t bits = g.mask; bits; bits &= bits - 1) {
+        const int bit = std::countr_zero(bits);
+        g.pieces[bit] = drawn[bit + shift];
+    }
+    MaskNode(g.mask, g.width, g.height, g.nodeX, g.nodeY);
+    // Longest runs: rows top to bottom; columns in the order their first cell is met row by row.
+    int bestX = 0;
+    for (int y = 0; y < g.height; ++y) {
+        int start = 0, length = 0;
+        LongestRun((g.mask >> Bit(0, y)) & kRowBits, start, length);
+        if (length > bestX) {
+            bestX = length;
+            g.lineX = ((1u << length) - 1) << Bit(start, y);
+        }
+    }
+    int order[kGrid], columns = 0;
+    std::uint32_t seen = 0;
+    for (std::uint32_t bits = g.mask; bits; bits &= bits - 1) {
+        const int x = std::countr_zero(bits) % kGrid;
+        if (!(seen & (1u << x))) {
+            seen |= 1u << x;
+            order[columns++] = x;
+        }
+    }
+    int bestY = 0;
+    for (int i = 0; i < columns; ++i) {
+        const int x = order[i];
+        std::uint32_t bits = 0;
+        for (int y = 0; y < g.height; ++y) bits |= ((g.mask >> Bit(x, y)) & 1u) << y;
+        int start = 0, length = 0;
+        LongestRun(bits, start, length);
+        if (length > bestY) {
+            bestY = length;
+            g.lineY = 0;
+            for (int y = start; y < start + length; ++y) g.lineY |= 1u << Bit(x, y);
+        }
+    }
+    return true;
+}
+
+void BonusItemCombiner::AppendCells(const DrawnGroup& g, std::uint32_t cells, std::vector<ItemTemplate>& out) {
+    // Row-major, as the cells of the cropped group are listed.
+    for (; cells; cells &= cells - 1) {
+        const int bit = std::countr_zero(cells);
+        ItemTemplate cell(Vector2(static_cast<float>(bit % kGrid), static_cast<float>(bit / kGrid)), true);
+        cell.itemRef = g.pieces[bit];
+        out.push_back(cell);
+    }
+}
+
 ItemsTypes BonusItemCombiner::GetBonusCombine(const Combine& combine, std::vector<ItemTemplate>& foundItems,
                                               ItemsTypes prioritiseItem) {
     if (static_cast<int>(bonusCombinesPatterns.size()) < bonusCombineListCount) FillPatterns();
     foundItems.clear();
-    const std::vector<ItemTemplate> converted = ConvertCombine(combine);
-    if (std::none_of(converted.begin(), converted.end(), [](const ItemTemplate& c) { return c.item; })) return ItemsTypes::NONE;
-    const std::vector<ItemTemplate> compare = SimplifyArray(converted).matrix;
-    const Vector2 node = GetBaseNode(compare);
-    const Vector2Int max = GetMaxPosition(compare);
-    const int width = max.x + 1, height = max.y + 1;
-    const int filled = static_cast<int>(std::count_if(compare.begin(), compare.end(), [](const ItemTemplate& c) { return c.item; }));
-    const std::vector<ItemTemplate> lineX = GetLinearMatrix(compare, true);
-    const std::vector<ItemTemplate> lineY = GetLinearMatrix(compare, false);
-    std::vector<ItemsTypes> types;
-    for (const TypeMatrix& entry : bonusCombinesPatterns)
-        for (const Matrix& m : entry.matrices) {
+    DrawnGroup g;
+    if (!DrawGroup(combine, g)) return ItemsTypes::NONE;
+    // Whether the shape's filled cells, moved by (x, y), all stand on the group's.
+    auto covers = [&g](const Matrix& m, int x, int y) {
+        return x >= 0 && y >= 0 && x + m.width <= g.width && y + m.height <= g.height &&
+               ((m.mask << Bit(x, y)) & ~g.mask) == 0;
+    };
+    for (TypeMatrix& entry : bonusCombinesPatterns)
+        for (Matrix& m : entry.matrices) {
+            if (!m.prepared) PreparePattern(m);
             // A shape with more cells, or wider or taller than the group, cannot be covered by it.
-            if (m.filled > filled || m.width > width || m.height > height) continue;
-            scratch_.assign(m.matrix.begin(), m.matrix.end());
-            if (TwoDimensional(scratch_)) {
-                const Vector2 shift(node.x - m.nodeItem.x, node.y - m.nodeItem.y);
-                for (auto& cell : scratch_) cell.position = {cell.position.x + shift.x, cell.position.y + shift.y};
+            if (m.filled > g.filled || m.width > g.width || m.height > g.height) continue;
+            std::uint32_t found = 0;
+            if (m.width >= 2 && m.height >= 2) {
+                // Nodes aligned first. A shift that leaves no cell right of and
+                // below the origin makes the shape count as a line, which it is not: no match.
+                const int dx = g.nodeX - m.nodeX, dy = g.nodeY - m.nodeY;
+                if (m.width - 1 + dx <= 0 || m.height - 1 + dy <= 0) continue;
+                if (covers(m, dx, dy)) {
+                    found = m.mask << Bit(dx, dy);
+                } else {
+                    // Then its top-left corner on every cell of the group, row by row.
+                    for (int y = 0; y < g.height && !found; ++y)
+                        for (int x = 0; x < g.width && !found; ++x)
+                            if (covers(m, x, y)) found = m.mask << Bit(x, y);
+                }
+            } else {
+                // A straight shape takes the group's whole longest run in its direction.
+                const int length = m.width * m.height;
+                if (m.width == 1 && length <= std::popcount(g.lineY)) found = g.lineY;
+                else if (m.height == 1 && length <= std::popcount(g.lineX)) found = g.lineX;
             }
-            if (CompareCopy(compare, width, height, lineX, lineY, scratch_, foundItems)) {
-                types.push_back(entry.itemType);
-                const ItemsTypes result = GetCombineType(prioritiseItem, types);
-                if (_debugSettings && _debugSettings->BonusCombinesShowLog)
-                    engine::Debug::Log(fmt::format("bonus combine {} of {} cells", ItemsTypeName(result), foundItems.size()));
-                return result;
-            }
+            if (!found) continue;
+            AppendCells(g, found, foundItems);
+            // The first matching shape decides; a prioritised kind accepts only itself.
+            const ItemsTypes result =
+                prioritiseItem == ItemsTypes::NONE || prioritiseItem == entry.itemType ? entry.itemType : ItemsTypes::NONE;
+            if (_debugSettings && _debugSettings->BonusCombinesShowLog)
+                engine::Debug::Log(fmt::format("bonus combine {} of {} cells", ItemsTypeName(result), foundItems.size()));
+            return result;
         }
     return ItemsTypes::NONE;
 }

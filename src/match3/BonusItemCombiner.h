@@ -5,6 +5,12 @@
 // lines meet), and which pieces of the group the matching shape covers.
 // Owned by the match detector (CombineManager), which asks it once per group.
 // The shapes are prepared once; every comparison works on copies of them.
+//
+// The search itself works on bit masks: a group and every prepared shape are
+// 5 x 5 masks (bit 5 * row + column), so covering a placement is one AND and
+// a group costs no allocation. The cell-array operations below are the same
+// rules on cells, for tools and tests.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -28,6 +34,11 @@ struct Matrix {
     std::vector<ItemTemplate> matrix;
     engine::Vector2 nodeItem;
     int width = 0, height = 0, filled = 0;  // of the cropped cells, for quick rejection
+    // The filled cells as bits (5 * row + column) and the node as whole
+    // numbers; set by BonusItemCombiner::PreparePattern.
+    std::uint32_t mask = 0;
+    int nodeX = 0, nodeY = 0;
+    bool prepared = false;
     [[nodiscard]] Matrix DeepCopy() const { return *this; }
 };
 
@@ -81,15 +92,22 @@ public:
 
     // The priority of a kind's shapes (lowest first); 100 for a kind without shapes.
     [[nodiscard]] int PriorityOf(ItemsTypes type) const;
+    // Fills the size, mask and node fields of a cropped shape from its cells.
+    static void PreparePattern(Matrix& m);
 
 private:
+    // A group drawn into the 5 x 5 grid and cropped: its mask, size, the
+    // piece on each cell, its node and its longest runs.
+    struct DrawnGroup;
+    [[nodiscard]] static bool DrawGroup(const Combine& combine, DrawnGroup& group);
+    static void AppendCells(const DrawnGroup& group, std::uint32_t cells, std::vector<ItemTemplate>& out);
+
     // The comparison on a pattern copy that it may move, with the group's runs given.
     static bool CompareCopy(const std::vector<ItemTemplate>& compare, int width, int height,
                             const std::vector<ItemTemplate>& lineX, const std::vector<ItemTemplate>& lineY,
                             std::vector<ItemTemplate>& pattern, std::vector<ItemTemplate>& foundItems);
 
     std::shared_ptr<const BonusShapes> shapes_;
-    std::vector<ItemTemplate> scratch_;  // the pattern copy of one comparison
 };
 
 }  // namespace Corvela::Scripts::System::Combiner

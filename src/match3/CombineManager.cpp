@@ -63,19 +63,55 @@ std::vector<Combine> CombineManager::GetCombines(const FieldBoard& field, std::v
     return allFoundCombines;
 }
 
+namespace {
+
+// The group of each piece, for the merge step: a table by piece (the local
+// search) or the field search's group per snapshot cell.
+struct PieceTable {
+    CombineTable& table;
+    [[nodiscard]] Combine* Get(Item* piece) const {
+        auto it = table.find(piece);
+        return it == table.end() ? nullptr : it->second;
+    }
+    void Set(Item* piece, Combine* group) { table[piece] = group; }
+};
+
+struct CellTable {
+    BoardSnapshot& board;
+    std::vector<Combine*>& groups;
+    [[nodiscard]] Combine** Slot(Item* piece) const {
+        if (!piece || !piece->square) return nullptr;
+        BoardCell* cell = board.At(piece->square->col, piece->square->row);
+        if (!cell || cell->item != piece) return nullptr;
+        return &groups[static_cast<std::size_t>(cell->row * board.cols + cell->col)];
+    }
+    [[nodiscard]] Combine* Get(Item* piece) const {
+        Combine** slot = Slot(piece);
+        return slot ? *slot : nullptr;
+    }
+    void Set(Item* piece, Combine* group) const {
+        if (Combine** slot = Slot(piece)) *slot = group;
+    }
+};
+
+// Keeps the first occurrence of every piece, in order.
+void KeepDistinct(std::vector<Item*>& items) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (std::find(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(kept), items[i]) ==
+            items.begin() + static_cast<std::ptrdiff_t>(kept))
+            items[kept++] = items[i];
+    items.resize(kept);
+}
+
+}  // namespace
+
 std::vector<Combine> CombineManager::GetCombines(BoardSnapshot& board, ItemsTypes prioritise) {
     prioritiseItem = prioritise;
     Scan(board);
-    // The merge step looks up only the pieces of groups that reached three.
-    dic.clear();
-    for (Combine* g : match3Combines)
-        for (Item* piece : g->items)
-            if (piece && piece->square) {
-                BoardCell* cell = board.At(piece->square->col, piece->square->row);
-                if (cell && cell->item == piece)
-                    dic[piece] = cellGroup_[static_cast<std::size_t>(cell->row * board.cols + cell->col)];
-            }
-    return CheckCombines(dic, match3Combines);
+    // The merge step looks up the column group of each piece (null below three).
+    CellTable table{board, cellGroup_};
+    return Resolve(table, match3Combines);
 }
 
 void CombineManager::Scan(BoardSnapshot& board) {
@@ -85,25 +121,40 @@ void CombineManager::Scan(BoardSnapshot& board) {
     maxCols = board.cols;
     maxRows = board.rows;
     cellGroup_.assign(board.cells.size(), nullptr);
-    auto visit = [&](BoardCell& cell, BoardCell* before) {
-        if (!cell.item || !cell.takesPart) return;
-        Combine* group = nullptr;
-        if (before && CheckColor(cell, *before)) group = cellGroup_[static_cast<std::size_t>(before->row * board.cols + before->col)];
-        if (!group) group = NewCombine();
-        group->Add(cell.item, cell.col, cell.row, cell.color);
-        cellGroup_[static_cast<std::size_t>(cell.row * board.cols + cell.col)] = group;
-        if (group->hCount >= 3 || group->vCount >= 3) {
-            group->color = cell.color;
-            if (std::find(match3Combines.begin(), match3Combines.end(), group) == match3Combines.end())
+    // A piece joins the group of the piece before it in the line when CheckColor
+    // holds, so the groups of a scan are runs; only runs of three or more can
+    // count, and only they become groups (shorter runs are never looked at).
+    auto scanLine = [&](int count, auto&& cellAt, bool columns) {
+        int start = 0;
+        auto close = [&](int end) {
+            if (end - start >= 3) {
+                Combine* group = NewCombine();
+                for (int i = start; i < end; ++i) {
+                    BoardCell& cell = *cellAt(i);
+                    group->Add(cell.item, cell.col, cell.row, cell.color);
+                    if (columns) cellGroup_[static_cast<std::size_t>(cell.row * board.cols + cell.col)] = group;
+                }
                 match3Combines.push_back(group);
+            }
+        };
+        for (int i = 0; i < count; ++i) {
+            BoardCell& cell = *cellAt(i);
+            if (!cell.item || !cell.takesPart) {
+                close(i);
+                start = i + 1;
+            } else if (i > start && !CheckColor(cell, *cellAt(i - 1))) {
+                close(i);
+                start = i;
+            }
         }
+        close(count);
     };
     vChecking = false;
     for (int row = 0; row < board.rows; ++row)
-        for (int col = 0; col < board.cols; ++col) visit(*board.At(col, row), board.At(col - 1, row));
+        scanLine(board.cols, [&](int col) { return board.At(col, row); }, false);
     vChecking = true;
     for (int col = 0; col < board.cols; ++col)
-        for (int row = 0; row < board.rows; ++row) visit(*board.At(col, row), board.At(col, row - 1));
+        scanLine(board.rows, [&](int row) { return board.At(col, row); }, true);
 }
 
 std::vector<std::vector<Item*>> CombineManager::GetCombinedItems(const FieldBoard& field, bool setNextItemType) {
@@ -137,29 +188,38 @@ bool CombineManager::SetNextItemType(Combine& combine, std::vector<ItemTemplate>
 }
 
 std::vector<Combine> CombineManager::CheckCombines(CombineTable& d, const std::vector<Combine*>& foundCombines) {
+    PieceTable table{d};
+    return Resolve(table, foundCombines);
+}
+
+template <typename Table>
+std::vector<Combine> CombineManager::Resolve(Table& d, const std::vector<Combine*>& foundCombines) {
     auto counts = [](const Combine* c) { return c->hCount > 2 || c->vCount > 2; };
     auto in = [](const std::vector<Combine*>& list, const Combine* c) { return std::find(list.begin(), list.end(), c) != list.end(); };
-    std::vector<Combine*> work = foundCombines;
-    std::vector<Combine*> setAside, merged;
+    std::vector<Combine*>& work = work_;
+    std::vector<Combine*>& setAside = setAside_;
+    std::vector<Combine*>& merged = merged_;
+    work.assign(foundCombines.begin(), foundCombines.end());
+    setAside.clear();
+    merged.clear();
     const std::size_t original = work.size();
     for (std::size_t i = 0; i < original; ++i) {
         Combine* a = work[i];
         if (a->items.size() < 2) continue;
         for (std::size_t k = 0; k < a->items.size() && !in(merged, a); ++k) {
-            auto it = d.find(a->items[k]);
-            Combine* b = it == d.end() ? nullptr : it->second;
+            Combine* b = d.Get(a->items[k]);
             if (!b || b == a || !counts(b) || in(merged, b)) continue;
             Combine* m = MergeCombines(*a, *b);
             setAside.push_back(a);
             setAside.push_back(b);
             merged.insert(merged.end(), {a, b, m});
-            for (Item* piece : m->items) d[piece] = m;
+            for (Item* piece : m->items) d.Set(piece, m);
             work.push_back(m);
         }
     }
 
     std::vector<Combine> out;
-    std::vector<ItemTemplate> found;
+    std::vector<ItemTemplate>& found = found_;
     for (Combine* g : work) {
         if (in(setAside, g) || g->items.empty()) continue;
         if (SetNextItemType(*g, found)) {
@@ -168,34 +228,51 @@ std::vector<Combine> CombineManager::CheckCombines(CombineTable& d, const std::v
                 if (cell.itemRef) g->items.push_back(cell.itemRef);
         } else if (g->hCount >= 3 || g->vCount >= 3) {
             // No shape: the longest straight line remains.
-            auto largest = [&](bool byRow) {
-                std::vector<int> keys;
-                std::vector<std::vector<Item*>> lines;
-                for (Item* piece : g->DistinctItems()) {
+            KeepDistinct(g->items);
+            auto keyOf = [](const Item* piece, bool byRow) { return byRow ? piece->square->row : piece->square->col; };
+            // The key of the largest line (the first met on equal sizes) and its size.
+            auto largest = [&](bool byRow, int& size) {
+                std::vector<std::pair<int, int>>& lines = lineSizes_;  // key, pieces
+                lines.clear();
+                for (Item* piece : g->items) {
                     if (!piece->square) continue;
-                    const int key = byRow ? piece->square->row : piece->square->col;
-                    auto at = std::find(keys.begin(), keys.end(), key);
-                    if (at == keys.end()) {
-                        keys.push_back(key);
-                        lines.emplace_back();
-                        at = keys.end() - 1;
-                    }
-                    lines[static_cast<std::size_t>(at - keys.begin())].push_back(piece);
+                    const int key = keyOf(piece, byRow);
+                    auto at = std::find_if(lines.begin(), lines.end(), [key](const auto& line) { return line.first == key; });
+                    if (at == lines.end()) lines.emplace_back(key, 1);
+                    else ++at->second;
                 }
-                std::vector<Item*> best;
-                for (auto& line : lines)
-                    if (line.size() > best.size()) best = line;
-                return best;
+                int bestKey = 0;
+                size = 0;
+                for (const auto& [key, n] : lines)
+                    if (n > size) {
+                        size = n;
+                        bestKey = key;
+                    }
+                return bestKey;
             };
-            if (g->hCount > g->vCount) g->items = largest(true);
-            else if (g->vCount > g->hCount) g->items = largest(false);
-            else {
-                std::vector<Item*> row = largest(true);
-                g->items = row.size() > 2 ? row : largest(false);
+            auto keepLine = [&](bool byRow, int key, int size) {
+                if (size == 0) g->items.clear();
+                else std::erase_if(g->items, [&](const Item* piece) { return !piece->square || keyOf(piece, byRow) != key; });
+            };
+            int size = 0;
+            if (g->hCount > g->vCount) {
+                const int row = largest(true, size);
+                keepLine(true, row, size);
+            } else if (g->vCount > g->hCount) {
+                const int col = largest(false, size);
+                keepLine(false, col, size);
+            } else {
+                const int row = largest(true, size);
+                if (size > 2) {
+                    keepLine(true, row, size);
+                } else {
+                    const int col = largest(false, size);
+                    keepLine(false, col, size);
+                }
             }
         }
         // A merged group lists its shared piece twice; each piece is destroyed and counted once.
-        g->items = g->DistinctItems();
+        KeepDistinct(g->items);
         if (g->items.size() > 2) out.push_back(*g);
     }
     return out;

@@ -60,6 +60,8 @@ public:
     std::vector<Combine*> match3Combines;
     std::vector<Combine*> tempCombinesPredict;
     CombineTable dicPredict;
+    // The table of a piece's group for CheckCombines callers; the field search
+    // keeps the same table per board cell instead.
     CombineTable dic;
     ItemsTypes prioritiseItem = ItemsTypes::NONE;
     int maxCols = 0, maxRows = 0;
@@ -92,6 +94,8 @@ public:
     [[nodiscard]] static bool MayJoinLine(ItemsTypes type);
 
 private:
+    template <typename Table>
+    [[nodiscard]] std::vector<Combine> Resolve(Table& d, const std::vector<Combine*>& foundCombines);
     Combine* NewCombine();
     Combine* MergeCombines(Combine& a, Combine& b);
     void Scan(BoardSnapshot& board);
@@ -99,8 +103,12 @@ private:
     // Groups of the current search, reused between calls.
     std::vector<std::unique_ptr<Combine>> arena_;
     std::size_t arenaUsed_ = 0;
-    std::vector<Combine*> cellGroup_;  // the group of each snapshot cell
+    std::vector<Combine*> cellGroup_;  // the column group (three or more) of each snapshot cell
     BoardSnapshot snapshot_;
+    // Scratch lists of the merge and cut step.
+    std::vector<Combine*> work_, setAside_, merged_;
+    std::vector<ItemTemplate> found_;
+    std::vector<std::pair<int, int>> lineSizes_;
 };
 
 }  // namespace Corvela

@@ -1,6 +1,7 @@
 #include "match3/ObjectPooler.h"
 
 #include <algorithm>
+#include <bit>
 
 #include <fmt/format.h>
 
@@ -36,6 +37,14 @@ bool ObjectPooler::LoadSettings() {
 
 ObjectPooler::~ObjectPooler() {
     if (Instance == this) Instance = nullptr;
+    ReleaseCopies();
+}
+
+void ObjectPooler::ReleaseCopies() {
+    for (const auto& marker : pooledObjects)
+        if (marker && marker->owner() && marker->owner()->activeSelfListener() == this)
+            marker->owner()->SetActiveSelfListener(nullptr);
+    Untrack();
 }
 
 void ObjectPooler::OnEnable() {
@@ -52,8 +61,63 @@ void ObjectPooler::Start() {
 }
 
 void ObjectPooler::DropDead() {
+    // Nothing was destroyed since the last check: no entry can be dead.
+    if (checkedDestroyed_ == engine::Object::destroyedCount()) return;
+    checkedDestroyed_ = engine::Object::destroyedCount();
+    const std::size_t before = pooledObjects.size();
     // A destroyed copy marks its components destroyed too.
-    std::erase_if(pooledObjects, [](const std::shared_ptr<PoolBehaviour>& p) { return !p || p->destroyed(); });
+    std::erase_if(pooledObjects, [this](const std::shared_ptr<PoolBehaviour>& p) {
+        if (p && !p->destroyed()) return false;
+        if (p && p->owner() && p->owner()->activeSelfListener() == this) p->owner()->SetActiveSelfListener(nullptr);
+        return true;
+    });
+    if (pooledObjects.size() != before) Untrack();
+}
+
+void ObjectPooler::Untrack() {
+    slots_.clear();
+    buckets_.clear();
+    bucketOf_.clear();
+}
+
+void ObjectPooler::SyncSlots() {
+    if (slots_.size() == pooledObjects.size()) return;
+    Untrack();
+    for (const auto& marker : pooledObjects) Track(marker);
+}
+
+void ObjectPooler::Track(const std::shared_ptr<PoolBehaviour>& marker) {
+    Slot slot;
+    if (marker && !marker->destroyed()) slot.object = marker->owner();
+    if (slot.object) slot.piece = slot.object->GetComponent<Item>();
+    auto [at, added] = bucketOf_.try_emplace(marker ? marker->templateName : std::string{}, buckets_.size());
+    if (added) buckets_.emplace_back();
+    Bucket& bucket = buckets_[at->second];
+    slot.bucket = at->second;
+    slot.position = bucket.slots.size();
+    const std::size_t index = slots_.size();
+    bucket.slots.push_back(index);
+    if (bucket.off.size() * 64 < bucket.slots.size()) bucket.off.push_back(0);
+    if (slot.object) {
+        slot.object->SetActiveSelfListener(this, index);
+        if (!slot.object->activeSelf()) bucket.off[slot.position / 64] |= std::uint64_t{1} << (slot.position % 64);
+    }
+    slots_.push_back(std::move(slot));
+}
+
+void ObjectPooler::ActiveSelfChanged(engine::GameObject& object, std::size_t token) {
+    if (token >= slots_.size() || slots_[token].object != &object) return;
+    const Slot& slot = slots_[token];
+    std::uint64_t& word = buckets_[slot.bucket].off[slot.position / 64];
+    const std::uint64_t bit = std::uint64_t{1} << (slot.position % 64);
+    if (object.activeSelf()) word &= ~bit;
+    else word |= bit;
+}
+
+bool ObjectPooler::MayHandOut(const Slot& slot) const {
+    if (!slot.object) return false;
+    // A piece whose body is still being reset stays in the pool.
+    return !slot.piece || slot.piece->destroyed() || slot.piece->canBePooled;
 }
 
 void ObjectPooler::FillPool() {
@@ -90,21 +154,31 @@ std::shared_ptr<PoolBehaviour> ObjectPooler::MakeCopy(const ObjectPoolItem& entr
     auto marker = copy->AddComponent<PoolBehaviour>();
     marker->templateName = entry.TemplateName();
     pooledObjects.push_back(marker);
+    if (slots_.size() + 1 == pooledObjects.size()) Track(marker);
     return marker;
 }
 
 std::shared_ptr<engine::GameObject> ObjectPooler::GetPooledObject(std::string_view tag, engine::Object* /*activatedBy*/,
                                                                   bool active, bool canBeActive) {
     DropDead();
+    SyncSlots();
     std::shared_ptr<engine::GameObject> found;
-    for (const auto& p : pooledObjects) {
-        if (p->templateName != tag) continue;
-        auto object = p->gameObject();
-        if (object->activeSelf() && !canBeActive) continue;
-        auto piece = object->GetComponent<Item>();
-        if (piece && !piece->canBePooled) continue;
-        found = object;
-        break;
+    if (auto at = bucketOf_.find(tag); at != bucketOf_.end()) {
+        const Bucket& bucket = buckets_[at->second];
+        auto take = [&](std::size_t index) {
+            if (!MayHandOut(slots_[index])) return false;
+            found = pooledObjects[index]->gameObject();
+            return found != nullptr;
+        };
+        if (canBeActive) {
+            for (std::size_t index : bucket.slots)
+                if (take(index)) break;
+        } else {
+            // The switched-off copies in order, lowest bit first.
+            for (std::size_t w = 0; w < bucket.off.size() && !found; ++w)
+                for (std::uint64_t bits = bucket.off[w]; bits && !found; bits &= bits - 1)
+                    take(bucket.slots[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))]);
+        }
     }
     if (!found) {
         if (itemsToPool.empty()) LoadSettings();

@@ -238,3 +238,76 @@ TEST_F(CombineTest, PredictionWorksOnACopyOfTheBoard) {
 }
 
 }  // namespace
+
+#include <random>
+
+namespace {
+
+// The matcher's answer computed step by step on cell arrays: the group drawn
+// and cropped, its node, then every prepared shape moved onto the node and compared.
+ItemsTypes ByCells(Combiner& combiner, const Combine& group, std::vector<ItemTemplate>& found, ItemsTypes prioritise) {
+    found.clear();
+    const auto converted = Combiner::ConvertCombine(group);
+    if (std::none_of(converted.begin(), converted.end(), [](const ItemTemplate& c) { return c.item; })) return ItemsTypes::NONE;
+    const auto compare = Combiner::SimplifyArray(converted).matrix;
+    const auto node = Combiner::GetBaseNode(compare);
+    for (const auto& entry : combiner.bonusCombinesPatterns)
+        for (const auto& m : entry.matrices) {
+            auto pattern = m.DeepCopy().matrix;
+            if (std::any_of(pattern.begin(), pattern.end(), [](const ItemTemplate& c) { return c.position.x > 0 && c.position.y > 0; }))
+                for (auto& cell : pattern) cell.position = {cell.position.x + node.x - m.nodeItem.x, cell.position.y + node.y - m.nodeItem.y};
+            std::vector<ItemsTypes> types;
+            if (combiner.IsCombineFound(compare, pattern, entry, types, found)) return Combiner::GetCombineType(prioritise, types);
+        }
+    return ItemsTypes::NONE;
+}
+
+TEST_F(CombineTest, MaskMatcherAgreesWithTheCellRulesOnRandomGroups) {
+    Paint(std::vector<std::string>(9, "........."));
+    using T = ItemsTypes;
+    // The game's shapes, and odd ones: a gapped line, corners without lines, a single cell, an L.
+    Combiner game(BonusShapes::Load());
+    Combiner odd(Shapes({{T::VERTICAL_STRIPED, 0, {"XX.XX"}},
+                         {T::PACKAGE, 1, {"X.X", "...", "X.X"}},
+                         {T::MARMALADE, 2, {"X...", "X...", "XXXX"}},
+                         {T::MULTICOLOR, 3, {"XX", "X."}},
+                         {T::SPIRAL, 4, {"X"}}}));
+    ASSERT_FALSE(game.bonusCombinesPatterns.empty());
+    std::mt19937 random(11);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const T priorities[] = {T::NONE, T::NONE, T::MARMALADE, T::PACKAGE, T::VERTICAL_STRIPED, T::MULTICOLOR};
+    int matched = 0;
+    for (int round = 0; round < 3000; ++round) {
+        Combine group;
+        // A walk of neighbours (the usual lines and crosses), sometimes with jumps and repeats.
+        int c = pick(9), r = pick(9);
+        const int length = 1 + pick(9);
+        for (int i = 0; i < length; ++i) {
+            group.items.push_back(At(c, r)->GetItem());
+            switch (pick(round % 3 == 0 ? 6 : 4)) {
+                case 0: c = std::min(8, c + 1); break;
+                case 1: r = std::min(8, r + 1); break;
+                case 2: c = std::max(0, c - 1); break;
+                case 3: r = std::max(0, r - 1); break;
+                default: c = pick(9), r = pick(9);
+            }
+        }
+        const T prioritise = priorities[pick(6)];
+        for (Combiner* combiner : {&game, &odd}) {
+            std::vector<ItemTemplate> fast, cells;
+            const T kind = combiner->GetBonusCombine(group, fast, prioritise);
+            const T expected = ByCells(*combiner, group, cells, prioritise);
+            ASSERT_EQ(kind, expected) << "round " << round;
+            ASSERT_EQ(fast.size(), cells.size()) << "round " << round;
+            for (std::size_t i = 0; i < fast.size(); ++i) {
+                ASSERT_EQ(fast[i].position, cells[i].position) << "round " << round;
+                ASSERT_EQ(fast[i].itemRef, cells[i].itemRef) << "round " << round;
+                ASSERT_TRUE(fast[i].item);
+            }
+            matched += !fast.empty();
+        }
+    }
+    EXPECT_GT(matched, 1000);
+}
+
+}  // namespace

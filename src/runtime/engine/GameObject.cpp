@@ -20,6 +20,7 @@ std::shared_ptr<GameObject> GameObject::Create(std::string name) {
 void GameObject::SetActive(bool active) {
     if (destroyed() || activeSelf_ == active) return;
     activeSelf_ = active;
+    if (activeSelfListener_) activeSelfListener_->ActiveSelfChanged(*this, activeSelfToken_);
     World& world = World::Get();
     if (world.SceneOf(*this) != -1) world.RefreshActivation(*this);
 }

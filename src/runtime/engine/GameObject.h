@@ -19,6 +19,16 @@ class Scene;
 class World;
 struct ObjectSource;
 
+// Told when a scene object's own active flag changes (a pool keeps its
+// switched-off copies by it). Called before the change reaches components.
+class ActiveSelfListener {
+public:
+    virtual void ActiveSelfChanged(GameObject& object, std::size_t token) = 0;
+
+protected:
+    ~ActiveSelfListener() = default;
+};
+
 class GameObject final : public Object {
 public:
     // Lets only the engine construct scene objects while keeping make_shared usable.
@@ -41,6 +51,12 @@ public:
     // Activating wakes components that never woke (Awake, then OnEnable) and
     // enables the others; deactivating disables them and ends their routines.
     void SetActive(bool active);
+    // One listener per object, told with `token` on every change of activeSelf; null removes it.
+    void SetActiveSelfListener(ActiveSelfListener* listener, std::size_t token = 0) {
+        activeSelfListener_ = listener;
+        activeSelfToken_ = token;
+    }
+    [[nodiscard]] ActiveSelfListener* activeSelfListener() const { return activeSelfListener_; }
 
     [[nodiscard]] int layer() const { return layer_; }
     void SetLayer(int layer);
@@ -109,6 +125,8 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     int sceneHandle_ = 0;  // for roots; children belong to their root's scene
+    ActiveSelfListener* activeSelfListener_ = nullptr;
+    std::size_t activeSelfToken_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
 };
@@ -128,27 +146,37 @@ std::shared_ptr<T> GameObject::AddComponent(Args&&... args) {
     return component;
 }
 
+namespace detail {
+// Where a search for a T starts in a component list: past the Transform, which
+// always comes first and can only be a T when T is one of its bases.
+template <typename T>
+[[nodiscard]] std::size_t FirstCandidate(const std::vector<std::shared_ptr<Component>>& components) {
+    if constexpr (std::is_base_of_v<T, Transform>) return 0;
+    else return components.empty() ? 0 : 1;
+}
+}  // namespace detail
+
 template <typename T>
 std::shared_ptr<T> GameObject::GetComponent() const {
-    for (auto& c : components_)
-        if (auto* typed = dynamic_cast<T*>(c.get())) return std::shared_ptr<T>(c, typed);
+    for (std::size_t i = detail::FirstCandidate<T>(components_); i < components_.size(); ++i)
+        if (auto* typed = dynamic_cast<T*>(components_[i].get())) return std::shared_ptr<T>(components_[i], typed);
     return nullptr;
 }
 
 template <typename T>
 std::vector<std::shared_ptr<T>> GameObject::GetComponents() const {
     std::vector<std::shared_ptr<T>> out;
-    for (auto& c : components_)
-        if (auto* typed = dynamic_cast<T*>(c.get())) out.push_back(std::shared_ptr<T>(c, typed));
+    for (std::size_t i = detail::FirstCandidate<T>(components_); i < components_.size(); ++i)
+        if (auto* typed = dynamic_cast<T*>(components_[i].get())) out.push_back(std::shared_ptr<T>(components_[i], typed));
     return out;
 }
 
 template <typename T>
 void GameObject::CollectInChildren(std::vector<std::shared_ptr<T>>& out, bool includeInactive, bool firstOnly) const {
     if (!includeInactive && !activeInHierarchy_) return;
-    for (auto& c : components_) {
-        if (auto* typed = dynamic_cast<T*>(c.get())) {
-            out.push_back(std::shared_ptr<T>(c, typed));
+    for (std::size_t i = detail::FirstCandidate<T>(components_); i < components_.size(); ++i) {
+        if (auto* typed = dynamic_cast<T*>(components_[i].get())) {
+            out.push_back(std::shared_ptr<T>(components_[i], typed));
             if (firstOnly) return;
         }
     }

@@ -4,6 +4,7 @@
 // process-wide counter in creation order (its hash code too), hide flags and
 // a destroyed flag. Objects live in std::shared_ptr; a destroyed object may
 // still be held, so "is it there?" is asked with engine::Alive(ptr).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,10 +102,17 @@ public:
     template <typename T>
     static std::vector<std::shared_ptr<T>> FindObjectsOfType(bool includeInactive = false);
 
+    // Counts the objects marked destroyed so far: while it is unchanged, no
+    // object was destroyed, so lists of objects need no check for dead entries.
+    [[nodiscard]] static std::uint64_t destroyedCount() { return destroyedCount_; }
+
 protected:
     explicit Object(std::string name = {});
     // Marks the object destroyed; the world calls it.
-    void MarkDestroyed() { destroyed_ = true; }
+    void MarkDestroyed() {
+        destroyed_ = true;
+        ++destroyedCount_;
+    }
 
 private:
     friend class World;
@@ -113,6 +121,7 @@ private:
     HideFlags hideFlags_ = HideFlags::None;
     bool destroyed_ = false;
     bool destroying_ = false;  // inside its destruction (callbacks running)
+    static inline std::uint64_t destroyedCount_ = 0;
 };
 
 // The "is it still there?" check: false for null and for destroyed objects.

@@ -24,20 +24,36 @@ Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
     return {Divide(v.x, localScale_.x), Divide(v.y, localScale_.y), Divide(v.z, localScale_.z)};
 }
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
-
-void Transform::SetPosition(const Vector3& position) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
+void Transform::MarkSubtreeStale() {
+    worldStale_ = true;
+    ++worldVersion_;
+    for (Transform* child : children_)
+        if (!child->worldStale_) child->MarkSubtreeStale();
 }
 
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+void Transform::RecomputeWorld() const {
+    if (parent_) {
+        parent_->RefreshWorld();
+        // The position goes through every parent's local values, as a walk up
+        // the chain does; rotation and scale compose with the parent's cache.
+        worldPosition_ = parent_->TransformPoint(localPosition_);
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
+    } else {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldStale_ = false;
+}
+
+void Transform::SetPosition(const Vector3& position) {
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(position) : position);
+}
 
 void Transform::SetRotation(const Quaternion& rotation) {
     localRotation_ = Quaternion::Normalize(parent_ ? Quaternion::Inverse(parent_->rotation()) * rotation : rotation);
-}
-
-Vector3 Transform::lossyScale() const {
-    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+    MarkWorldStale();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {

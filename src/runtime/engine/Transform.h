@@ -5,6 +5,12 @@
 // ("Board/Row 1/Cell"). Every scene object has exactly one. Transforms are
 // handed around as plain pointers, valid while their object lives; hold the
 // GameObject (or GameObject::sharedTransform) to keep one.
+//
+// World values are cached: a change of local values or of the parent marks
+// the transform and its descendants stale, and the next read recomputes
+// them (parents first) with the same arithmetic as a walk up the chain, so a
+// cached value equals a fresh one bit for bit.
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -21,23 +27,48 @@ public:
     ~Transform() override;
 
     [[nodiscard]] Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& position) { localPosition_ = position; }
+    void SetLocalPosition(const Vector3& position) {
+        localPosition_ = position;
+        MarkWorldStale();
+    }
     [[nodiscard]] Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& rotation) { localRotation_ = Quaternion::Normalize(rotation); }
+    void SetLocalRotation(const Quaternion& rotation) {
+        localRotation_ = Quaternion::Normalize(rotation);
+        MarkWorldStale();
+    }
     [[nodiscard]] Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& scale) { localScale_ = scale; }
+    void SetLocalScale(const Vector3& scale) {
+        localScale_ = scale;
+        MarkWorldStale();
+    }
     [[nodiscard]] Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void SetLocalEulerAngles(const Vector3& degrees) { localRotation_ = Quaternion::Euler(degrees); }
+    void SetLocalEulerAngles(const Vector3& degrees) {
+        localRotation_ = Quaternion::Euler(degrees);
+        MarkWorldStale();
+    }
 
     // World placement, through every parent.
-    [[nodiscard]] Vector3 position() const;
+    [[nodiscard]] Vector3 position() const {
+        RefreshWorld();
+        return worldPosition_;
+    }
     void SetPosition(const Vector3& position);
-    [[nodiscard]] Quaternion rotation() const;
+    [[nodiscard]] Quaternion rotation() const {
+        RefreshWorld();
+        return worldRotation_;
+    }
     void SetRotation(const Quaternion& rotation);
     [[nodiscard]] Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void SetEulerAngles(const Vector3& degrees) { SetRotation(Quaternion::Euler(degrees)); }
     // World scale as the product of the local scales (exact without rotated, non-uniform parents).
-    [[nodiscard]] Vector3 lossyScale() const;
+    [[nodiscard]] Vector3 lossyScale() const {
+        RefreshWorld();
+        return worldScale_;
+    }
+    // Counts the changes of this transform's world placement (its own local
+    // values, a parent's, or a new parent): equal counts mean the world values
+    // are unchanged, so a reader may keep what it derived from them.
+    [[nodiscard]] std::uint64_t worldVersion() const { return worldVersion_; }
     [[nodiscard]] Vector3 right() const { return rotation() * Vector3::right(); }
     [[nodiscard]] Vector3 up() const { return rotation() * Vector3::up(); }
     [[nodiscard]] Vector3 forward() const { return rotation() * Vector3::forward(); }
@@ -82,11 +113,28 @@ public:
 
 private:
     friend class World;
+    // Marks this transform and every descendant stale. A stale transform's
+    // descendants are all stale (a read refreshes the parents first), so the
+    // walk stops at one that already is.
+    void MarkWorldStale() {
+        if (!worldStale_) MarkSubtreeStale();
+    }
+    void MarkSubtreeStale();
+    void RefreshWorld() const {
+        if (worldStale_) RecomputeWorld();
+    }
+    void RecomputeWorld() const;
+
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
+    mutable Vector3 worldPosition_;
+    mutable Quaternion worldRotation_;
+    mutable Vector3 worldScale_ = Vector3::one();
+    mutable bool worldStale_ = true;
+    std::uint64_t worldVersion_ = 0;
 };
 
 }  // namespace engine

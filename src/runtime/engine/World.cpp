@@ -112,6 +112,7 @@ void World::ReleaseEverything() {
         go->activeInHierarchy_ = false;
         go->transform_->children_.clear();
         go->transform_->parent_ = nullptr;
+        go->transform_->MarkWorldStale();
         go->components_.clear();
     }
     all.clear();
@@ -200,6 +201,7 @@ void World::RemoveFromParentOrScene(GameObject& object) {
         auto& siblings = t.parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
         t.parent_ = nullptr;
+        t.MarkWorldStale();
     } else if (SceneRecord* scene = FindScene(object.sceneHandle_)) {
         scene->roots.erase(std::remove(scene->roots.begin(), scene->roots.end(), &object), scene->roots.end());
     }
@@ -227,6 +229,7 @@ void World::SetParent(Transform& child, Transform* parent, bool worldPositionSta
     if (parent) {
         parent->children_.push_back(&child);
         child.parent_ = parent;
+        child.MarkWorldStale();
         object.sceneHandle_ = 0;
     } else {
         SceneRecord* record = FindScene(scene);
@@ -239,8 +242,8 @@ void World::SetParent(Transform& child, Transform* parent, bool worldPositionSta
         child.SetRotation(worldRotation);
         Vector3 parentScale = parent ? parent->lossyScale() : Vector3::one();
         auto divide = [](float a, float b) { return b != 0.0f ? a / b : a; };
-        child.localScale_ = {divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
-                             divide(worldScale.z, parentScale.z)};
+        child.SetLocalScale({divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
+                             divide(worldScale.z, parentScale.z)});
     }
     if (wake) RefreshActivation(object);
 }
@@ -433,6 +436,7 @@ void World::DestroyGameObjectNow(GameObject& top) {
         n->transform_->MarkDestroyed();
         n->transform_->children_.clear();
         n->transform_->parent_ = nullptr;
+        n->transform_->MarkWorldStale();
         n->components_.clear();
     }
     listsDirty = true;

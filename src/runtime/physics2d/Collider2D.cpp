@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "runtime/engine/ComponentRegistry.h"
 #include "runtime/engine/GameObject.h"
+#include "runtime/engine/Transform.h"
 #include "runtime/engine/Mathf.h"
 #include "runtime/physics2d/Physics2D.h"
 
@@ -13,12 +13,6 @@ namespace physics2d {
 namespace {
 
 using engine::Vector2;
-
-// Bitwise equality, so a cached result is reused only for exactly the same input.
-template <typename T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 
 // Unturned shapes (the common case) skip the trigonometry.
 Vector2 Rotate(Vector2 v, float radians) {
@@ -54,29 +48,16 @@ float Collider2D::worldAngle() const {
 }
 
 WorldPose2D Collider2D::worldPose() const {
-    const engine::Transform* self = transform();
-    if (poseDepth_ > 0) {
-        const engine::Transform* t = self;
-        int depth = 0;
-        for (; t && depth < poseDepth_; t = t->parent(), ++depth) {
-            const PoseLevel& level = poseChain_[static_cast<std::size_t>(depth)];
-            if (level.transform != t || !SameBits(level.position, t->localPosition()) ||
-                !SameBits(level.rotation, t->localRotation()) || !SameBits(level.scale, t->localScale()))
-                break;
-        }
-        if (!t && depth == poseDepth_) return pose_;
-    }
+    // Asked for every collider by every query: the transform through the owner
+    // pointer (a registered collider's object is alive), no counted reference.
+    const engine::GameObject* object = owner();
+    const engine::Transform* self = object ? object->transform() : transform();
+    if (poseRead_ && poseVersion_ == self->worldVersion()) return pose_;
     const engine::Vector3 p = self->position();
-    const WorldPose2D pose{Vector2(p.x, p.y), worldScale(), worldAngle()};
-    poseDepth_ = 0;
-    int depth = 0;
-    for (const engine::Transform* t = self; t; t = t->parent(), ++depth) {
-        if (depth == kPoseLevels) return pose;  // too deep to keep: poseDepth_ stays 0
-        poseChain_[static_cast<std::size_t>(depth)] = {t, t->localPosition(), t->localRotation(), t->localScale()};
-    }
-    poseDepth_ = depth;
-    pose_ = pose;
-    return pose;
+    pose_ = WorldPose2D{Vector2(p.x, p.y), worldScale(), worldAngle()};
+    poseVersion_ = self->worldVersion();
+    poseRead_ = true;
+    return pose_;
 }
 
 Vector2 Collider2D::worldCenter() const { return worldCenter(worldPose()); }

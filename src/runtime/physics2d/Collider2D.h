@@ -4,7 +4,7 @@
 // active; it sits on its object's layer and follows the object's world
 // position, z rotation and scale. Shapes: boxes (turned with the object) and
 // circles.
-#include <array>
+#include <cstdint>
 #include <memory>
 
 #include "runtime/engine/Behaviour.h"
@@ -73,19 +73,11 @@ private:
     void OnEnable() override;
     void OnDisable() override;
 
-    // The last pose read and the local state of every transform from the
-    // collider's object up to the root it was read from. The world pose is a
-    // function of exactly that state, so while it is unchanged (bit for bit)
-    // the pose is reused; a collider at rest is then checked, not recomputed.
-    struct PoseLevel {
-        const engine::Transform* transform = nullptr;
-        engine::Vector3 position;
-        engine::Quaternion rotation;
-        engine::Vector3 scale;
-    };
-    static constexpr int kPoseLevels = 8;  // deeper objects are read afresh every time
-    mutable std::array<PoseLevel, kPoseLevels> poseChain_{};
-    mutable int poseDepth_ = 0;  // 0: nothing cached
+    // The last pose read and the world version of the object's transform at
+    // that read: while the version is unchanged no transform from the object
+    // up to its root changed, so the pose is reused.
+    mutable std::uint64_t poseVersion_ = 0;
+    mutable bool poseRead_ = false;
     mutable WorldPose2D pose_;
 };
 
