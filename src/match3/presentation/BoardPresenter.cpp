@@ -72,9 +72,9 @@ void BoardPresenter::PresentPiece(Scripts::Items::Item& piece) {
     engine::Transform* child = object->transform()->Find("Sprite");
     auto target = child ? child->gameObject() : object;
     if (!target) return;
-    const FieldBoard* field = piece.square && piece.square->field ? piece.square->field
-                              : LevelManager::THIS                 ? LevelManager::THIS->field()
-                                                                   : nullptr;
+    // The current board gives the size: a pooled or leaving piece may still
+    // point at a square of a board that is gone.
+    const FieldBoard* field = LevelManager::THIS ? LevelManager::THIS->field() : nullptr;
     const float w = field ? field->squareWidth : 0.7f;
     const float h = field ? field->squareHeight : 0.7f;
     render::SpriteRenderer& sprite = SpriteOn(*target);
