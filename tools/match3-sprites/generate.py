@@ -8,7 +8,7 @@ rounded tiles), so the set is our own and the same on every run:
 
 One picture per piece colour and special kind ("item_03",
 "item_03_vertical_striped", ..., "item_ingredient"), per square tile
-("square_light", "square_dark") and per block layer ("block_JellyBlock", ...),
+("square_light", "square_dark") and per block layer ("block_WireBlock", ...; goal layers by their kind: "JellyBlock", "SolidBlock", ...),
 named as the templates and level files name them.
 """
 import argparse
@@ -34,10 +34,10 @@ BLOCKS = {
     "block_BigBlock": ((120, 92, 70), "bricks"),
     "block_CreeperBlock": ((96, 150, 60), "leaf"),
     "block_CreeperVineBlock": ((70, 120, 45), "vine"),
-    "block_JellyBlock": ((240, 140, 190), "jelly"),
-    "block_SolidBlock_1": ((150, 150, 160), "bricks"),
-    "block_SolidBlock_2": ((110, 110, 125), "bricks"),
-    "block_SugarSquare": ((245, 235, 215), "dots"),
+    "JellyBlock": ((240, 140, 190), "jelly"),
+    "SolidBlock": ((150, 150, 160), "bricks"),
+    "SolidBlock_2": ((110, 110, 125), "bricks"),
+    "SugarSquare": ((245, 235, 215), "dots"),
     "block_ThrivingBlock": ((200, 90, 60), "dots"),
     "block_UndestrBlock": ((60, 60, 70), "cross"),
     "block_WireBlock": ((180, 180, 190), "wire"),
