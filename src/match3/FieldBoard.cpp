@@ -10,6 +10,7 @@
 #include "match3/Item.h"
 #include "match3/ObjectPooler.h"
 #include "match3/Square.h"
+#include "match3/presentation/DirectionCloudEffect.h"
 #include "runtime/engine/Debug.h"
 #include "runtime/engine/GameObject.h"
 #include "runtime/engine/Random.h"
@@ -105,6 +106,8 @@ bool FieldBoard::CreateField() {
             }
         s->linkedEnterSquare = sound && hasEnter;
     }
+    // Squares falling the same way form the groups the idle direction hint shows.
+    DirectionCloudEffect::SetGroupSquares(squaresArray);
     // 9. centre
     SetPivot();
     SetPosY(0);
