@@ -71,7 +71,9 @@ TEST_P(ShippedGoals, GoalsAreThereAndReachable) {
             EXPECT_GT(showing, 0) << "no piece of the level shows " << c->extraObject;
         }
     }
-    EXPECT_FALSE(log.HasErrorsOrExceptions()) << log.Errors().front();
+    // The level scene asks the scripts for pre-boosts, and no scripts run here.
+    const auto errors = log.UnexpectedErrors("Match2Lua: ");
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedGoals, ::testing::Range(1, kShippedLevels + 1),

@@ -126,7 +126,9 @@ TEST_P(ShippedLevel, LoadsBuildsAndSettles) {
     }
     EXPECT_GT(taken, 0);
     ASSERT_TRUE(SettleWatched(board, watch)) << "after taking column " << column;
-    EXPECT_FALSE(log.HasErrorsOrExceptions()) << log.Errors().front();
+    // The level scene asks the scripts for pre-boosts, and no scripts run here.
+    const auto errors = log.UnexpectedErrors("Match2Lua: ");
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, ::testing::Range(1, kShippedLevels + 1),

@@ -57,6 +57,17 @@ public:
             if (l.type == engine::LogType::Error || l.type == engine::LogType::Exception) return true;
         return false;
     }
+    // Errors and exceptions other than those whose message holds `expected`
+    // (e.g. the asks a level makes of scripts that a test does not run).
+    [[nodiscard]] std::vector<std::string> UnexpectedErrors(const std::string& expected) const {
+        std::lock_guard lock(mutex_);
+        std::vector<std::string> out;
+        for (auto& l : lines_)
+            if ((l.type == engine::LogType::Error || l.type == engine::LogType::Exception) &&
+                l.message.find(expected) == std::string::npos)
+                out.push_back(l.message);
+        return out;
+    }
     void Clear() {
         std::lock_guard lock(mutex_);
         lines_.clear();

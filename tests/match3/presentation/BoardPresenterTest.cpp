@@ -148,8 +148,8 @@ TEST_F(ShippedBoardSnapshot, FieldIsCoveredByTheBoardsPictures) {
     EXPECT_TRUE(Renderer().SavePNG((tempDir() / "board.png").string(), error)) << error;
     if (const char* keep = std::getenv("PELLORIN_KEEP_SNAPSHOT")) fs::copy_file(tempDir() / "board.png", keep, fs::copy_options::overwrite_existing);
     // Without scripts running, only the asks for the player's assets fail (and say so).
-    for (const auto& error : log.Errors())
-        EXPECT_NE(error.find("Match2Lua: "), std::string::npos) << error;
+    const auto errors = log.UnexpectedErrors("Match2Lua: ");
+    EXPECT_TRUE(errors.empty()) << errors.front();
     Renderer().Clear();
     Corvela::Match3Resources::Forget();
 }
