@@ -5,11 +5,13 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <set>
 
 #include "match3/FieldBoard.h"
 #include "match3/Item.h"
 #include "match3/LoadingManager.h"
 #include "match3/Match3Resources.h"
+#include "match3/ObjectPooler.h"
 #include "match3/Square.h"
 #include "runtime/engine/Debug.h"
 #include "runtime/engine/GameObject.h"
@@ -53,6 +55,30 @@ FieldBoard* LevelManager::field() const {
 
 namespace {
 
+// Pieces come from the pool and outlive the board they stood on: before a board
+// goes, its pieces forget its squares and the ones in play go back to the pool.
+void ReleasePiecesOf(FieldBoard& board) {
+    const std::set<const Square*> squares(board.squaresArray.begin(), board.squaresArray.end());
+    for (const auto& piece : engine::Object::FindObjectsOfType<Scripts::Items::Item>(true)) {
+        if (!piece || !engine::Alive(piece)) continue;
+        if (piece->field != &board && !squares.count(piece->square) && !squares.count(piece->previousSquare)) continue;
+        piece->square = nullptr;
+        piece->previousSquare = nullptr;
+        piece->field = nullptr;
+        auto object = piece->gameObject();
+        if (object && object->activeSelf() && ObjectPooler::Instance) ObjectPooler::Instance->PutBack(object);
+    }
+}
+
+void DestroyBoards(std::vector<std::shared_ptr<FieldBoard>>& boards) {
+    for (auto& board : boards)
+        if (board) {
+            ReleasePiecesOf(*board);
+            engine::Object::DestroyImmediate(board->gameObject());
+        }
+    boards.clear();
+}
+
 // Goals counted from the board that found none of their things on it have nothing to do.
 void RemoveEmptyFromLevelTargets(LevelData& record) {
     std::erase_if(record.TargetCounters, [](const std::shared_ptr<TargetCounter>& counter) {
@@ -72,9 +98,7 @@ bool LevelManager::GenerateLevel() {
         engine::Debug::LogError("level controller: the field template Match3/FieldBoard is missing");
         return false;
     }
-    for (auto& board : fieldBoards)
-        if (board) engine::Object::DestroyImmediate(board->gameObject());
-    fieldBoards.clear();
+    DestroyBoards(fieldBoards);
     for (std::size_t i = 0; i < levelData->fields.size(); ++i) {
         auto object = engine::Object::Instantiate(fieldBoardPrefab, fieldsParent ? fieldsParent : transform());
         auto board = object ? object->GetComponent<FieldBoard>() : nullptr;
@@ -94,9 +118,7 @@ bool LevelManager::GenerateLevel() {
     // Boards are registered before any is built, so pieces of one know which board is current.
     for (std::size_t i = 0; built && i < fieldBoards.size(); ++i) built = fieldBoards[i]->CreateField();
     if (!built) {
-        for (auto& board : fieldBoards)
-            if (board) engine::Object::DestroyImmediate(board->gameObject());
-        fieldBoards.clear();
+        DestroyBoards(fieldBoards);
         return false;
     }
     SetCurrentSubLevel(levelData->currentSublevelIndex + 1);
@@ -118,9 +140,7 @@ bool LevelManager::LoadAndBuild(int level) {
     levelData = LoadingManager::LoadForPlay(currentLevel);
     if (!levelData) {
         // Nothing of an earlier level stays on show as if it were this one.
-        for (auto& board : fieldBoards)
-            if (board) engine::Object::DestroyImmediate(board->gameObject());
-        fieldBoards.clear();
+        DestroyBoards(fieldBoards);
         return false;
     }
     if (!GenerateLevel()) return false;

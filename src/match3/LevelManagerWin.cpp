@@ -144,7 +144,8 @@ engine::Routine LevelManager::PreWinLoop(int count) {
         levelData->limit = 0;
     }
 
-    // Pieces whose destruction was refused (not explodable, no effect) are not asked again.
+    // Pieces whose destruction was refused (not explodable, no effect) are not asked again;
+    // a bonus piece just made by a group is only held for a moment and is asked again.
     std::set<Item*> refused;
     auto bonuses = [&] {
         std::vector<Item*> out;
@@ -163,7 +164,9 @@ engine::Routine LevelManager::PreWinLoop(int count) {
             } else {
                 first->DestroyItem(true, true, nullptr, false);
             }
-            if (!first->destroying && first->gameObject()->activeInHierarchy() && first->currentType == kind) refused.insert(first);
+            if (!first->destroying && !first->dontDestroyForThisCombine && first->gameObject()->activeInHierarchy() &&
+                first->currentType == kind)
+                refused.insert(first);
             SetDragBlocked(true);
             co_await WaitUnlessSkipped(*this, 0.1f);
             if (skipWinAnimations) co_return;

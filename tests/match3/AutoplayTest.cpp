@@ -8,6 +8,8 @@
 #include "match3/LevelManagerMoveLoop.h"
 #include "match3/Match3Fixture.h"
 #include "runtime/engine/SceneManager.h"
+#include "runtime/host/HostBridge.h"
+#include "runtime/host/LocalHost.h"
 
 using namespace Corvela;
 using namespace match3_test;
@@ -23,10 +25,13 @@ protected:
         RegisterMatch3Types();
         Match3Resources::Forget();
         Match3Resources::InstallAssetResolver();
+        // The level scene reports to the platform (analytics, the banner ad) as the game does.
+        engine::HostBridge::SetCurrentActivity(std::make_shared<engine::LocalHost>());
     }
     ~AutoplayTest() override {
         LevelManager::OnTurnEnd.Remove(engine::Delegate<void()>(this, &AutoplayTest::CountTurn));
         Match3Resources::Forget();
+        engine::HostBridge::SetCurrentActivity(nullptr);
     }
     void CountTurn() { ++turns; }
 
@@ -53,8 +58,13 @@ protected:
         AI::THIS->_debugSettings = settings;
         turns = 0;
         LevelManager::OnTurnEnd.Add(engine::Delegate<void()>(this, &AutoplayTest::CountTurn));
-        level->SetGameStatus(GameState::Playing);
-        AI::THIS->CheckPossibleCombines();
+        // The first fill hands the level to its start: the field moves into view and the
+        // pre-play banner ends in Tutorial; a level without a tutorial then goes on to play.
+        EXPECT_TRUE(RunUntil([&] {
+            const GameState state = level->gameStatus();
+            return state == GameState::Tutorial || state == GameState::Playing;
+        }, 600));
+        if (level->gameStatus() != GameState::Playing) level->SetGameStatus(GameState::Playing);
         BoardWatch watch;
         const int limit = level->levelData->limit;
         for (int frame = 0; frame < 600 * wanted && turns < wanted; ++frame) {

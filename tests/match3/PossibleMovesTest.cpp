@@ -223,6 +223,9 @@ TEST_F(PossibleMovesTest, HintIsShownASecondLaterUnlessItsPieceWent) {
 
 TEST_F(PossibleMovesTest, NoHintIsShownAfterAMoveOrWhileHintsAreOff) {
     level->SetGameStatus(GameState::Playing);
+    // Play's start runs a search that allows hints again every second and
+    // shows its own; this case drives the hint routine alone.
+    ai->StopAllCoroutines();
     PaintLine1();
     ai->allowShowTip = true;
     ASSERT_TRUE(ai->FindPossibleMove());
