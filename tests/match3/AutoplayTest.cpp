@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "match3/LevelSceneFixture.h"
 #include "match3/AI.h"
 #include "match3/BoardWatch.h"
 #include "match3/DebugSettings.h"
@@ -17,22 +18,9 @@ using namespace match3_test;
 namespace {
 
 // A shipped level in the match-3 scene played by the hints alone.
-class AutoplayTest : public testing_support::EngineTest {
+class AutoplayTest : public match3_test::LevelSceneTest {
 protected:
-    AutoplayTest() {
-        engine::Application::SetResourcesPath((std::filesystem::path(PELLORIN_CONTENT_DIR) / "resources").string());
-        engine::SceneManager::SetBuiltInScenesFolder((std::filesystem::path(PELLORIN_CONTENT_DIR) / "scenes").string());
-        RegisterMatch3Types();
-        Match3Resources::Forget();
-        Match3Resources::InstallAssetResolver();
-        // The level scene reports to the platform (analytics, the banner ad) as the game does.
-        engine::HostBridge::SetCurrentActivity(std::make_shared<engine::LocalHost>());
-    }
-    ~AutoplayTest() override {
-        LevelManager::OnTurnEnd.Remove(engine::Delegate<void()>(this, &AutoplayTest::CountTurn));
-        Match3Resources::Forget();
-        engine::HostBridge::SetCurrentActivity(nullptr);
-    }
+    ~AutoplayTest() override { LevelManager::OnTurnEnd.Remove(engine::Delegate<void()>(this, &AutoplayTest::CountTurn)); }
     void CountTurn() { ++turns; }
 
     struct Result {

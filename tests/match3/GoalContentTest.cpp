@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "match3/LevelSceneFixture.h"
 #include "match3/GoalTracking.h"
 #include "match3/LoadingManager.h"
 #include "match3/Match3Fixture.h"
@@ -14,17 +15,9 @@ namespace {
 
 constexpr int kShippedLevels = 13;
 
-class ShippedGoals : public testing_support::EngineTest, public ::testing::WithParamInterface<int> {
+class ShippedGoals : public match3_test::LevelSceneTest, public ::testing::WithParamInterface<int> {
 protected:
-    ShippedGoals() {
-        engine::Application::SetResourcesPath((std::filesystem::path(PELLORIN_CONTENT_DIR) / "resources").string());
-        engine::SceneManager::SetBuiltInScenesFolder((std::filesystem::path(PELLORIN_CONTENT_DIR) / "scenes").string());
-        RegisterMatch3Types();
-        Match3Resources::Forget();
-        Match3Resources::InstallAssetResolver();
-        engine::Random::InitState(7);
-    }
-    ~ShippedGoals() override { Match3Resources::Forget(); }
+    ShippedGoals() : LevelSceneTest(7) {}
 };
 
 // Every shipped level has goals once its board is built, and each can be

@@ -6,10 +6,9 @@
 #include "match3/BoardWatch.h"
 #include "match3/DebugSettings.h"
 #include "match3/LoadingManager.h"
+#include "match3/LevelSceneFixture.h"
 #include "match3/Match3Fixture.h"
 #include "runtime/engine/SceneManager.h"
-#include "runtime/host/HostBridge.h"
-#include "runtime/host/LocalHost.h"
 
 using namespace Corvela;
 using namespace match3_test;
@@ -19,23 +18,8 @@ namespace {
 // The number of levels the game ships; the level list and the win reward must agree.
 constexpr int kShippedLevels = 13;
 
-class LevelContentTest : public testing_support::EngineTest {
+class LevelContentTest : public LevelSceneTest {
 protected:
-    LevelContentTest() {
-        engine::Application::SetResourcesPath((std::filesystem::path(PELLORIN_CONTENT_DIR) / "resources").string());
-        engine::SceneManager::SetBuiltInScenesFolder((std::filesystem::path(PELLORIN_CONTENT_DIR) / "scenes").string());
-        RegisterMatch3Types();
-        Match3Resources::Forget();
-        Match3Resources::InstallAssetResolver();
-        engine::Random::InitState(5);
-        // The level scene reports to the platform (analytics, the banner ad) as the game does.
-        engine::HostBridge::SetCurrentActivity(std::make_shared<engine::LocalHost>());
-    }
-    ~LevelContentTest() override {
-        Match3Resources::Forget();
-        engine::HostBridge::SetCurrentActivity(nullptr);
-    }
-
     // Frames until the board rests, checking the board after every frame.
     ::testing::AssertionResult SettleWatched(FieldBoard& board, BoardWatch& watch, int maxFrames = 900) {
         for (int i = 0; i < maxFrames; ++i) {

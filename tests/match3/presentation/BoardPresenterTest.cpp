@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "match3/LevelSceneFixture.h"
 #include "match3/Match3Fixture.h"
 #include "match3/presentation/BoardPresenter.h"
 #include "match3/presentation/OrientationGameCameraHandle.h"
@@ -102,15 +103,12 @@ TEST_F(BoardPresenterTest, ShippedPicturesAreDrawn) {
 }
 
 // The shipped match-3 scene with level 1, as a snapshot would show it.
-class ShippedBoardSnapshot : public testing_support::EngineTest {};
+class ShippedBoardSnapshot : public match3_test::LevelSceneTest {
+protected:
+    ShippedBoardSnapshot() : LevelSceneTest(7) {}
+};
 
 TEST_F(ShippedBoardSnapshot, FieldIsCoveredByTheBoardsPictures) {
-    engine::Application::SetResourcesPath((fs::path(PELLORIN_CONTENT_DIR) / "resources").string());
-    engine::SceneManager::SetBuiltInScenesFolder((fs::path(PELLORIN_CONTENT_DIR) / "scenes").string());
-    Corvela::RegisterMatch3Types();
-    Corvela::Match3Resources::Forget();
-    Corvela::Match3Resources::InstallAssetResolver();
-    engine::Random::InitState(7);
     engine::Application::SetScreenSize(720, 1280);
     Renderer().Clear();
     render::AttachSpritePass(Renderer());
