@@ -79,13 +79,6 @@ void DestroyBoards(std::vector<std::shared_ptr<FieldBoard>>& boards) {
     boards.clear();
 }
 
-// Goals counted from the board that found none of their things on it have nothing to do.
-void RemoveEmptyFromLevelTargets(LevelData& record) {
-    std::erase_if(record.TargetCounters, [](const std::shared_ptr<TargetCounter>& counter) {
-        return counter && counter->targetLevel && counter->targetLevel->setCount == SetCount::FromLevel && counter->count == 0;
-    });
-}
-
 }  // namespace
 
 bool LevelManager::GenerateLevel() {
@@ -122,7 +115,9 @@ bool LevelManager::GenerateLevel() {
         return false;
     }
     SetCurrentSubLevel(levelData->currentSublevelIndex + 1);
-    RemoveEmptyFromLevelTargets(*levelData);
+    // Goals counted from the board that found none of their things on it have nothing to do; the
+    // others start from what the board holds (the designer's number of such a goal is not a count).
+    levelData->RemoveEmptyFromLevelTargets();
     // This object sits beyond the last field, unless the fields hang under it.
     if (fieldsParent && fieldsParent != transform() && !fieldBoards.empty())
         transform()->SetPosition(fieldBoards.back()->transform()->position() + engine::Vector3(10, 0, -10) - cameraFieldOffset);

@@ -237,7 +237,10 @@ void TargetCounter::OnCheckTarget(engine::GameObject& object) {
     if (!ours.empty() && count > 0) {
         const auto top = std::max_element(ours.begin(), ours.end(),
                                           [](const ShownPicture& a, const ShownPicture& b) { return a.sortingOrder < b.sortingOrder; });
-        const int hash = top->square ? top->square->hashCode : object.GetHashCode();
+        // A collected ingredient leaves the board, so its flight is its own: a second one landing on the
+        // same bottom square while the first still flies must count too, or the goal can never be met.
+        const bool leavesTheBoard = collectingAction == CollectingTypes::ReachBottom;
+        const int hash = top->square && !leavesTheBoard ? top->square->hashCode : object.GetHashCode();
         if (!AnimateItems::IsFlyingFrom(hash)) {
             const engine::Vector3 to = TargetGUI::GetTargetGUIPosition(extraObject);
             std::weak_ptr<TargetCounter> self = weak_from_this();

@@ -145,9 +145,10 @@ TEST_F(GoalTest, ReachBottomCollectsTheGoalPiecesRestingOnTheBottomRow) {
     EXPECT_FALSE(bottom->gameObject()->activeSelf());  // back in the pool
     EXPECT_EQ(winLoseChecks, 0);
 
-    // The other one is brought down; collecting it reaches the goal and asks the level flow.
-    ASSERT_TRUE(RunUntil([&] { return high->square && high->square->IsBottom() && !high->falling; }, 300));
-    level->moveLoopHooks().checkBottom();
+    // The other one is brought down onto the same bottom square; its landing collects it by itself
+    // (even while the first flight from that square may still be under way), which reaches the goal
+    // and asks the level flow.
+    ASSERT_TRUE(RunUntil([&] { return !high->gameObject()->activeSelf(); }, 300));
     LetFlightsLand();
     EXPECT_EQ(goal.count, 0);
     EXPECT_EQ(winLoseChecks, 1);

@@ -216,6 +216,11 @@ namespace {
 TEST_F(MarmaladeTest, FlightsServeAnOpenDestroyGoal) {
     json record = SugarAt(LevelRecordJson({"EEEEE", ".....", "....."}, "SugarSquare"), 4, 2, 5);
     resources.WriteLevel(1, record, 5, 1);
+    // The goal measures the board by its picture: it has to be the sugar square's, or the goal finds
+    // nothing to count and is dropped once the board is built.
+    json goals = GoalListJson(5, 1);
+    goals["targets"][0]["sprites"] = json::array({{{"icon", "SugarSquare"}, {"uiSprite", true}}});
+    resources.WriteAsset("Levels/Targets/TargetLevel1", goals);
     MakeScene();
     ASSERT_TRUE(level->LoadAndBuild(1)) << (log.Errors().empty() ? "" : log.Errors().front());
     ASSERT_TRUE(RunUntil([&] { return level->field()->firstFillDone; }, 300));

@@ -12,8 +12,12 @@ namespace {
 
 class TimeBombTest : public Match3Test {
 protected:
-    void BuildBoard(int bombTimer = 15) {
-        Build({"EEE", "...", "..."}, [bombTimer](json& record) { record["fields"][0]["bombTimer"] = bombTimer; });
+    // With `bombAt` (a square index), the level record places a time bomb there.
+    void BuildBoard(int bombTimer = 15, int bombAt = -1) {
+        Build({"EEE", "...", "..."}, [bombTimer, bombAt](json& record) {
+            record["fields"][0]["bombTimer"] = bombTimer;
+            if (bombAt >= 0) record["fields"][0]["levelSquares"][bombAt]["item"] = {{"ItemType", "TimeBomb"}, {"Color", 0}};
+        });
         level->InstallMoveLoop();
         ASSERT_TRUE(RunUntil([&] { return level->field()->firstFillDone && !level->findMatchesStarted; }, 300));
     }
@@ -55,9 +59,12 @@ TEST_F(TimeBombTest, CountsDownOncePerTurnToZeroAndStaysThere) {
 }
 
 TEST_F(TimeBombTest, APreparedLevelTakesTheFieldsTimerAndABombBackInThePoolCountsNoMore) {
-    BuildBoard(7);
+    BuildBoard(7, 6);  // the bomb stands at (0, 2)
+    // Preparing the level loads and builds it again: the bomb of the record comes onto the board then,
+    // and the preparation has moved on to waiting for the start popup by the time it returns.
     level->SetGameStatus(GameState::PrepareGame);
-    itemTimeBomb* bomb = PlaceBomb(0, 2);
+    EXPECT_EQ(LevelManager::GetGameStatus(), GameState::WaitForPopup);
+    auto* bomb = dynamic_cast<itemTimeBomb*>(At(0, 2)->GetItem());
     ASSERT_NE(bomb, nullptr);
     EXPECT_EQ(bomb->timer, 7);
     EXPECT_EQ(bomb->startTimer, 7);
