@@ -109,7 +109,8 @@ TEST_F(MenuPanelsTest, PanelEndsDriveTheLevel) {
     PlayerPrefs::SetInt("OpenLevelTest", 3);
     Open("PrePlay");
     EXPECT_FALSE(Menu("PrePlay")->activeSelf());
-    EXPECT_EQ(LevelManager::GetGameStatus(), GameState::Tutorial);
+    // The banner's end assigns Tutorial; the scene's tutorial manager moves a level without a tutorial on to play.
+    EXPECT_EQ(LevelManager::GetGameStatus(), GameState::Playing);
 
     Open("PreFailed");
     EXPECT_FALSE(Menu("PreFailed/Banner/Buttons/Buy")->activeSelf());

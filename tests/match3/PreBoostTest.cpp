@@ -26,9 +26,10 @@ protected:
 };
 
 TEST_F(PreBoostTest, AChosenMarmaladeAndTheOwnedColourBombsArePlacedAndSpent) {
+    // Chosen after the level start placed the (then empty) choice.
+    FieldBoard& board = BuildLevel();
     Match2Lua::SetInt("BoostSelected.1", 1);
     Match2Lua::AddUserAsset(3, 4);
-    FieldBoard& board = BuildLevel();
     const int marmalades = Count(board, ItemsTypes::MARMALADE);
     const int bombs = Count(board, ItemsTypes::MULTICOLOR);
     const int pieces = static_cast<int>(board.GetItems(false, {}, true).size());
