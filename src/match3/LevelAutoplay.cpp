@@ -1,9 +1,17 @@
 #include "match3/LevelAutoplay.h"
 
+#include <fmt/format.h>
+
+#include <string>
+
 #include "match3/AI.h"
+#include "match3/FieldBoard.h"
+#include "match3/Item.h"
+#include "match3/Square.h"
 #include "match3/AnimationEventManager.h"
 #include "match3/LevelManager.h"
 #include "match3/MenuReference.h"
+#include "runtime/engine/Debug.h"
 #include "runtime/engine/GameObject.h"
 #include "runtime/engine/Time.h"
 
@@ -15,6 +23,20 @@ void PlayByItself(const std::shared_ptr<DebugSettings>& settings) {
     if (!settings) return;
     settings->AI = true;
     settings->AIRestart = false;
+}
+
+// One line per played level: what was played, and the board it ended on
+// (a colour digit per square, "." for an empty one), so runs can be compared.
+void ReportResult(LevelManager& level, const std::string& menu) {
+    std::string board;
+    if (FieldBoard* field = level.field())
+        for (Square* square : field->squaresArray) {
+            Scripts::Items::Item* piece = square ? square->GetItem() : nullptr;
+            const int color = piece ? piece->color() : -1;
+            board += color >= 0 && color < 10 ? static_cast<char>('0' + color) : '.';
+        }
+    engine::Debug::Log(fmt::format("[Autoplay] level {} {} after {} moves, score {}, board {}", level.currentLevel,
+                                   menu == "MenuComplete" ? "won" : "lost", level.moveID, LevelManager::Score, board));
 }
 
 }  // namespace
@@ -39,6 +61,7 @@ void LevelAutoplay::Update() {
     if (engine::Time::time() - shownSince_ < closeAfter) return;
     if (auto menu = shown->GetComponent<AnimationEventManager>()) {
         closed_ = true;
+        ReportResult(*level, shown->name());
         menu->CloseMenu();
     }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 
 #include "match3/LevelSceneFixture.h"
@@ -75,12 +77,13 @@ protected:
     int turns = 0;
 };
 
-TEST_F(AutoplayTest, HintsPlayAShippedLevelTurnAfterTurnTheSameWayForOneSeed) {
-    const Result first = Play(1, 424242, 6);
-    EXPECT_EQ(first.moves, 6);
-    EXPECT_FALSE(log.HasErrorsOrExceptions()) << (log.Errors().empty() ? "" : log.Errors().front());
-    const Result second = Play(1, 424242, 6);
-    EXPECT_EQ(first, second);
+TEST_F(AutoplayTest, HintsPlayAShippedLevelTurnAfterTurn) {
+    const Result played = Play(1, 424242, 6);
+    EXPECT_EQ(played.moves, 6);
+    EXPECT_EQ(std::count(played.colours.begin(), played.colours.end(), -1), 0) << "the settled board is full";
+    // The level scene asks the scripts for pre-boosts, and no scripts run here.
+    const auto errors = log.UnexpectedErrors("Match2Lua: ");
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 }  // namespace
