@@ -13,6 +13,7 @@
 #include "runtime/engine/Mathf.h"
 #include "runtime/engine/Time.h"
 #include "runtime/engine/Transform.h"
+#include "runtime/ui/ScreenRect.h"
 #include "runtime/ui/Camera.h"
 #include "runtime/ui/Widget.h"
 
@@ -44,23 +45,6 @@ CameraParameters GetCameraParameters(const CameraFitInput& in) {
 }
 
 namespace {
-
-// A widget's rectangle in screen pixels through the camera that shows it; empty without one.
-engine::Rect ScreenRectOf(const ui::Widget& widget) {
-    auto camera = ui::Camera::FindCameraForLayer(widget.gameObject()->layer());
-    if (!camera) return {};
-    bool first = true;
-    float minX = 0, maxX = 0, minY = 0, maxY = 0;
-    for (const auto& corner : widget.worldCorners()) {
-        const engine::Vector3 s = camera->WorldToScreenPoint(corner);
-        minX = first ? s.x : std::min(minX, s.x);
-        maxX = first ? s.x : std::max(maxX, s.x);
-        minY = first ? s.y : std::min(minY, s.y);
-        maxY = first ? s.y : std::max(maxY, s.y);
-        first = false;
-    }
-    return engine::Rect::MinMaxRect(minX, minY, maxX, maxY);
-}
 
 // Screen pixels to HUD world units: through the HUD camera, or without one
 // as a HUD camera of size 1 at the origin would (the screen 2 units high).
@@ -166,7 +150,7 @@ CameraParameters OrientationGameCameraHandle::ComputeCameraParameters() const {
         for (const auto& held : activator->GetCurrentPanels()) {
             auto widget = held.lock();
             if (!engine::Alive(widget) || !widget->isActiveAndEnabled()) continue;
-            panels.push_back(ScreenRectOf(*widget));
+            if (auto onScreen = ui::ScreenRectOf(*widget)) panels.push_back(*onScreen);
             if (!panelCamera) panelCamera = ui::Camera::FindCameraForLayer(widget->gameObject()->layer());
         }
     }

@@ -11,6 +11,7 @@
 #include "runtime/engine/Mathf.h"
 #include "runtime/render/SoftwareRenderer.h"
 #include "runtime/render/TextRaster.h"
+#include "runtime/ui/ScreenRect.h"
 #include "runtime/ui/Atlas.h"
 #include "runtime/ui/Camera.h"
 #include "runtime/ui/Font.h"
@@ -221,18 +222,9 @@ void UISceneSource::Gather(std::vector<std::shared_ptr<Drawable>>& out) {
         for (const auto& widget : widgets) {
             const float alpha = widget->finalAlpha();
             if (alpha <= 0) continue;
-            auto camera = ui::Camera::FindCameraForLayer(widget->gameObject()->layer());
-            if (!camera) continue;
-            float minX = 0, maxX = 0, minY = 0, maxY = 0;
-            bool first = true;
-            for (const auto& corner : widget->worldCorners()) {
-                const engine::Vector3 s = camera->WorldToScreenPoint(corner);
-                minX = first ? s.x : std::min(minX, s.x);
-                maxX = first ? s.x : std::max(maxX, s.x);
-                minY = first ? s.y : std::min(minY, s.y);
-                maxY = first ? s.y : std::max(maxY, s.y);
-                first = false;
-            }
+            const std::optional<engine::Rect> onScreen = ui::ScreenRectOf(*widget);
+            if (!onScreen) continue;
+            const float minX = onScreen->xMin(), maxX = onScreen->xMax(), minY = onScreen->yMin(), maxY = onScreen->yMax();
             // Off the screen: nothing to draw (and no picture to print).
             if (maxX <= 0 || maxY <= 0 || minX >= static_cast<float>(engine::Application::screenWidth()) ||
                 minY >= static_cast<float>(engine::Application::screenHeight()))
