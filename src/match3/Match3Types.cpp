@@ -14,7 +14,7 @@
 #include "match3/ObjectPooler.h"
 #include "match3/presentation/PresentationTypes.h"
 #include "match3/Square.h"
-#include "match3/effects/SpecialPieceTypes.h"
+#include "match3/effects/PieceKindTypes.h"
 #include "match3/items/ItemIngredient.h"
 #include "match3/items/ItemPackage.h"
 #include "match3/items/ItemSimple.h"
@@ -199,8 +199,8 @@ void RegisterMatch3Types() {
         .Field("squareHints", &AI::squareHints);
     ComponentRegistry::Register<CreeperBlock>("Corvela.CreeperBlock").Base<Square>();
     ComponentRegistry::Register<ThrivingBlock>("Corvela.ThrivingBlock").Base<Square>();
-    // Plain and special pieces, their effects (match3/effects/SpecialPieceTypes.cpp).
-    RegisterSpecialPieceTypes();
+    // Plain and bonus pieces, their effects (match3/effects/PieceKindTypes.cpp).
+    RegisterPieceKindTypes();
     // level start, menus and the Lua bridge
     RegisterBridgeTypes();
     // Colour bomb, marmalade and their effects.

@@ -125,7 +125,9 @@ TEST_F(PossibleMovesTest, ASquareIsNoMoveUnlessSquareHintsAreOn) {
     for (auto [dc, dr] : std::vector<std::pair<int, int>>{{0, 1}, {-1, -1}, {0, -1}, {-1, 0}}) Paint(3 + dc, 3 + dr, 4);
     At(2, 4)->canMoveIn = false;
     // Off: the search may still find a line through these pieces, never the square.
-    if (ai->FindPossibleMove()) EXPECT_EQ(ai->currentPreCombine.size(), 3u);
+    if (ai->FindPossibleMove()) {
+        EXPECT_EQ(ai->currentPreCombine.size(), 3u);
+    }
     ai->squareHints = true;
     ASSERT_TRUE(ai->FindPossibleMove());
     EXPECT_EQ(ai->currentPreCombine.size(), 4u);

@@ -1,4 +1,4 @@
-#include "match3/effects/SpecialPieceTypes.h"
+#include "match3/effects/PieceKindTypes.h"
 
 #include "match3/effects/ComboBoom.h"
 #include "match3/effects/ExplAround.h"
@@ -27,7 +27,7 @@ namespace items = Scripts::Items;
 
 namespace {
 
-// The fields every plain and special kind shares; "explodable" is the older name of ActivateByExplosion.
+// The fields every plain and bonus kind shares; "explodable" is the older name of ActivateByExplosion.
 template <typename Kind>
 engine::TypeBuilder<Kind> RegisterPiece(const char* name) {
     return ComponentRegistry::Register<Kind>(std::string("Corvela.Scripts.Items.") + name)
@@ -39,7 +39,7 @@ engine::TypeBuilder<Kind> RegisterPiece(const char* name) {
 
 }  // namespace
 
-void RegisterSpecialPieceTypes() {
+void RegisterPieceKindTypes() {
     // The pieces' and effects' renderers and labels are toolkit components.
     ui::RegisterTypes();
 

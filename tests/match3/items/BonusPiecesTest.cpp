@@ -48,7 +48,7 @@ Cells Without(Cells a, std::initializer_list<Cell> gone) {
 }
 
 
-class SpecialPiecesTest : public MoveLoopTest {
+class BonusPiecesTest : public MoveLoopTest {
 protected:
     // The game's pool settings without the effect entries: no stripe, blast or splash can be had.
     void WithoutEffects() {
@@ -97,10 +97,10 @@ protected:
     }
 
     // Records what the pieces clear until they are gone, then lets the board settle.
-    void PlayUntilGoneAndSettled(std::vector<PieceHandle> specials) {
+    void PlayUntilGoneAndSettled(std::vector<PieceHandle> bonusPieces) {
         recording = true;
         ASSERT_TRUE(Watch([&] {
-            for (const auto& h : specials)
+            for (const auto& h : bonusPieces)
                 if (h) return false;
             return true;
         }));
@@ -172,7 +172,7 @@ std::vector<PairCase> PairCases() {
     };
 }
 
-class StripedPackagePairTest : public SpecialPiecesTest, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+class StripedPackagePairTest : public BonusPiecesTest, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
 
 TEST_P(StripedPackagePairTest, EachPairClearsItsSquaresAndTheBoardSettles) {
     const auto [index, withoutEffects] = GetParam();
@@ -185,16 +185,16 @@ TEST_P(StripedPackagePairTest, EachPairClearsItsSquaresAndTheBoardSettles) {
     }
     Item* dragged = Place(4, 4, c.dragged);
     Item* other = Place(5, 4, c.other);
-    std::vector<PieceHandle> specials;
-    if (c.dragged != T::NONE) specials.emplace_back(dragged);
-    if (c.other != T::NONE) specials.emplace_back(other);
+    std::vector<PieceHandle> bonusPieces;
+    if (c.dragged != T::NONE) bonusPieces.emplace_back(dragged);
+    if (c.other != T::NONE) bonusPieces.emplace_back(other);
     const int limit = level->levelData->limit;
     Swipe(4, 4, 1, 0);
-    PlayUntilGoneAndSettled(specials);
+    PlayUntilGoneAndSettled(bonusPieces);
     const bool kept = (c.dragged == T::HORIZONTAL_STRIPED || c.dragged == T::VERTICAL_STRIPED) && c.other == T::PACKAGE;
     const Cell draggedAt = kept ? Cell{4, 4} : Cell{5, 4};
     const Cell otherAt = kept ? Cell{5, 4} : Cell{4, 4};
-    // The special pieces themselves leave by their own road (some are reported to the goals as a pair).
+    // The bonus pieces themselves leave by their own road (some are reported to the goals as a pair).
     if (c.dragged != T::NONE) destroyed.erase(draggedAt);
     if (c.other != T::NONE) destroyed.erase(otherAt);
     EXPECT_EQ(destroyed, c.expected(draggedAt, otherAt));
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Pairs, StripedPackagePairTest,
                          });
 
 
-TEST_F(SpecialPiecesTest, ASpecialPieceInAClearedAreaSetsItselfOff) {
+TEST_F(BonusPiecesTest, ABonusPieceInAClearedAreaSetsItselfOff) {
     struct Case {
         const char* name;
         T swapped;
@@ -248,7 +248,7 @@ TEST_F(SpecialPiecesTest, ASpecialPieceInAClearedAreaSetsItselfOff) {
     }
 }
 
-TEST_F(SpecialPiecesTest, TapSelectsThenSetsOffAndCountsAMoveOnlyInAMovesLevel) {
+TEST_F(BonusPiecesTest, TapSelectsThenSetsOffAndCountsAMoveOnlyInAMovesLevel) {
     for (const LIMIT limitType : {LIMIT::MOVES, LIMIT::TIME}) {
         SCOPED_TRACE(LimitName(limitType));
         StartBoard();
@@ -280,7 +280,7 @@ TEST_F(SpecialPiecesTest, TapSelectsThenSetsOffAndCountsAMoveOnlyInAMovesLevel) 
     }
 }
 
-TEST_F(SpecialPiecesTest, PlusFiveBonusesOnlyInTimeLevelsAtMostSpawnAmountAndWorthTimeOnlyInPlay) {
+TEST_F(BonusPiecesTest, PlusFiveBonusesOnlyInTimeLevelsAtMostSpawnAmountAndWorthTimeOnlyInPlay) {
     // A time level: the first fill and a few refills never put more bonuses on the board than a piece allows.
     resources.WriteLevel(1, [] {
         json record = LevelRecordJson({"EEEEEEEEE", ".........", ".........", ".........", ".........", ".........",
@@ -329,7 +329,7 @@ TEST_F(SpecialPiecesTest, PlusFiveBonusesOnlyInTimeLevelsAtMostSpawnAmountAndWor
     EXPECT_EQ(level->levelData->limit, limit);
 }
 
-TEST_F(SpecialPiecesTest, NoPlusFiveBonusInAMovesLevel) {
+TEST_F(BonusPiecesTest, NoPlusFiveBonusInAMovesLevel) {
     StartBoard();
     for (int round = 0; round < 3; ++round) {
         level->DestroyItems(false);
@@ -338,7 +338,7 @@ TEST_F(SpecialPiecesTest, NoPlusFiveBonusInAMovesLevel) {
     }
 }
 
-TEST_F(SpecialPiecesTest, StripedPackageAtTheEdgeClearsOnlyTheLinesThatExist) {
+TEST_F(BonusPiecesTest, StripedPackageAtTheEdgeClearsOnlyTheLinesThatExist) {
     StartBoard();
     Item* striped = Place(7, 4, T::VERTICAL_STRIPED);
     Item* package = Place(8, 4, T::PACKAGE);
@@ -349,7 +349,7 @@ TEST_F(SpecialPiecesTest, StripedPackageAtTheEdgeClearsOnlyTheLinesThatExist) {
     EXPECT_EQ(destroyed, Without(Join(Join(Join(Row(3), Row(4)), Row(5)), Join(Column(7), Column(8))), {{7, 4}, {8, 4}}));
 }
 
-TEST_F(SpecialPiecesTest, StripedPieceOnAWireOnlyHitsTheWire) {
+TEST_F(BonusPiecesTest, StripedPieceOnAWireOnlyHitsTheWire) {
     Build({"EEE", "W..", "..."});
     level->InstallMoveLoop();
     ASSERT_TRUE(RunUntil([&] { return level->field()->firstFillDone && !level->findMatchesStarted; }, 300));
