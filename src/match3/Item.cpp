@@ -765,4 +765,9 @@ engine::Routine Item::DirectionRoutine(std::function<void()> callback) {
 
 void ItemKind::Destroy(Item* /*item1*/, Item* /*item2*/) { DestroyBehaviour(); }
 
+Item* ItemKind::GetParentItem() {
+    auto piece = GetComponentInParent<Item>(true);
+    return piece ? piece.get() : this;
+}
+
 }  // namespace Corvela::Scripts::Items

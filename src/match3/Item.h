@@ -260,15 +260,17 @@ public:
     void Destroy(Item* item1, Item* item2) override;
     [[nodiscard]] engine::GameObject* GetPieceObject() override { return gameObject().get(); }
     [[nodiscard]] bool IsCombinable() override { return Combinable; }
-    [[nodiscard]] bool IsExplodable() override { return explodable_; }
-    void SetExplodable(bool explodable) override { explodable_ = explodable; }
-    [[nodiscard]] bool IsStaticOnStart() override { return false; }
+    [[nodiscard]] bool IsExplodable() override { return ActivateByExplosion; }
+    void SetExplodable(bool explodable) override { ActivateByExplosion = explodable; }
+    [[nodiscard]] bool IsStaticOnStart() override { return StaticOnStart; }
     void SetOrder(int order) override { orderInSequence = order; }
-    [[nodiscard]] Item* GetParentItem() override { return this; }
+    // The first piece in this object or its parents (normally this one).
+    [[nodiscard]] Item* GetParentItem() override;
     void SetPropsType(int type) override { props_ = type; }
     [[nodiscard]] int GetPropsType() override { return props_; }
 
-    bool explodable_ = true;
+    bool ActivateByExplosion = true;  // template value: another piece's blast sets this one off
+    bool StaticOnStart = false;       // template value: the piece stays put at the first fill
 
 private:
     int props_ = 0;

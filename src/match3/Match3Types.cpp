@@ -180,7 +180,9 @@ void RegisterMatch3Types() {
         .Field("plusTime", &items::Item::plusTime);
     ComponentRegistry::Register<items::ItemKind>("Corvela.Scripts.Items.ItemKind")
         .Base<items::Item>()
-        .Field("explodable", &items::ItemKind::explodable_);
+        .Field("explodable", &items::ItemKind::ActivateByExplosion)
+        .Field("ActivateByExplosion", &items::ItemKind::ActivateByExplosion)
+        .Field("StaticOnStart", &items::ItemKind::StaticOnStart);
     RegisterKind<items::ItemSimple>("ItemSimple");
     RegisterKind<items::ItemMulticolor>("ItemMulticolor");
     RegisterKind<items::ItemMarmalade>("ItemMarmalade");

@@ -27,14 +27,10 @@ namespace items = Scripts::Items;
 
 namespace {
 
-// The fields every plain and bonus kind shares; "explodable" is the older name of ActivateByExplosion.
+// A kind under its full name; the fields every kind shares come with the ItemKind base.
 template <typename Kind>
 engine::TypeBuilder<Kind> RegisterPiece(const char* name) {
-    return ComponentRegistry::Register<Kind>(std::string("Corvela.Scripts.Items.") + name)
-        .template Base<items::ItemKind>()
-        .Field("ActivateByExplosion", &Kind::ActivateByExplosion)
-        .Field("explodable", &Kind::ActivateByExplosion)
-        .Field("StaticOnStart", &Kind::StaticOnStart);
+    return ComponentRegistry::Register<Kind>(std::string("Corvela.Scripts.Items.") + name).template Base<items::ItemKind>();
 }
 
 }  // namespace

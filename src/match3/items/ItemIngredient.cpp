@@ -24,9 +24,5 @@ void ItemIngredient::SetOrder(int order) {
     if (renderer) renderer->SetSortingOrder(order);
 }
 
-Item* ItemIngredient::GetParentItem() {
-    auto piece = GetComponentInParent<Item>(true);
-    return piece ? piece.get() : this;
-}
 
 }  // namespace Corvela::Scripts::Items

@@ -7,18 +7,12 @@ namespace Corvela::Scripts::Items {
 
 class ItemIngredient final : public ItemKind {
 public:
-    bool ActivateByExplosion = true;
-    bool StaticOnStart = false;
 
     void Check(Item*, Item*) override {}
     // Landed: the goals of the ReachBottom kind collect the ingredients in bottom squares.
     void OnStopFall() override;
     void Destroy(Item*, Item*) override {}
-    [[nodiscard]] bool IsExplodable() override { return ActivateByExplosion; }
-    void SetExplodable(bool explodable) override { ActivateByExplosion = explodable; }
-    [[nodiscard]] bool IsStaticOnStart() override { return StaticOnStart; }
     void SetOrder(int order) override;
-    [[nodiscard]] Item* GetParentItem() override;
     void SetPropsType(int) override {}
     [[nodiscard]] int GetPropsType() override { return 0; }
 

@@ -156,8 +156,6 @@ void RegisterMarmaladeTypes() {
     using engine::ComponentRegistry;
     ComponentRegistry::Register<ItemMarmalade>("Corvela.Scripts.Items.ItemMarmalade")
         .Base<ItemKind>()
-        .Field("ActivateByExplosion", &ItemMarmalade::explodable_)
-        .Field("StaticOnStart", &ItemMarmalade::StaticOnStart)
         .Field("marmalades", &ItemMarmalade::marmalades)
         .Field("explodeEffect", &ItemMarmalade::explodeEffect);
     ComponentRegistry::Register<MarmaladeFly>("Corvela.Scripts.Items.MarmaladeFly")

@@ -21,7 +21,6 @@ class MarmaladeFly;
 
 class ItemMarmalade final : public ItemKind {
 public:
-    bool StaticOnStart = false;
     // Removed without launching (the colour bomb + colour bomb sweep sets it); cleared when initialised.
     bool noMarmaladeLaunch = false;
     // The flights; the MarmaladeFly children when the template names none.
@@ -33,7 +32,6 @@ public:
     void Check(Item* item1, Item* item2) override;
     void OnClickHandler(Item* mItem) override;
     void Destroy(Item* item1, Item* item2) override;
-    [[nodiscard]] bool IsStaticOnStart() override { return StaticOnStart; }
     void SetOrder(int order) override;
     void SetPropsType(int /*type*/) override {}
     [[nodiscard]] int GetPropsType() override { return 0; }

@@ -340,8 +340,6 @@ void RegisterMulticolorTypes() {
     using engine::ComponentRegistry;
     ComponentRegistry::Register<ItemMulticolor>("Corvela.Scripts.Items.ItemMulticolor")
         .Base<ItemKind>()
-        .Field("ActivateByExplosion", &ItemMulticolor::explodable_)
-        .Field("StaticOnStart", &ItemMulticolor::StaticOnStart)
         .Field("TrailingPrefab", &ItemMulticolor::TrailingPrefab);
     ComponentRegistry::Register<MulticolorDouble>("Corvela.MulticolorDouble");
     ComponentRegistry::Register<MulticolorEffects>("Corvela.MulticolorEffects");

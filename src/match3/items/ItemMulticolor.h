@@ -25,7 +25,6 @@ public:
     static constexpr float kAfterLastTrail = 0.5f;
     static constexpr float kTrailFlight = 0.35f;
 
-    bool StaticOnStart = false;
     std::shared_ptr<engine::Prefab> TrailingPrefab;  // may be absent: targets are reached at once
     bool jellySpread = false;  // every piece reached turns its square into jelly
     int multicolorType = kReady;
@@ -33,7 +32,6 @@ public:
     void Check(Item* item1, Item* item2) override;
     void OnClickHandler(Item* mItem) override;
     void Destroy(Item* item1, Item* item2) override;
-    [[nodiscard]] bool IsStaticOnStart() override { return StaticOnStart; }
     void SetOrder(int order) override;
     void SetPropsType(int type) override { multicolorType = type; }
     [[nodiscard]] int GetPropsType() override { return multicolorType; }

@@ -90,10 +90,6 @@ void ItemPackage::SetOrder(int order) {
     SortRenderers(*this, order, true);
 }
 
-Item* ItemPackage::GetParentItem() {
-    auto piece = GetComponentInParent<Item>(true);
-    return piece ? piece.get() : this;
-}
 
 // --- the explosion ---------------------------------------------------------------------------
 

@@ -29,8 +29,6 @@ private:
 
 class ItemPackage final : public ItemKind {
 public:
-    bool ActivateByExplosion = true;
-    bool StaticOnStart = false;
     std::shared_ptr<engine::Prefab> explosion, explosion2;  // template values
     int priority = 0;
     bool canBeStarted = true;
@@ -42,11 +40,7 @@ public:
     void Check(Item* item1, Item* item2) override;
     void OnClickHandler(Item* mItem) override;
     void Destroy(Item* item1, Item* item2) override;
-    [[nodiscard]] bool IsExplodable() override { return ActivateByExplosion; }
-    void SetExplodable(bool explodable) override { ActivateByExplosion = explodable; }
-    [[nodiscard]] bool IsStaticOnStart() override { return StaticOnStart; }
     void SetOrder(int order) override;
-    [[nodiscard]] Item* GetParentItem() override;
     void SetPropsType(int type) override { packageType = type; }
     [[nodiscard]] int GetPropsType() override { return packageType; }
 

@@ -112,9 +112,5 @@ void ItemSimple::SetOrder(int order) {
     SortRenderers(*this, order, true);
 }
 
-Item* ItemSimple::GetParentItem() {
-    auto piece = GetComponentInParent<Item>(true);
-    return piece ? piece.get() : this;
-}
 
 }  // namespace Corvela::Scripts::Items

@@ -47,16 +47,11 @@ void PlaySound(const char* slot, bool limited);
 
 class ItemSimple final : public ItemKind {
 public:
-    bool ActivateByExplosion = true;
-    bool StaticOnStart = false;
 
     void Check(Item* item1, Item* item2) override;
     void Destroy(Item* item1, Item* item2) override;
-    [[nodiscard]] bool IsExplodable() override { return ActivateByExplosion; }
-    void SetExplodable(bool explodable) override { ActivateByExplosion = explodable; }
     [[nodiscard]] bool IsStaticOnStart() override;
     void SetOrder(int order) override;
-    [[nodiscard]] Item* GetParentItem() override;
     void SetPropsType(int) override {}
     [[nodiscard]] int GetPropsType() override { return 0; }
 

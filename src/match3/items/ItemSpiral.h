@@ -7,12 +7,8 @@ namespace Corvela::Scripts::Items {
 
 class ItemSpiral final : public ItemKind {
 public:
-    bool ActivateByExplosion = true;
-    bool StaticOnStart = false;
 
     void Destroy(Item* item1, Item* item2) override;
-    [[nodiscard]] bool IsExplodable() override { return ActivateByExplosion; }
-    void SetExplodable(bool explodable) override { ActivateByExplosion = explodable; }
     [[nodiscard]] bool IsStaticOnStart() override;
     void SetOrder(int order) override;
     [[nodiscard]] Item* GetParentItem() override { return this; }

@@ -330,9 +330,5 @@ void ItemStriped::SetOrder(int order) {
     SortRenderers(*this, order, true);
 }
 
-Item* ItemStriped::GetParentItem() {
-    auto piece = GetComponentInParent<Item>(true);
-    return piece ? piece.get() : this;
-}
 
 }  // namespace Corvela::Scripts::Items

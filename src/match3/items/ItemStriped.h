@@ -23,8 +23,6 @@ namespace Corvela::Scripts::Items {
 class ItemStriped final : public ItemKind {
 public:
     Item* itemMain = nullptr;  // the piece whose kind decides the direction of the current clear
-    bool ActivateByExplosion = true;
-    bool StaticOnStart = false;
     int stripedType = -1;  // props state: -1 ready, -2 used (Destroy does nothing)
     // Lengths the clears wait on when the pool has no "StripedEffects" or "combo_boom".
     float stripeEffectLength = 0.6f;
@@ -34,11 +32,7 @@ public:
     void OnClickHandler(Item* mItem) override;
     // The line clear.
     void Destroy(Item* item1, Item* item2) override;
-    [[nodiscard]] bool IsExplodable() override { return ActivateByExplosion; }
-    void SetExplodable(bool explodable) override { ActivateByExplosion = explodable; }
-    [[nodiscard]] bool IsStaticOnStart() override { return StaticOnStart; }
     void SetOrder(int order) override;
-    [[nodiscard]] Item* GetParentItem() override;
     void SetPropsType(int type) override { stripedType = type; }
     [[nodiscard]] int GetPropsType() override { return stripedType; }
 

@@ -153,10 +153,6 @@ void itemTimeBomb::SetOrder(int order) {
     SortRenderers(*this, order, false);
 }
 
-Item* itemTimeBomb::GetParentItem() {
-    auto piece = GetComponentInParent<Item>(true);
-    return piece ? piece.get() : this;
-}
 
 void itemTimeBomb::ExlodeAnimation(bool hide, std::function<void()> callback) {
     if (LevelManager::THIS && LevelManager::THIS->levelData) LevelManager::THIS->levelData->limit = 0;

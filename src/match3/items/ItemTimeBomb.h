@@ -39,8 +39,6 @@ private:
 class itemTimeBomb final : public ItemKind {
 public:
     ~itemTimeBomb() override;
-    bool ActivateByExplosion = true;
-    bool StaticOnStart = false;
     int timer = 0;        // moves left before the bomb goes off
     int startTimer = 5;
     std::shared_ptr<ui::Label> timerLabel;
@@ -58,11 +56,7 @@ public:
 
     void InitItem() override;
     void Destroy(Item* item1, Item* item2) override;
-    [[nodiscard]] bool IsExplodable() override { return ActivateByExplosion; }
-    void SetExplodable(bool explodable) override { ActivateByExplosion = explodable; }
-    [[nodiscard]] bool IsStaticOnStart() override { return StaticOnStart; }
     void SetOrder(int order) override;
-    [[nodiscard]] Item* GetParentItem() override;
     void SetPropsType(int) override {}
     [[nodiscard]] int GetPropsType() override { return 0; }
 
