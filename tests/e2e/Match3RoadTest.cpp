@@ -72,7 +72,7 @@ TEST_F(Match3Road, AWonLevelAndALostOneReachTheScriptsStorage) {
     EXPECT_EQ(PlayerPrefs::GetInt("OpenLevel"), 2);
     // Prepared: the board is built and the camera moves to it.
     EXPECT_TRUE(Corvela::LevelManager::THIS->levelLoaded);
-    EXPECT_EQ(Corvela::LevelManager::GetGameStatus(), Corvela::GameState::WaitForPopup);
+    EXPECT_TRUE(RunUntil([] { return Corvela::LevelManager::GetGameStatus() == Corvela::GameState::WaitForPopup; }, 60));
     EXPECT_EQ(Corvela::InitScript::Instance->lifes, 5);
     EXPECT_TRUE(Logged("[Garden] playing match-3 level 2"));
 

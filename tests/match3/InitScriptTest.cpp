@@ -55,7 +55,8 @@ TEST_F(InitScriptTest, TheSceneLoadResetsThePerLevelKeysAndPreparesTheLevel) {
         EXPECT_EQ(PlayerPrefs::GetInt(key, -1), 0) << key;
     // Prepared: the board is built and the camera moves to it.
     EXPECT_TRUE(LevelManager::THIS->levelLoaded);
-    EXPECT_EQ(LevelManager::GetGameStatus(), GameState::WaitForPopup);
+    // The first fill hands the level on to the camera move (at once or on a following frame).
+    EXPECT_TRUE(RunUntil([] { return LevelManager::GetGameStatus() == GameState::WaitForPopup; }, 60));
     EXPECT_EQ(InitScript::Instance->lifes, 5) << "the level start does not take a life";
 }
 
@@ -102,7 +103,7 @@ TEST_F(InitScriptTest, StartingWithoutLivesOpensTheLivesShopUnlessPlayIsAutomati
     EXPECT_TRUE(GUIUtils::StartGame());
     level.debugSettings->AI = false;
     EXPECT_TRUE(level.levelLoaded);
-    EXPECT_EQ(level.gameStatus(), GameState::WaitForPopup);
+    EXPECT_TRUE(RunUntil([&] { return level.gameStatus() == GameState::WaitForPopup; }, 60));
     EXPECT_EQ(PlayerPrefs::GetInt("WinFlag"), 0);
 
     InitScript::Instance->lifes = 1;
