@@ -7,10 +7,8 @@
 #include "match3/HudLabels.h"
 #include "match3/LevelManager.h"
 #include "match3/LoadingManager.h"
-#include "match3/LocalizationManager.h"
 #include "match3/Match3Resources.h"
 #include "match3/Targets.h"
-#include "resources/KestruneUtilityLevels.h"
 #include "runtime/engine/PlayerPrefs.h"
 #include "runtime/ui/Sprite.h"
 #include "runtime/engine/SceneManager.h"
@@ -64,10 +62,9 @@ void MenuTargetIcon::OnEnable() {
     for (auto* image : images) image->SetEnabled(false);
     auto record = LoadingManager::LoadForPlay(engine::PlayerPrefs::GetInt("OpenLevel"));
     if (!record) return;
-    const auto counters = Kestrune::LevelGoals::GetTargetContainersForUI(*record);
+    const auto counters = record->GetTargetContainersForUI();
     if (description && !counters.empty() && counters.front()->targetLevel) {
-        const auto& text = counters.front()->targetLevel->localization.description;
-        description->SetText(LocalizationManager::GetText(text.index, text.text));
+        description->SetText(counters.front()->targetLevel->GetDescription());
     }
     // The icons of the goals that have one, as many as there are slots.
     std::size_t slot = 0;

@@ -1,7 +1,5 @@
 // Kestrune.Utility: the next match-3 level's goals for the scripts, before the
 // level is entered, and the total number of levels.
-#include <algorithm>
-
 #include <fmt/format.h>
 
 #include "match3/DebugSettings.h"
@@ -9,51 +7,11 @@
 #include "match3/LoadingManager.h"
 #include "match3/Targets.h"
 #include "resources/KestruneUtility.h"
-#include "resources/KestruneUtilityLevels.h"
 #include "runtime/assets/Resources.h"
 #include "runtime/engine/PlayerPrefs.h"
 #include "runtime/lua/Lua.h"
 
 namespace Kestrune {
-
-namespace LevelGoals {
-
-std::vector<std::shared_ptr<Corvela::TargetCounter>> GetTargetContainersForUI(const Corvela::LevelData& level) {
-    std::vector<std::shared_ptr<Corvela::TargetCounter>> counters;
-    for (const auto& counter : level.TargetCounters)
-        if (counter) counters.push_back(counter);
-    if (counters.size() >= 2)
-        std::erase_if(counters, [](const auto& counter) { return counter->IsTargetStars(); });
-    std::stable_sort(counters.begin(), counters.end(), [](const auto& a, const auto& b) { return a->count < b->count; });
-    return counters;
-}
-
-std::shared_ptr<Corvela::TargetContainer> GetFirstTarget(const Corvela::LevelData& level, bool skipStars) {
-    for (const auto& counter : level.TargetCounters) {
-        if (!counter) continue;
-        if (skipStars && counter->IsTargetStars()) continue;
-        return counter->targetLevel;
-    }
-    return nullptr;
-}
-
-int GetShowCount(const Corvela::TargetCounter& counter, bool inGame) {
-    if (counter.IsTargetStars()) return counter.count;
-    const auto* kind = counter.targetLevel.get();
-    if (inGame) {
-        if (kind && kind->collectAction == Corvela::CollectingTypes::Spread) return counter.countALlsquares - counter.count;
-        return counter.count;
-    }
-    if (kind && kind->setCount == Corvela::SetCount::FromLevel) return counter.showCount;
-    return std::max(0, counter.GetCountForSquares(false));
-}
-
-std::string GetDescription(const Corvela::TargetContainer& kind) {
-    // There is no localisation table for goal descriptions yet; the record's default text stands in.
-    return kind.localization.description.text;
-}
-
-}  // namespace LevelGoals
 
 int Utility::GameGetTotalLevels() {
     auto reward = engine::Resources::Load<Corvela::WinReward>("Scriptable/WinReward");
@@ -76,12 +34,12 @@ void Utility::GameGetLevelTarget(const lua::LuaFunction& callback) {
     }
     std::string sprites = "[";
     bool first = true;
-    for (const auto& counter : LevelGoals::GetTargetContainersForUI(*record)) {
+    for (const auto& counter : record->GetTargetContainersForUI()) {
         if (!first) sprites += ",";
         first = false;
         const bool fromLevel = counter->targetLevel && counter->targetLevel->setCount == Corvela::SetCount::FromLevel;
         sprites += fmt::format("{}:{}:{}", fromLevel ? "FromLevel" : "Manually", FormatField(counter->extraObject),
-                               LevelGoals::GetShowCount(*counter, false));
+                               counter->GetShowCount(false));
     }
     sprites += "]";
 
@@ -91,8 +49,8 @@ void Utility::GameGetLevelTarget(const lua::LuaFunction& callback) {
         return;
     }
     summary.Set("sprites", sprites);
-    if (auto kind = LevelGoals::GetFirstTarget(*record, true))
-        summary.Set("descrip", LevelGoals::GetDescription(*kind));
+    if (auto kind = record->GetFirstTarget(true))
+        summary.Set("descrip", kind->GetDescription());
     summary.Set("difficulty", record->difficulty);
     callback.CallOnce(summary);
 }

@@ -6,6 +6,7 @@
 
 #include "framework/GameRegistration.h"
 #include "match3/LevelData.h"
+#include "match3/LocalizationManager.h"
 #include "resources/UtilityTestHost.h"
 #include "runtime/assets/Resources.h"
 #include "runtime/engine/Application.h"
@@ -23,12 +24,16 @@ protected:
                  fs::copy_options::recursive);
         engine::Application::SetResourcesPath(Resources().string());
         engine::Resources::UnloadUnusedAssets();
+        Corvela::LocalizationManager::Reset();
         Run(R"lua(
             U = Kestrune.Utility
             function keep(answer) got = answer end
         )lua");
     }
-    ~UtilityLevels() override { engine::Resources::UnloadUnusedAssets(); }
+    ~UtilityLevels() override {
+        engine::Resources::UnloadUnusedAssets();
+        Corvela::LocalizationManager::Reset();
+    }
     fs::path Resources() const { return tempDir() / "resources"; }
 };
 
@@ -38,7 +43,8 @@ TEST_F(UtilityLevels, LevelTargetSummarisesTheGoalsOfTheOpenLevel) {
     EXPECT_EQ(Eval<std::string>("return type(got)"), "table");
     // Star goal dropped beside the others, ordered by count, the icon escaped.
     EXPECT_EQ(Eval<std::string>("return got.sprites"), R"([FromLevel:stone:7,Manually:"cake ""big"", red":12])");
-    EXPECT_EQ(Eval<std::string>("return got.descrip"), "Collect the cakes");
+    // The description comes from the language table (its default text when the table has none).
+    EXPECT_EQ(Eval<std::string>("return got.descrip"), "Collect every cake");
     EXPECT_EQ(Eval<int>("return got.difficulty"), 2);
     ASSERT_TRUE(Corvela::LevelData::THIS);
     EXPECT_EQ(Corvela::LevelData::THIS->levelNum, 1);
