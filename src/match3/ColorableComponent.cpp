@@ -31,7 +31,30 @@ int ColorLimitFor(const Square* square) {
 
 }  // namespace
 
-Item* IColorableComponent::itemComponent() const { return GetComponentInParent<Item>(true).get(); }
+Item* IColorableComponent::itemComponent() const {
+    // A piece on this object stays the first one found here until it is
+    // destroyed: components are only ever appended.
+    if (auto own = ownPiece_.lock(); own && !own->destroyed() && own->owner() == owner()) return own.get();
+    auto found = GetComponentInParent<Item>(true);
+    if (found && found->owner() == owner()) ownPiece_ = found;
+    return found.get();
+}
+
+namespace {
+
+// "item_{0:00}_05" of colour c + 1, made once per colour.
+const std::string& ColourAnimationName(int c) {
+    static std::vector<std::string> names;
+    if (c < 0 || c >= 64) {
+        static std::string scratch;
+        scratch = fmt::format("item_{:02}_05", c + 1);
+        return scratch;
+    }
+    while (static_cast<int>(names.size()) <= c) names.push_back(fmt::format("item_{:02}_05", names.size() + 1));
+    return names[static_cast<std::size_t>(c)];
+}
+
+}  // namespace
 
 void IColorableComponent::OnEnable() {
     Item* piece = itemComponent();
@@ -58,7 +81,7 @@ void IColorableComponent::SetColor(int c) {
         color = ColorGenerator::GenRandomColor(piece->square);
     } else {
         color = c;
-        if (piece) piece->SetSpineAnimationName(fmt::format("item_{:02}_05", c + 1));
+        if (piece) piece->SetSpineAnimationName(ColourAnimationName(c));
     }
     shownSprite = sprites[static_cast<std::size_t>(c)];
     if (piece) piece->OnColorChanged(c);
@@ -98,15 +121,20 @@ void NestedColor::OnColorChanged(int c) {
 
 int ColorGenerator::GenColor(Square* square) {
     const int limit = ColorLimitFor(square);
-    std::vector<int> blocked;
+    // Flags per colour instead of a list: every piece of a fill asks this once.
+    std::vector<char> blocked(static_cast<std::size_t>(std::max(limit, 0)), 0);
+    int blockedCount = 0;
     if (square) {
         const std::vector<int> counts = square->GetMatchColorsAround(limit);
         for (int c = 0; c < limit; ++c)
-            if (counts[static_cast<std::size_t>(c)] >= 2) blocked.push_back(c);
+            if (counts[static_cast<std::size_t>(c)] >= 2) {
+                blocked[static_cast<std::size_t>(c)] = 1;
+                ++blockedCount;
+            }
     }
+    auto isBlocked = [&](int c) { return c >= 0 && c < limit && blocked[static_cast<std::size_t>(c)] != 0; };
     int c = engine::Random::Range(0, limit);
-    while (std::find(blocked.begin(), blocked.end(), c) != blocked.end() && static_cast<int>(blocked.size()) < limit - 1)
-        c = engine::Random::Range(0, limit);
+    while (isBlocked(c) && blockedCount < limit - 1) c = engine::Random::Range(0, limit);
     return c;
 }
 

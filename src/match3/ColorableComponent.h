@@ -51,6 +51,9 @@ public:
 private:
     void OnEnable() override;
     std::vector<IColorChangable*> listeners_;
+    // The piece found on this component's own object; asked on every colour
+    // change, so the parent search runs only while none is found there.
+    mutable std::weak_ptr<Scripts::Items::Item> ownPiece_;
 };
 
 // A child sprite that follows the colour of its piece.

@@ -127,7 +127,7 @@ void FieldBoard::CreateSquare(int col, int row, const SquareBlocks& record) {
         return;
     }
     squareObjects_.push_back(object);
-    object->SetName(fmt::format("Square_{}_{}", col, row));
+    object->SetName("Square_" + std::to_string(col) + "_" + std::to_string(row));
     object->transform()->SetLocalPosition(
         Vector3(firstSquarePosition.x + static_cast<float>(col) * squareWidth, firstSquarePosition.y - static_cast<float>(row) * squareHeight, 0));
     square->row = row;
@@ -167,9 +167,11 @@ Square* FieldBoard::GetSquare(Vector2 position) const {
 std::vector<Square*> FieldBoard::GetSquares(bool /*withUndestroyble*/) const { return squaresArray; }
 
 Square* FieldBoard::GetEnterPoint(Square* square) const {
-    std::set<const Square*> seen;
+    // A walk without a circle passes every square at most once; one that
+    // takes more steps than the field has squares runs in a circle.
+    const std::size_t bound = squaresArray.size() + 1;
     Square* s = square;
-    while (s && seen.insert(s).second) {
+    for (std::size_t steps = 0; s && steps < bound; ++steps) {
         if (s->isEnterPoint && !s->IsNone()) return s;
         Square* previous = s->GetPreviousSquare();
         if (!previous) return s;
@@ -178,32 +180,49 @@ Square* FieldBoard::GetEnterPoint(Square* square) const {
     return square;  // the links run in a circle: the square feeds itself
 }
 
+std::size_t FieldBoard::SlotOf(const Square* square) const {
+    const int cols = maxCols();
+    const std::size_t slot = static_cast<std::size_t>(square->row * cols + square->col);
+    if (square->col >= 0 && square->col < cols && slot < squaresArray.size() && squaresArray[slot] == square) return slot;
+    const auto it = std::find(squaresArray.begin(), squaresArray.end(), square);
+    return it == squaresArray.end() ? squaresArray.size() : static_cast<std::size_t>(it - squaresArray.begin());
+}
+
 std::vector<std::shared_ptr<const std::vector<Square*>>> FieldBoard::GetSquareSequence() const {
     std::vector<std::shared_ptr<const std::vector<Square*>>> sequences;
-    std::set<const Square*> assigned;
+    // Marks by grid slot instead of sets: the walks below ask them for every square they pass.
+    const std::size_t count = squaresArray.size();
+    std::vector<char> assigned(count + 1, 0);
+    std::vector<unsigned> onPath(count + 1, 0);  // the walk number that last passed a slot
+    unsigned walk = 0;
     auto build = [&](Square* start) {
+        ++walk;
         std::vector<Square*> list;
-        std::set<const Square*> onPath;
         Square* s = start;
         list.push_back(s);
-        onPath.insert(s);
+        onPath[SlotOf(s)] = walk;
         if (!s->IsNone()) {
-            for (s = s->nextSquare; s && !s->IsNone() && onPath.insert(s).second; s = s->nextSquare) list.push_back(s);
+            for (s = s->nextSquare; s && !s->IsNone(); s = s->nextSquare) {
+                unsigned& mark = onPath[SlotOf(s)];
+                if (mark == walk) break;
+                mark = walk;
+                list.push_back(s);
+            }
         }
         std::reverse(list.begin(), list.end());
-        for (Square* q : list) assigned.insert(q);
+        for (Square* q : list) assigned[SlotOf(q)] = 1;
         sequences.push_back(std::make_shared<const std::vector<Square*>>(std::move(list)));
     };
     for (Square* s : squaresArray)
         if (s->isEnterPoint && !s->IsNone()) build(s);
     for (Square* s : squaresArray) {
-        if (assigned.count(s)) continue;
+        if (assigned[SlotOf(s)]) continue;
         Square* previous = s->GetPreviousSquare();
         if (!previous || previous->IsNone()) build(s);
     }
     // Whatever no head reached (a square fed by a square that feeds another first) starts its own.
     for (Square* s : squaresArray)
-        if (!assigned.count(s)) build(s);
+        if (!assigned[SlotOf(s)]) build(s);
     return sequences;
 }
 

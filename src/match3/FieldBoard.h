@@ -94,6 +94,8 @@ private:
     void SetPosY(float y);
     engine::Routine DeleteMatches();
     void CreateMarmalade();
+    // The square's place in squaresArray (its size when it is not there).
+    [[nodiscard]] std::size_t SlotOf(const Square* square) const;
 
     std::vector<std::shared_ptr<engine::GameObject>> squareObjects_;
 };

@@ -307,13 +307,14 @@ std::string TemplateTag(const std::string& templateName) {
 
 void LevelData::SetItemTarget(Scripts::Items::Item& piece) const {
     auto object = piece.gameObject();
-    if (!object || object->GetComponent<TargetComponent>()) return;
+    if (!object) return;
     for (const auto& c : TargetCounters) {
         if (!c || c->count < 1) continue;
         const std::string tag = TemplateTag(c->targetPrefab);
         // An untagged template names no kind of piece: it would claim every untagged piece.
         if (tag.empty() || tag == "Untagged" || !object->CompareTag(tag)) continue;
-        object->AddComponent<TargetComponent>();
+        // Asked only once a goal claims the piece: most pieces of a level are claimed by none.
+        if (!object->GetComponent<TargetComponent>()) object->AddComponent<TargetComponent>();
         return;
     }
 }

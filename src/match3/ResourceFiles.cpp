@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "runtime/engine/Application.h"
 
 namespace Corvela {
@@ -27,16 +29,17 @@ bool SafeName(std::string_view name) {
 FileStamp StampOf(std::string_view resourceName, std::string_view suffix) {
     FileStamp stamp;
     if (!SafeName(resourceName)) return stamp;
-    const std::string path = engine::Application::resourcesPath() + "/" + std::string(resourceName) + std::string(suffix);
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::is_regular_file(status)) return stamp;
-    const auto modified = std::filesystem::last_write_time(path, ec);
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) return stamp;
+    std::string path = engine::Application::resourcesPath();
+    path.reserve(path.size() + 1 + resourceName.size() + suffix.size());
+    path += '/';
+    path += resourceName;
+    path += suffix;
+    // One stat call answers kind, time and size: a level load asks for several stamps.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return stamp;
     stamp.found = true;
-    stamp.modified = static_cast<long long>(modified.time_since_epoch().count());
-    stamp.size = static_cast<unsigned long long>(size);
+    stamp.modified = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + static_cast<long long>(info.st_mtim.tv_nsec);
+    stamp.size = static_cast<unsigned long long>(info.st_size);
     return stamp;
 }
 

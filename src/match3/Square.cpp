@@ -188,6 +188,7 @@ std::vector<Square*> Square::GetRightNeghbors() const { return One(GetNeighborRi
 
 std::vector<Square*> Square::GetAllNeghborsCross() const {
     std::vector<Square*> out;
+    out.reserve(4);
     for (Square* s : {GetNeighborBottom(true), GetNeighborTop(true), GetNeighborLeft(true), GetNeighborRight(true)})
         if (s && !s->IsNone()) out.push_back(s);
     return out;

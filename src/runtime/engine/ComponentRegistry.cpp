@@ -1,5 +1,7 @@
 #include "runtime/engine/ComponentRegistry.h"
 
+#include <atomic>
+
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -23,6 +25,11 @@ struct Registry {
 Registry& TheRegistry() {
     static Registry registry;
     return registry;
+}
+
+std::atomic<std::uint64_t>& Generation() {
+    static std::atomic<std::uint64_t> generation{1};
+    return generation;
 }
 
 std::string Demangle(const std::type_info& type) {
@@ -65,6 +72,21 @@ const TypeInfo::Field* TypeInfo::FindField(std::string_view name, void*& instanc
     return nullptr;
 }
 
+std::optional<std::vector<TypeInfo::FieldCopy>> TypeInfo::PlanFieldCopies(void* instance, const nlohmann::json& object) const {
+    if (!object.is_object()) return std::nullopt;
+    std::vector<FieldCopy> steps;
+    steps.reserve(object.size());
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const std::string& key = it.key();
+        if (!key.empty() && key.front() == '$') continue;
+        void* target = instance;
+        const Field* field = FindField(key, target);
+        if (!field || !field->capture || !field->assign) return std::nullopt;
+        steps.push_back({field, static_cast<char*>(target) - static_cast<char*>(instance)});
+    }
+    return steps;
+}
+
 bool TypeInfo::ReadFields(void* instance, const nlohmann::json& object, ReadContext& context) const {
     if (!object.is_object()) {
         context.Error("expected an object of fields, got " + DescribeJson(object));
@@ -90,6 +112,7 @@ bool TypeInfo::ReadFields(void* instance, const nlohmann::json& object, ReadCont
 TypeInfo& ComponentRegistry::Declare(std::string fullName, const std::type_info& type, TypeInfo::Kind kind) {
     auto& registry = TheRegistry();
     std::lock_guard lock(registry.mutex);
+    Generation().fetch_add(1);
     std::type_index index(type);
     auto byName = registry.byName.find(fullName);
     if (byName != registry.byName.end()) {
@@ -141,6 +164,7 @@ void ComponentRegistry::Unregister(std::string_view fullName) {
     std::lock_guard lock(registry.mutex);
     auto it = registry.byName.find(fullName);
     if (it == registry.byName.end()) return;
+    Generation().fetch_add(1);
     for (auto& [name, info] : registry.byName)
         if (info->base_ == it->second.get()) info->base_ = nullptr, info->toBase_ = nullptr;
     registry.byType.erase(it->second->type_);
@@ -151,7 +175,10 @@ void ComponentRegistry::SetAssetResolver(AssetResolver resolver) {
     auto& registry = TheRegistry();
     std::lock_guard lock(registry.mutex);
     registry.resolver = resolver ? std::make_shared<const AssetResolver>(std::move(resolver)) : nullptr;
+    Generation().fetch_add(1);
 }
+
+std::uint64_t ComponentRegistry::generation() { return Generation().load(); }
 
 std::shared_ptr<Object> ComponentRegistry::ResolveAsset(std::string_view path, const std::type_info& type) {
     std::shared_ptr<const AssetResolver> resolver;

@@ -12,8 +12,13 @@
 // A type may be registered again under the same name (its fields are then
 // replaced); one name for two C++ types, or two names for one, is a
 // programming error (std::logic_error).
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -34,9 +39,21 @@ class TypeInfo {
 public:
     enum class Kind { Component, ScriptableObject, Record };
     using FieldReader = std::function<bool(void* instance, const nlohmann::json& value, ReadContext& context)>;
+    // A copy of a member's value, taken from one instance to be given to others.
+    using FieldValue = std::shared_ptr<const void>;
     struct Field {
         std::string name;
         FieldReader read;
+        // Both empty for members whose copy could share state that a fresh
+        // read would not (see registry_detail::CopySafe) and for setters.
+        std::function<FieldValue(const void* instance)> capture;
+        std::function<void(void* instance, const void* value)> assign;
+    };
+    // One member that ReadFields set: its field and where the member's owner
+    // (the type or a base) lies in the instance.
+    struct FieldCopy {
+        const Field* field = nullptr;
+        std::ptrdiff_t offset = 0;
     };
 
     [[nodiscard]] const std::string& name() const { return name_; }
@@ -55,6 +72,11 @@ public:
     // type). Keys that start with "$" belong to the file format and are
     // skipped. Unknown fields and bad values are logged; answers false then.
     bool ReadFields(void* instance, const nlohmann::json& object, ReadContext& context) const;
+    // The members ReadFields set from `object` on `instance` (a pointer to
+    // this type), so that their values can be given to other instances of the
+    // same type. Empty when a named field is unknown or cannot be copied. The
+    // answer holds while ComponentRegistry::generation() is unchanged.
+    [[nodiscard]] std::optional<std::vector<FieldCopy>> PlanFieldCopies(void* instance, const nlohmann::json& object) const;
 
 private:
     friend class ComponentRegistry;
@@ -75,6 +97,26 @@ private:
     void* (*fromObject_)(Object*) = nullptr;
 };
 
+namespace registry_detail {
+// Whether copying a member read from a file gives what reading it again
+// would: values and containers of values do; engine objects are shared
+// either way (assets come from the asset caches, references to objects of
+// the same data are resolved per copy); a record held by a shared_ptr is made
+// anew by every read, so a copy would share it.
+template <typename M>
+struct CopySafe : std::bool_constant<std::is_copy_assignable_v<M>> {};
+template <typename E>
+struct CopySafe<std::shared_ptr<E>> : std::bool_constant<std::is_base_of_v<Object, E>> {};
+template <typename E, typename A>
+struct CopySafe<std::vector<E, A>> : CopySafe<E> {};
+template <typename E, std::size_t N>
+struct CopySafe<std::array<E, N>> : CopySafe<E> {};
+template <typename E>
+struct CopySafe<std::optional<E>> : CopySafe<E> {};
+template <typename K, typename E, typename C, typename A>
+struct CopySafe<std::map<K, E, C, A>> : CopySafe<E> {};
+}  // namespace registry_detail
+
 template <typename T>
 class TypeBuilder {
 public:
@@ -84,22 +126,34 @@ public:
     template <typename M, typename C>
     TypeBuilder& Field(std::string name, M C::*member) {
         static_assert(std::is_base_of_v<C, T>, "the member must belong to the registered type or a base of it");
-        info_->fields_.push_back({std::move(name), [member](void* instance, const nlohmann::json& value,
-                                                            ReadContext& context) {
-                                      return ReadValue(value, static_cast<T*>(instance)->*member, context);
-                                  }});
+        TypeInfo::Field field{std::move(name),
+                              [member](void* instance, const nlohmann::json& value, ReadContext& context) {
+                                  return ReadValue(value, static_cast<T*>(instance)->*member, context);
+                              },
+                              nullptr, nullptr};
+        if constexpr (registry_detail::CopySafe<M>::value && std::is_copy_constructible_v<M>) {
+            field.capture = [member](const void* instance) -> TypeInfo::FieldValue {
+                return std::make_shared<const M>(static_cast<const T*>(instance)->*member);
+            };
+            field.assign = [member](void* instance, const void* value) {
+                static_cast<T*>(instance)->*member = *static_cast<const M*>(value);
+            };
+        }
+        info_->fields_.push_back(std::move(field));
         return *this;
     }
     // A value of type V handed to a setter: setter(T&, V).
     template <typename V, typename Setter>
     TypeBuilder& Property(std::string name, Setter setter) {
-        info_->fields_.push_back({std::move(name), [setter](void* instance, const nlohmann::json& value,
-                                                            ReadContext& context) {
+        // No copier: a setter may do more than store the value.
+        info_->fields_.push_back({std::move(name),
+                                  [setter](void* instance, const nlohmann::json& value, ReadContext& context) {
                                       V v{};
                                       if (!ReadValue(value, v, context)) return false;
                                       setter(*static_cast<T*>(instance), std::move(v));
                                       return true;
-                                  }});
+                                  },
+                                  nullptr, nullptr});
         return *this;
     }
     // Every field registered for the base type B (register B first).
@@ -125,6 +179,9 @@ public:
     // The registered name of a C++ type, or its (demangled) C++ name.
     [[nodiscard]] static std::string TypeNameOf(const std::type_info& type);
     static void Unregister(std::string_view fullName);
+    // Counts changes of registrations and of the asset resolver: what was
+    // worked out from them (copy plans, prototypes) holds while it stays the same.
+    [[nodiscard]] static std::uint64_t generation();
 
     // How asset paths in files become assets ("Prefabs/Rate" -> a Prefab); the
     // asset layers install it. Without one every asset reference is an error.

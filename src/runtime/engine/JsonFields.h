@@ -86,6 +86,8 @@ public:
     void DeferReference(std::string path, std::function<std::string(GameObject&)> assign);
     // Resolves the deferred references; unresolved ones are logged.
     void ResolveReferences();
+    // References kept for later and not yet resolved.
+    [[nodiscard]] std::size_t deferredCount() const { return deferred_.size(); }
 
 private:
     struct Deferred {

@@ -1,5 +1,7 @@
 #include "runtime/engine/ObjectTree.h"
 
+#include <optional>
+
 #include <fmt/format.h>
 
 #include "runtime/engine/ComponentRegistry.h"
@@ -35,6 +37,37 @@ GameObject* FindBelow(GameObject& top, std::string_view relative) {
 }
 
 }  // namespace
+
+// One object of a prefab prototype: what building it from the data set.
+struct PrototypeNode {
+    struct Value {
+        TypeInfo::FieldCopy member;
+        TypeInfo::FieldValue value;
+    };
+    struct Part {
+        const TypeInfo* type = nullptr;
+        bool behaviour = false;
+        bool enabled = true;  // of a behaviour, as the data left it
+        std::vector<Value> values;
+    };
+    std::string name;
+    std::shared_ptr<const ObjectSource> source;
+    bool active = true;
+    std::string tag;
+    int layer = 0;
+    HideFlags hideFlags = HideFlags::None;
+    // The placement as read from the data, set only where the data has it.
+    std::optional<Vector3> position;
+    std::optional<Quaternion> rotation;
+    std::optional<Vector3> scale;
+    std::vector<Part> components;
+    std::vector<PrototypeNode> children;
+};
+
+struct PrefabPrototype {
+    std::uint64_t generation = 0;
+    PrototypeNode root;
+};
 
 // Builds objects from data without waking them; the caller places and wakes them.
 class TreeBuilder {
@@ -116,6 +149,103 @@ public:
                 context_.SetObjectPath(path.empty() ? std::string_view(name) : std::string_view(path));
             }
         }
+        return object;
+    }
+
+    // Records what building `live` from `node` set; false when a copy could
+    // differ from a build (see ObjectTree::Instantiate). Counts the objects.
+    static bool Snapshot(GameObject& live, const nlohmann::json& node, PrototypeNode& out, int& objects) {
+        if (!node.is_object()) return false;
+        out.name = live.name();
+        out.source = live.source();
+        out.active = live.activeSelf();
+        out.tag = live.tag();
+        out.layer = live.layer();
+        out.hideFlags = live.hideFlags();
+        ReadContext scratch(std::string{});
+        if (auto it = node.find("position"); it != node.end()) {
+            Vector3 v;
+            if (!ReadValue(*it, v, scratch)) return false;
+            out.position = v;
+        }
+        if (auto it = node.find("rotation"); it != node.end()) {
+            Quaternion q;
+            if (!ReadValue(*it, q, scratch)) return false;
+            out.rotation = q;
+        }
+        if (auto it = node.find("scale"); it != node.end()) {
+            Vector3 v;
+            if (!ReadValue(*it, v, scratch)) return false;
+            out.scale = v;
+        }
+        objects += 2;  // the object and its Transform
+
+        const auto& parts = live.components();
+        const auto components = node.find("components");
+        const std::size_t listed = components != node.end() ? components->size() : 0;
+        if (parts.size() != listed + 1) return false;
+        for (std::size_t i = 0; i < listed; ++i) {
+            const nlohmann::json& data = (*components)[i];
+            const auto typeName = data.find("$type");
+            if (typeName == data.end() || !typeName->is_string()) return false;
+            const TypeInfo* type = ComponentRegistry::Find(typeName->get_ref<const std::string&>());
+            Component& part = *parts[i + 1];
+            if (!type || type->kind() != TypeInfo::Kind::Component || type->typeInfo() != typeid(part) ||
+                dynamic_cast<Transform*>(&part))
+                return false;
+            void* instance = type->Cast(part);
+            if (!instance) return false;
+            auto members = type->PlanFieldCopies(instance, data);
+            if (!members) return false;
+            PrototypeNode::Part recorded;
+            recorded.type = type;
+            if (auto* behaviour = dynamic_cast<Behaviour*>(&part)) {
+                recorded.behaviour = true;
+                recorded.enabled = behaviour->enabled();
+            }
+            recorded.values.reserve(members->size());
+            for (const auto& member : *members)
+                recorded.values.push_back({member, member.field->capture(static_cast<const char*>(instance) + member.offset)});
+            out.components.push_back(std::move(recorded));
+            ++objects;
+        }
+
+        const auto& below = live.transform()->children();
+        const auto children = node.find("children");
+        const std::size_t childCount = children != node.end() ? children->size() : 0;
+        if (below.size() != childCount) return false;
+        out.children.resize(childCount);
+        for (std::size_t i = 0; i < childCount; ++i)
+            if (!Snapshot(*below[i]->owner(), (*children)[i], out.children[i], objects)) return false;
+        return true;
+    }
+
+    // Makes the objects of a prototype node in the order a build makes them
+    // (object, Transform, components, then the children), asleep like a build.
+    static std::shared_ptr<GameObject> Copy(const PrototypeNode& node, Transform* parent) {
+        World& world = World::Get();
+        auto object = world.NewGameObject(node.name, parent, false, parent ? 0 : -1);
+        ObjectTree::SetSource(*object, node.source);
+        if (!node.active) object->SetActive(false);
+        object->SetTag(node.tag);
+        if (node.layer != 0) object->SetLayer(node.layer);
+        object->SetHideFlags(node.hideFlags);
+        Transform* transform = object->transform();
+        if (node.position) transform->SetLocalPosition(*node.position);
+        if (node.rotation) transform->SetLocalRotation(*node.rotation);
+        if (node.scale) transform->SetLocalScale(*node.scale);
+        for (const auto& recorded : node.components) {
+            auto component = recorded.type->CreateComponent();
+            if (!world.AttachComponent(*object, component)) continue;
+            if (recorded.behaviour) {
+                auto& behaviour = static_cast<Behaviour&>(*component);
+                if (behaviour.enabled() != recorded.enabled) behaviour.SetEnabled(recorded.enabled);
+            }
+            void* instance = recorded.type->Cast(*component);
+            for (const auto& v : recorded.values)
+                v.member.field->assign(static_cast<char*>(instance) + v.member.offset, v.value.get());
+        }
+        for (const auto& child : node.children) Copy(child, transform);
         return object;
     }
 
@@ -248,9 +378,39 @@ std::vector<std::shared_ptr<GameObject>> ObjectTree::BuildScene(const std::share
 
 std::shared_ptr<GameObject> ObjectTree::Instantiate(const Prefab& prefab, Transform* parent, bool worldSpace,
                                                     const Vector3* position, const Quaternion* rotation) {
+    const TreeDocument& document = *prefab.document();
+    const std::uint64_t generation = ComponentRegistry::generation();
+    if (const auto prototype = document.prototype; prototype && prototype->generation == generation) {
+        auto root = TreeBuilder::Copy(prototype->root, nullptr);
+        root->SetName(root->name() + "(Clone)");
+        Place(*root, parent, worldSpace, position, rotation);
+        return root;
+    }
+    document.prototype.reset();
+    if (document.refusedGeneration != generation) {
+        document.refusedGeneration = generation;
+        document.prototypeRefusals = 0;
+    }
+
     TreeBuilder builder(prefab.document());
+    const int firstId = PeekNextInstanceID();
     auto root = builder.Build(prefab.tree(), "", nullptr);
     if (!root) return nullptr;
+    // A build that used up more ids than it made objects made something
+    // while reading (an asset loaded for the first time, an inline asset):
+    // it is tried again next time, and given up after a few tries.
+    constexpr int kTries = 3;
+    if (document.prototypeRefusals < kTries) {
+        const int used = PeekNextInstanceID() - firstId;
+        auto prototype = std::make_shared<PrefabPrototype>();
+        prototype->generation = generation;
+        int objects = 0;
+        if (builder.context().errors() == 0 && builder.context().deferredCount() == 0 &&
+            TreeBuilder::Snapshot(*root, prefab.tree(), prototype->root, objects) && objects == used)
+            document.prototype = std::move(prototype);
+        else
+            ++document.prototypeRefusals;
+    }
     root->SetName(root->name() + "(Clone)");
     builder.context().SetObjectPath({});
     builder.context().SetPathResolver([&root](std::string_view path) { return FindBelow(*root, path); });

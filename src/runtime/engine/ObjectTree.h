@@ -20,6 +20,7 @@
 // the fields, resolves the references, and only then wakes the objects
 // (Awake, OnEnable) in tree order. Unknown component types, unknown keys and
 // fields and bad values are logged naming the file; the rest still loads.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,10 +34,16 @@
 
 namespace engine {
 
+struct PrefabPrototype;
+
 struct TreeDocument {
     nlohmann::json root;
     std::string file;   // named in every error about this data
     bool scene = false;  // a scene's "objects" list, or one prefab object
+    // What Instantiate learnt from building this prefab once (see ObjectTree::Instantiate).
+    mutable std::shared_ptr<const PrefabPrototype> prototype;
+    mutable std::uint64_t refusedGeneration = 0;  // registry generation of the refusals below
+    mutable int prototypeRefusals = 0;
 };
 
 // Where a built object came from: its node in the data and its path from the top.
@@ -57,6 +64,15 @@ public:
                                                                int sceneHandle);
     // A live copy of a prefab (named "<name>(Clone)"). `position`/`rotation`,
     // when given, are its world placement.
+    //
+    // The first copy is built from the data. When that build needed nothing
+    // but plain values (no error, no reference between its objects, no object
+    // made while its fields were read, every field copyable), the prefab keeps
+    // a prototype: the objects' names, flags and placement, and per component
+    // its type and the values its fields were given. Later copies are made
+    // from the prototype: the same objects and components, created in the same
+    // order (so the same instance ids), with those values, woken the same way.
+    // A change of the type registry or of the asset resolver drops it.
     static std::shared_ptr<GameObject> Instantiate(const Prefab& prefab, Transform* parent, bool worldSpace,
                                                    const Vector3* position, const Quaternion* rotation);
     // A copy of a live object rebuilt from its source data (see Object::Instantiate).
