@@ -51,10 +51,16 @@ void BoostIcon::Awake() {
 
 void BoostIcon::OnEnable() {
     if (name() == "Main Camera" || !LevelManager::THIS) return;
+    shown_ = true;
     if (LevelManager::GetGameStatus() == GameState::Map) SetActive(check, false);
     if (Corvela::BoostShop* shop = SharedShop())
         if (const BoostProduct* product = shop->Product(type)) boostProduct = *product;
     ShowCount();
+}
+
+// Icons of a scene come alive before the level manager does: they take their product and count at their first frame.
+void BoostIcon::Start() {
+    if (!shown_) OnEnable();
 }
 
 int BoostIcon::OwnedCount() const { return Match2Lua::GetUserAsset(InitScript::GetBoostIndexByType(type)); }

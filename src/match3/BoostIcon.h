@@ -56,8 +56,10 @@ public:
 private:
     void Awake() override;
     void OnEnable() override;
+    void Start() override;
     void ShowCount();
     [[nodiscard]] engine::GameObject* Child(std::string_view name) const;
+    bool shown_ = false;  // the enable steps ran once
 };
 
 }  // namespace Corvela
