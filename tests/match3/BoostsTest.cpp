@@ -9,6 +9,7 @@
 #include "match3/BoostIcon.h"
 #include "match3/MoveLoopFixture.h"
 #include "runtime/engine/Object.h"
+#include "runtime/engine/ParticleSystem.h"
 #include "runtime/ui/Renderer.h"
 
 using namespace Corvela;
@@ -80,6 +81,12 @@ protected:
     }
 
     std::shared_ptr<BoostAnimation> Effect() { return engine::Object::FindObjectOfType<BoostAnimation>(); }
+    // The particles of the effects shown by a boost, by template name.
+    static std::shared_ptr<engine::ParticleSystem> Particles(const std::string& templateName) {
+        for (const auto& p : engine::Object::FindObjectsOfType<engine::ParticleSystem>())
+            if (p->gameObject()->name().find(templateName) != std::string::npos) return p;
+        return nullptr;
+    }
 
     // Errors of the boost effects (the icons' count lookups have no scripts to ask here).
     int EffectErrors() const {
@@ -107,6 +114,9 @@ TEST_F(BoostsTest, BombOnAPieceDestroysItAndIsSpent) {
     EXPECT_EQ(spent, std::vector<BoostType>{BoostType::Bomb});
     EXPECT_EQ(level->ActivatedBoost(), nullptr);
     EXPECT_FALSE(level->InGameBoosts[0]->IsLocked());
+    ASSERT_TRUE(RunChecked([&] { return Particles("Firework") != nullptr; }, 60));
+    EXPECT_NE(Particles("Firework")->startColor, engine::Color(1, 1, 1, 1));
+    EXPECT_FALSE(Particles("CircleExpl"));
     ASSERT_TRUE(RunChecked([&] { return !Effect() && Settled(); }));
     EXPECT_EQ(reported[target], 1);
     EXPECT_EQ(EffectErrors(), 0);
@@ -145,7 +155,13 @@ TEST_F(BoostsTest, ExplodeAreaOnACornerDestroysTheFourPiecesButNeverAColourBomb)
     ASSERT_TRUE(effect);
     EXPECT_NE(effect->name().find("area_explosion"), std::string::npos);
     EXPECT_EQ(effect->square, At(0, 0));
+    ASSERT_TRUE(RunChecked([&] { return Particles("Firework") != nullptr; }, 60));
+    EXPECT_EQ(Particles("Firework")->startColor, engine::Color(1, 1, 1, 1)) << "an area explosion's sparks are white";
+    EXPECT_TRUE(Particles("CircleExpl"));
     ASSERT_TRUE(RunChecked([&] { return !Effect() && Settled(); }));
+    RunFrames(60);
+    EXPECT_FALSE(Particles("Firework")) << "removed after a second";
+    EXPECT_FALSE(Particles("CircleExpl"));
     for (Item* piece : corner) EXPECT_EQ(reported[piece], 1) << piece->name();
     EXPECT_EQ(reported.count(bomb), 0u);
     EXPECT_EQ(At(1, 1)->GetItem(), bomb);
