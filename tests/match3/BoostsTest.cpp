@@ -7,6 +7,7 @@
 
 #include "match3/BoostAnimation.h"
 #include "match3/BoostIcon.h"
+#include "match3/GoalFixture.h"
 #include "match3/MoveLoopFixture.h"
 #include "runtime/engine/Object.h"
 #include "runtime/engine/ParticleSystem.h"
@@ -203,6 +204,42 @@ TEST_F(BoostsTest, AnEffectTemplateMissingStillAppliesTheBoost) {
     ASSERT_TRUE(RunChecked([&] { return !spent.empty() && Settled(); }));
     EXPECT_EQ(reported[target], 1);
     EXPECT_EQ(EffectErrors(), 1) << "the missing template is named once";
+}
+
+}  // namespace
+
+namespace {
+
+bool HasJelly(const Square* s) {
+    return std::any_of(s->subSquares.begin(), s->subSquares.end(),
+                       [](const auto& layer) { return engine::Alive(layer) && layer->type == SquareTypes::JellyBlock; });
+}
+
+class BoostSpreadTest : public match3_test::GoalTest {
+protected:
+    // The end of a boost's effect aimed at a square, as its animation reports it.
+    void Finish(BoostType boost, int col, int row) {
+        auto object = engine::GameObject::Create(boost == BoostType::Bomb ? "simple_explosion" : "area_explosion");
+        auto effect = object->AddComponent<BoostAnimation>();
+        effect->square = At(col, row);
+        effect->OnFinished(boost);
+    }
+};
+
+// 40 usable squares, 10 under jelly (rows 1 and 2 of the picture's left).
+TEST_F(BoostSpreadTest, OnAJellyLevelTheBombLaysJellyAndTheAreaSpreadsItFromAJellySquare) {
+    BuildGoals({"EEEEEEEE", "JJJJJJJJ", "JJ......", "........", "........"}, {{match3_test::kJelly, {"JellyBlock"}, 0}});
+    TargetCounter& goal = Goal();
+    ASSERT_EQ(goal.count, 30);
+    Finish(BoostType::Bomb, 5, 3);
+    EXPECT_TRUE(HasJelly(At(5, 3)));
+    EXPECT_EQ(goal.count, 29);
+
+    Finish(BoostType::ExplodeArea, 1, 3);
+    for (int col = 0; col <= 2; ++col)
+        for (int row = 2; row <= 4; ++row) EXPECT_TRUE(HasJelly(At(col, row))) << col << "," << row;
+    EXPECT_EQ(goal.count, 22);
+    EXPECT_FALSE(HasJelly(At(3, 3))) << "outside the block";
 }
 
 }  // namespace
