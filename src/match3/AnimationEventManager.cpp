@@ -6,14 +6,17 @@
 #include <fmt/format.h>
 
 #include "framework/commands/CommandSupport.h"
+#include "match3/BoostIcon.h"
 #include "match3/CrosssceneData.h"
 #include "match3/DebugSettings.h"
 #include "match3/GUIUtils.h"
 #include "match3/HudLabels.h"
 #include "match3/InitScript.h"
 #include "match3/LevelManager.h"
+#include "match3/Match2Lua.h"
 #include "match3/Match3Resources.h"
 #include "match3/MenuReference.h"
+#include "platform/requests/MUtilities.h"
 #include "resources/KestruneUtility.h"
 #include "runtime/audio/AudioMixer.h"
 #include "runtime/engine/Debug.h"
@@ -115,6 +118,8 @@ void AnimationEventManager::OnFinished() {
         PlayerPrefs::SetInt(InitScript::kOpenLevelTestKey, 0);
         PlayerPrefs::Save();
         Analytics("SceneMediator_Succeed");
+    } else if (panel == "MenuPlay") {
+        InitBoostIcons();
     } else if (panel == "MenuPause") {
         if (State() == GameState::Playing) SetState(GameState::Pause);
     } else if (panel == "MenuFailed") {
@@ -290,6 +295,48 @@ void AnimationEventManager::OnBackKey() {
             CloseMenu();
             return;
         }
+}
+
+// --- boost shop -----------------------------------------------------------------------------
+
+void AnimationEventManager::BuyBoost(BoostType boostType, int price, int count, std::function<void()> callback,
+                                     bool isVideoAds) {
+    Click();
+    if (isVideoAds) {
+        using Pellorin::MUtilities;
+        // The video's answers come frames later: the panel may be gone by then, the purchase is made all the same.
+        std::weak_ptr<AnimationEventManager> self = std::static_pointer_cast<AnimationEventManager>(shared_from_this());
+        auto played = [self, boostType, count, callback](const GameCenterSDK::MText& error, int) {
+            if (!error || error->empty()) {
+                if (InitScript::Instance) InitScript::Instance->BuyBoost(boostType, 0, count);
+                else Match2Lua::AddUserAsset(InitScript::GetBoostIndexByType(boostType), count);
+            }
+            if (callback) callback();
+            if (auto panel = self.lock(); panel && engine::Alive(panel)) panel->CloseMenu();
+        };
+        MUtilities::GetInstance().Call_SDKLoadAds(
+            MUtilities::AdCallback([played](const GameCenterSDK::MText& error) {
+                if (error && !error->empty()) return;
+                MUtilities::GetInstance().Call_SDKPlayAds(MUtilities::AdPlayCallback(played), 0, "rewardPlay");
+            }),
+            0);
+        return;
+    }
+    InitScript* init = InitScript::Instance;
+    if (init && init->Gems >= price && init->SpendGems(price)) {
+        init->BuyBoost(boostType, price, count);
+        if (callback) callback();
+        CloseMenu();
+    } else {
+        BuyGems();
+    }
+}
+
+void AnimationEventManager::InitBoostIcons() {
+    for (const char* path : {"Image/Boosters/Boost1", "Image/Boosters/Boost2", "Image/Boosters/Boost3",
+                             "Image/Boosters/Boost4"})
+        if (auto object = Child(*gameObject(), path))
+            if (auto icon = object->GetComponent<BoostIcon>()) icon->InitBoost();
 }
 
 void AnimationEventManager::Click() { PlaySound("click"); }

@@ -8,8 +8,11 @@
 //
 // The panels are not animated yet, so with endWithoutAnimation (the default)
 // the end of the animation is reported one frame after the panel opened.
+#include <functional>
 #include <map>
 #include <string>
+
+#include "match3/BoostType.h"
 
 #include "runtime/engine/Behaviour.h"
 #include "runtime/engine/Routine.h"
@@ -46,6 +49,13 @@ public:
     void BuyLife();
     // The device back key was released: closes the panels that allow it.
     void OnBackKey();
+    // --- boost shop ---
+    // Buys `count` boosts of the kind: for `price` gems (too few opens the gem
+    // shop), or for a rewarded video (a failed one gives nothing); then runs
+    // `callback` and closes the panel.
+    void BuyBoost(BoostType boostType, int price, int count, std::function<void()> callback, bool isVideoAds);
+    // The level-start menu's pre-level boost icons ("Image/Boosters/Boost1" ...) are initialised.
+    void InitBoostIcons();
 
 private:
     void OnEnable() override;

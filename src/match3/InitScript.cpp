@@ -295,6 +295,12 @@ engine::Routine InitScript::DelayedCall(float seconds, std::function<void()> act
     if (action) action();
 }
 
+// ----- boost shop ---------------------------------------------------------------------
+
+void InitScript::BuyBoost(BoostType boostType, int, int count) {
+    Match2Lua::AddUserAsset(GetBoostIndexByType(boostType), count);
+}
+
 InitScript::LevelHooks InitScript::MakeLevelHooks() {
     LevelHooks hooks;
     hooks.spendBoost = [](BoostType type) {

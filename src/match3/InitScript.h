@@ -124,6 +124,10 @@ public:
         std::function<int()> showRateEvery;
     };
     [[nodiscard]] static LevelHooks MakeLevelHooks();
+    // --- boost shop ---
+    // A purchase of `count` boosts (the gems, `price`, are spent by the shop's
+    // controller): the kind's asset grows by count; kinds without one add to id 0.
+    void BuyBoost(BoostType boostType, int price, int count);
 
 private:
     void Awake() override;

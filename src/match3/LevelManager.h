@@ -304,6 +304,11 @@ public:
     std::shared_ptr<LevelFlowState> levelFlow_;  // internal: queued assignments, logged names, tweens
     void Start() override;
     void Update() override;
+    // --- boosts (BoostIcon.cpp, LevelManagerStates.cpp) ---
+    // Pre-boost amounts ticked on the level-start menu.
+    int BoostPackage = 0, BoostStriped = 0, BoostColorfullBomb = 0, BoostMarmalade = 0;
+    // Forgets the activated boost without spending it (the player took it back).
+    void ClearActivatedBoost();
 
 private:
     void Awake() override;

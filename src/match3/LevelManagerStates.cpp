@@ -12,6 +12,7 @@
 #include "framework/BBKeys.h"
 #include "framework/Blackboard.h"
 #include "framework/Notifications.h"
+#include "match3/BoostAnimation.h"
 #include "match3/BoostIcon.h"
 #include "match3/CrosssceneData.h"
 #include "match3/FieldBoard.h"
@@ -436,6 +437,8 @@ void LevelManager::SetActivatedBoost(BoostIcon* boost) {
     }
 }
 
+void LevelManager::ClearActivatedBoost() { FlowOf(*this).activatedBoost.reset(); }
+
 void LevelManager::LockBoosts() {
     for (const auto& icon : InGameBoosts)
         if (icon && engine::Alive(icon)) icon->LockBoost();
@@ -470,6 +473,9 @@ void LevelManager::InstallLevelFlow() {
             return boost ? static_cast<int>(boost->type) : kBoostNone;
         };
         swap->spendBoost = [this] { SetActivatedBoost(nullptr); };
+        swap->startBoostEffect = [](int boost, Scripts::Items::Item* piece) {
+            if (piece) BoostAnimation::Create(static_cast<BoostType>(boost), *piece);
+        };
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include "match3/AI.h"
 #include "match3/BridgeTypes.h"
+#include "match3/BoostAnimation.h"
 #include "match3/BoostIcon.h"
+#include "match3/BoostShop.h"
 #include "match3/ColorableComponent.h"
 #include "match3/CreeperBlock.h"
 #include "match3/DebugSettings.h"
@@ -31,6 +33,7 @@
 #include "runtime/engine/ParticleSystem.h"
 #include "runtime/physics2d/Collider2D.h"
 #include "runtime/skeleton/SkeletonAnimation.h"
+#include "runtime/ui/Label.h"
 
 namespace engine {
 
@@ -135,6 +138,8 @@ void RegisterMatch3Types() {
         .Field("fallingCurve", &LevelManager::fallingCurve)
         .Field("waitAfterFall", &LevelManager::waitAfterFall)
         .Field("currentLevel", &LevelManager::currentLevel)
+        .Field("emptyBoostIcon", &LevelManager::emptyBoostIcon)
+        .Field("InGameBoosts", &LevelManager::InGameBoosts)
         .Field("DebugSettings", &LevelManager::debugSettings);
     ComponentRegistry::Register<GameBlocker>("Corvela.GameBlocker");
     ComponentRegistry::Register<FieldBoard>("Corvela.FieldBoard")
@@ -216,6 +221,35 @@ void RegisterMatch3Types() {
         .Field("text", &TutorialManager::text)
         .Field("tutorials", &TutorialManager::tutorials);
     ComponentRegistry::Register<HandTutorial>("Corvela.HandTutorial").Field("tutorialManager", &HandTutorial::tutorialManager);
+
+    // Boosts and the boost shop (the icon's full field list replaces the level flow's entry above).
+    ComponentRegistry::Register<BoostProduct>("Corvela.BoostProduct")
+        .Field("boostType", &BoostProduct::boostType)
+        .Field("icon", &BoostProduct::icon)
+        .Field("description", &BoostProduct::description)
+        .Field("descriptionLocalizationRefrence", &BoostProduct::descriptionLocalizationRefrence)
+        .Field("name", &BoostProduct::name)
+        .Field("nameLocalizationReference", &BoostProduct::nameLocalizationReference)
+        .Field("count", &BoostProduct::count)
+        .Field("GemPrices", &BoostProduct::GemPrices)
+        .Field("boostIconObject", &BoostProduct::boostIconObject);
+    ComponentRegistry::Register<BoostIcon>("Corvela.BoostIcon")
+        .Field("boostCount", &BoostIcon::boostCount)
+        .Field("type", &BoostIcon::type)
+        .Field("plus", &BoostIcon::plus)
+        .Field("counter", &BoostIcon::counter)
+        .Field("check", &BoostIcon::check)
+        .Field("boostProduct", &BoostIcon::boostProduct)
+        .Field("checkOn", &BoostIcon::checkOn);
+    ComponentRegistry::Register<BoostShop>("Corvela.BoostShop")
+        .Field("boostProducts", &BoostShop::boostProducts)
+        .Field("description", &BoostShop::description)
+        .Field("boostName", &BoostShop::boostName)
+        .Field("boostType", &BoostShop::boostType)
+        .Field("idleAnim", &BoostShop::idleAnim)
+        .Field("stopAnim", &BoostShop::stopAnim)
+        .Field("animLoopCount", &BoostShop::animLoopCount);
+    ComponentRegistry::Register<BoostAnimation>("Corvela.BoostAnimation").Field("square", &BoostAnimation::square);
 }
 
 }  // namespace Corvela
