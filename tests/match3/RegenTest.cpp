@@ -90,12 +90,20 @@ TEST_F(RegenTest, RecolouringRepeatsUntilNoGroupOrSquareIsLeft) {
 
 TEST_F(RegenTest, TheSearchRegeneratesABoardWithoutMoves) {
     Start();
-    PaintWithoutMoves();
-    ai->CheckPossibleCombines();
-    ASSERT_TRUE(RunUntil([&] { return level->gameStatus() == GameState::RegenLevel; }, 120));
-    ASSERT_TRUE(RunUntil([&] { return level->gameStatus() == GameState::Playing; }, 200));
-    EXPECT_GE(level->NoMoreMatchesCount(), 1);
-    EXPECT_TRUE(NoGroups());
+    // The automatic play has no move to make either: without a regeneration it would wait for ever.
+    for (const bool autoplay : {false, true}) {
+        SCOPED_TRACE(autoplay);
+        auto settings = std::make_shared<DebugSettings>();
+        settings->AI = autoplay;
+        ai->_debugSettings = settings;
+        const int before = level->NoMoreMatchesCount();
+        PaintWithoutMoves();
+        ai->CheckPossibleCombines();
+        ASSERT_TRUE(RunUntil([&] { return level->gameStatus() == GameState::RegenLevel; }, 120));
+        ASSERT_TRUE(RunUntil([&] { return level->gameStatus() == GameState::Playing; }, 200));
+        EXPECT_EQ(level->NoMoreMatchesCount(), before + 1);
+        EXPECT_TRUE(NoGroups());
+    }
 }
 
 TEST_F(RegenTest, ABoardWithAColourBombIsNotRegenerated) {
