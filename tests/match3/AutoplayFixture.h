@@ -7,6 +7,8 @@
 // simulated time, or one that makes no move for a while during play, counts
 // as a stall. The outcome carries a description fit for a failure message.
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,6 +116,7 @@ protected:
             if (frame % checkEvery != 0 || !level->field() || !Corvela::ObjectPooler::Instance) continue;
             std::string rule = watch.Check(*level->field(), *Corvela::ObjectPooler::Instance);
             if (rule.empty()) rule = Counters(*level);
+            if (rule.empty()) rule = Strays(*level->field(), *Corvela::ObjectPooler::Instance, checkEvery);
             if (!rule.empty()) {
                 out.broken = Describe(number, seed, rule);
                 break;
@@ -150,6 +153,39 @@ private:
                     return fmt::format("a goal counter is {} (pre-count {})", goal->count, goal->preCount);
         return {};
     }
+
+    // A piece of the board that stands in no square (lost) or stands away from
+    // its square without moving there (stuck) for longer than any flight,
+    // swap or fall takes.
+    std::string Strays(const Corvela::FieldBoard& board, const Corvela::ObjectPooler& pool, int framesPerCheck) {
+        using Corvela::Scripts::Items::Item;
+        constexpr int kBound = 600;  // 10 s of frames
+        for (const auto& marker : pool.pooledObjects) {
+            auto piece = marker->GetComponent<Item>();
+            if (!piece || !piece->gameObject()->activeSelf() || piece->field != &board) {
+                if (piece) strays_.erase(piece.get());
+                continue;
+            }
+            bool away = !piece->square;
+            if (!away && !piece->falling && !piece->needFall && !piece->destroying) {
+                const auto p = piece->transform()->position(), q = piece->square->worldPosition();
+                away = std::abs(p.x - q.x) > 0.01f || std::abs(p.y - q.y) > 0.01f;
+            }
+            if (away && piece->square) {
+                const auto p = piece->transform()->position(), q = piece->square->worldPosition();
+                where_ = fmt::format(" (at {:.2f}, {:.2f}; the square at {:.2f}, {:.2f})", p.x, p.y, q.x, q.y);
+            }
+            int& frames = strays_[piece.get()];
+            frames = away ? frames + framesPerCheck : 0;
+            if (frames > kBound)
+                return fmt::format("{} has stood {} for {} frames", piece->name(),
+                                   piece->square ? "away from " + piece->square->name() + where_ : std::string("in no square"), frames);
+        }
+        return {};
+    }
+
+    std::map<const Corvela::Scripts::Items::Item*, int> strays_;
+    std::string where_;
 
     static std::string Describe(int number, int seed, const std::string& what) {
         Corvela::LevelManager* level = Corvela::LevelManager::THIS;
