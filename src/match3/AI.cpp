@@ -161,10 +161,8 @@ engine::Routine AI::CheckPossibleCombinesCor() {
     }
     const bool found = FindPossibleMove();
     // A hint found while an earlier hint routine still runs counts as found too.
-    if (!lm->dragBlocked && !ColorBombOnField() && !found) {
-        const bool autoplay = _debugSettings && _debugSettings->AI;
-        if (!autoplay) lm->NoMatches();
-    }
+    // The autoplay regenerates too: without a move it would wait for ever.
+    if (!lm->dragBlocked && !ColorBombOnField() && !found) lm->NoMatches();
     co_await engine::WaitForEndOfFrame();
     if (LevelManager::THIS && LevelManager::THIS->dragBlocked) co_await engine::WaitForSeconds(2.0f);
     search_ = StartCoroutine(CheckPossibleCombinesCor());

@@ -84,8 +84,16 @@ void GoalTracker::Subscribe(bool on) {
     subscribed_ = on;
 }
 
-void GoalTracker::LayerDestroyed(Square& /*square*/, Square& layer) {
-    if (LevelManager::THIS && LevelManager::THIS->gameObject() == gameObject()) GoalObject()->CheckSquare(layer);
+void GoalTracker::LayerDestroyed(Square& square, Square& layer) {
+    LevelManager* lm = LevelManager::THIS;
+    if (!lm || lm->gameObject() != gameObject()) return;
+    GoalObject()->CheckSquare(layer);
+    // The removed layer's points pop up at the square and count into the score.
+    if (layer.score > 0) {
+        MoveLoopHooks& hooks = lm->moveLoopHooks();
+        if (hooks.showPopupScore) hooks.showPopupScore(layer.score, square.transform()->position(), 0);
+        if (hooks.checkStars) hooks.checkStars();
+    }
 }
 
 void GoalTracker::SquareCleared(Square& square) {

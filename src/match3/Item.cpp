@@ -740,9 +740,13 @@ void Item::DirectionAnimation(std::function<void()> callback) {
 }
 
 engine::Routine Item::DirectionRoutine(std::function<void()> callback) {
-    const Vector3 start = transform()->localPosition();
+    // The nudge goes out from the piece's square and back to it (not to where the piece
+    // happened to stand), so nudges that overlap or stop half-way leave it on its square.
+    Square* const startSquare = square;
+    const Vector3 now = transform()->position();
+    const Vector3 rest = square ? Vector3(square->worldPosition().x, square->worldPosition().y, now.z) : now;
     const Vector2 d = square ? square->direction : Vector2(0, -1);
-    const Vector3 peak(start.x + d.x * 0.1f, start.y + d.y * 0.1f, 0);
+    const Vector3 peak(rest.x + d.x * 0.1f, rest.y + d.y * 0.1f, rest.z);
     float elapsed = 0;
     while (elapsed < 0.5f) {
         co_await engine::WaitForFixedUpdate();
@@ -750,15 +754,17 @@ engine::Routine Item::DirectionRoutine(std::function<void()> callback) {
         const bool interrupted = !square || falling || needFall || destroying || destroyNext ||
                                  (Level() && Level()->dragBlocked);
         if (interrupted) {
+            // A piece that stays on its square is put back at once; a moving one is placed by its move.
+            if (square && square == startSquare && !falling && !needFall) transform()->SetPosition(rest);
             if (callback) callback();
             co_return;
         }
         // Out to the peak at 0.25 s, then back.
         const float t = elapsed <= 0.25f ? elapsed / 0.25f : std::max(0.0f, (0.5f - elapsed) / 0.25f);
-        transform()->SetLocalPosition(Vector3(start.x + (peak.x - start.x) * t, start.y + (peak.y - start.y) * t, 0));
+        transform()->SetPosition(Vector3(rest.x + (peak.x - rest.x) * t, rest.y + (peak.y - rest.y) * t, rest.z));
         if (elapsed > 0.05f && callback) callback();
     }
-    transform()->SetLocalPosition(Vector3(start.x, start.y, 0));
+    transform()->SetPosition(rest);
 }
 
 // --- kinds ---------------------------------------------------------------------------------------

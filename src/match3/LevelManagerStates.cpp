@@ -392,6 +392,9 @@ void LevelManager::CheckStars() {
 }
 
 void LevelManager::ShowPopupScore(int value, Vector3 position, int colorIndex) {
+    // Every shown score counts into the level's score, popup or not: the HUD, the
+    // star bar, the stars and a score goal follow it.
+    if (value > 0) Score += value;
     if (!showPopupScores || !popupScore) return;
     auto popup = engine::Object::Instantiate(popupScore, position, engine::Quaternion::identity());
     if (!popup) return;

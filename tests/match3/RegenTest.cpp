@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "match3/AI.h"
 #include "match3/CombineManager.h"
 #include "match3/LevelManagerMoveLoop.h"
@@ -90,12 +92,20 @@ TEST_F(RegenTest, RecolouringRepeatsUntilNoGroupOrSquareIsLeft) {
 
 TEST_F(RegenTest, TheSearchRegeneratesABoardWithoutMoves) {
     Start();
-    PaintWithoutMoves();
-    ai->CheckPossibleCombines();
-    ASSERT_TRUE(RunUntil([&] { return level->gameStatus() == GameState::RegenLevel; }, 120));
-    ASSERT_TRUE(RunUntil([&] { return level->gameStatus() == GameState::Playing; }, 200));
-    EXPECT_GE(level->NoMoreMatchesCount(), 1);
-    EXPECT_TRUE(NoGroups());
+    // The automatic play has no move to make either: without a regeneration it would wait for ever.
+    for (const bool autoplay : {false, true}) {
+        SCOPED_TRACE(autoplay);
+        auto settings = std::make_shared<DebugSettings>();
+        settings->AI = autoplay;
+        ai->_debugSettings = settings;
+        const int before = level->NoMoreMatchesCount();
+        PaintWithoutMoves();
+        ai->CheckPossibleCombines();
+        ASSERT_TRUE(RunUntil([&] { return level->gameStatus() == GameState::RegenLevel; }, 120));
+        ASSERT_TRUE(RunUntil([&] { return level->gameStatus() == GameState::Playing; }, 200));
+        EXPECT_EQ(level->NoMoreMatchesCount(), before + 1);
+        EXPECT_TRUE(NoGroups());
+    }
 }
 
 TEST_F(RegenTest, ABoardWithAColourBombIsNotRegenerated) {
@@ -140,6 +150,35 @@ TEST_F(RegenTest, IdleDirectionsNudgeThePiecesEveryFewSeconds) {
     EXPECT_GT(upMost, upRest + 0.02f) << "a piece on an upward square is pushed up";
     EXPECT_LT(downMost, downRest - 0.02f) << "and one on a downward square down";
     EXPECT_TRUE(idle.running());
+}
+
+TEST_F(RegenTest, ANudgeStoppedHalfWayOrStartedTwiceEndsOnTheSquare) {
+    Build({"EE^", "..^", "..^", "..e"}, nullptr, 6);
+    ASSERT_TRUE(RunUntil([&] { return level->field()->firstFillDone && !level->findMatchesStarted; }, 300));
+    RunFrames(30);
+    level->SetGameStatus(GameState::Playing);
+    Item* piece = At(2, 1)->GetItem();
+    ASSERT_TRUE(piece);
+    const engine::Vector3 home = At(2, 1)->worldPosition();
+    auto onSquare = [&] {
+        const engine::Vector3 p = piece->transform()->position();
+        return std::abs(p.x - home.x) < 0.001f && std::abs(p.y - home.y) < 0.001f;
+    };
+    ASSERT_TRUE(onSquare());
+    // A swap elsewhere blocks input while the piece is half-way out.
+    piece->DirectionAnimation(nullptr);
+    RunFrames(8);
+    EXPECT_FALSE(onSquare()) << "the nudge is under way";
+    level->dragBlocked = true;
+    RunFrames(3);
+    EXPECT_TRUE(onSquare());
+    level->dragBlocked = false;
+    // A second nudge starting while the first is out.
+    piece->DirectionAnimation(nullptr);
+    RunFrames(8);
+    piece->DirectionAnimation(nullptr);
+    RunFrames(60);
+    EXPECT_TRUE(onSquare());
 }
 
 struct NoRegenCase {
