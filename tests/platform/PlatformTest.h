@@ -22,6 +22,7 @@
 #include "platform/requests/MUtilities.h"
 #include "platform/util/MCaptureHelper.h"
 #include "platform/util/MLocalClock.h"
+#include "platform/util/MUtils.h"
 #include "runtime/engine/Application.h"
 #include "runtime/engine/PlayerPrefs.h"
 #include "runtime/host/HostBridge.h"
@@ -43,6 +44,7 @@ inline void ResetPlatformLayer() {
     MBaseSingleton<Pellorin::MUtilities>::ResetForTests();
     MSingletonBehaviourBase::ResetAllForTests();
     MCallbackManager::ResetForTests();
+    MUtils::ResetClickGuard();
     MRequestClock::Reset();
     MLocalClock::Reset();
     MCaptureHelper::SetScreenReader(nullptr);

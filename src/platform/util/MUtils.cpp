@@ -26,6 +26,8 @@ bool MUtils::IsRepeatedlyClick() {
     return counts;
 }
 
+void MUtils::ResetClickGuard() { currentPressTime = 0; }
+
 bool MUtils::IsContains(std::optional<std::string_view> source, std::optional<std::string_view> substring,
                         bool bCaseInsensitive) {
     const bool noSource = !source || source->empty();

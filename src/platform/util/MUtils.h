@@ -33,6 +33,8 @@ public:
     // True when more than DoubleClickTime passed since the previous call;
     // every call, accepted or not, restarts the interval. Main thread only.
     [[nodiscard]] static bool IsRepeatedlyClick();
+    // Forgets the previous click, as at start-up (for a restarted clock).
+    static void ResetClickGuard();
 
     // --- host answers ----------------------------------------------------
 

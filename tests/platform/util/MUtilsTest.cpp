@@ -82,6 +82,7 @@ void Advance(float seconds) { engine::Time::Driver::BeginFrame(seconds); }
 
 TEST(MUtilsClicks, EveryCallRestartsTheInterval) {
     engine::Time::Driver::Reset();
+    MUtils::ResetClickGuard();
     Advance(0.6f);
     EXPECT_TRUE(MUtils::IsRepeatedlyClick());  // more than 0.5 s after start-up
     Advance(0.3f);
@@ -95,6 +96,7 @@ TEST(MUtilsClicks, EveryCallRestartsTheInterval) {
 
 TEST(MUtilsClicks, ExactlyTheIntervalDoesNotCount) {
     engine::Time::Driver::Reset();
+    MUtils::ResetClickGuard();
     Advance(1.0f);
     (void)MUtils::IsRepeatedlyClick();
     Advance(0.5f);
