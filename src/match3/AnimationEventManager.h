@@ -47,6 +47,19 @@ public:
     // The device back key was released: closes the panels that allow it.
     void OnBackKey();
 
+    // --- the failure panel "PreFailed" and its revive offer (ReviveOffer.h) ---
+    // The panel animations' events arrive as messages: "OnFinished", "WaitForGiveUp".
+    AnimationEventManager();
+    // Watch a rewarded video: the revive on "PreFailed" (taps closer than 0.5 s
+    // apart are ignored), gems or a life on the gems and lives shops.
+    void ShowAds();
+    void GoOnFailed();  // continue the level (PreFailed::Continue)
+    void GiveUp();      // give the level up (PreFailed::Close)
+    // A revive for LevelManager::FailedCost gems; with too few the gems shop opens.
+    void BuyFailed();
+    // The banner's wait point: it holds there until a button is used, unless play goes on.
+    void WaitForGiveUp();
+
 private:
     void OnEnable() override;
     void OnDisable() override;

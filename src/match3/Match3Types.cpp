@@ -12,6 +12,7 @@
 #include "match3/Item.h"
 #include "match3/LevelManager.h"
 #include "match3/ObjectPooler.h"
+#include "match3/PreFailed.h"
 #include "match3/presentation/PresentationTypes.h"
 #include "match3/Square.h"
 #include "match3/effects/PieceKindTypes.h"
@@ -216,6 +217,10 @@ void RegisterMatch3Types() {
         .Field("text", &TutorialManager::text)
         .Field("tutorials", &TutorialManager::tutorials);
     ComponentRegistry::Register<HandTutorial>("Corvela.HandTutorial").Field("tutorialManager", &HandTutorial::tutorialManager);
+    // Failure and revive offer: the failure banner's faces.
+    ComponentRegistry::Register<PreFailed>("Corvela.PreFailed")
+        .Field("spriteTime", &PreFailed::spriteTime)
+        .Field("objects", &PreFailed::objects);
 }
 
 }  // namespace Corvela
