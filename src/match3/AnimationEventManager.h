@@ -7,7 +7,8 @@
 // nextLevel = "NextLevel"} through "AppFacade".
 //
 // The panels are not animated yet, so with endWithoutAnimation (the default)
-// the end of the animation is reported one frame after the panel opened.
+// the end of the animation is reported one frame after the panel opened; the
+// failure banner "PreFailed" plays its own animation, which reports its end.
 #include <map>
 #include <string>
 

@@ -15,6 +15,7 @@
 #include "runtime/engine/Animator.h"
 #include "runtime/engine/Application.h"
 #include "runtime/engine/Random.h"
+#include "runtime/engine/Time.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/Sprite.h"
 
@@ -26,6 +27,12 @@ namespace {
 
 class ReviveOfferTest : public bridge_test::BridgeTest {
 protected:
+    // The click guard keeps the time of the last guarded tap across worlds; the next
+    // world's clock starts at 0 again, so the guard is left at 0 for the tests after these.
+    ~ReviveOfferTest() override {
+        engine::Time::Driver::Reset();
+        (void)GameCenterSDK::MUtils::IsRepeatedlyClick();
+    }
     // The shipped scene's first level, played up to Playing. The host says whether it carries
     // ads and answers every ad shown (the level's banner too) with `adAnswer`.
     void StartPlaying(bool ads = true, const std::string& adAnswer = "code=51&msg=reward granted") {
@@ -328,6 +335,21 @@ TEST_F(ReviveOfferTest, GivingUpWithTwoExpiredBombsEndsWhenTheChosenOneHasExplod
     for (auto* bomb : bombs) bomb->OnExlodeAnimationFinished();
     EXPECT_EQ(lost, 1);
     LevelManager::OnLose.Remove(engine::Delegate<void()>(&counter, &Counter::Hit));
+}
+
+// The same video button on the gems shop pays gems and leaves the level's revive alone.
+TEST_F(ReviveOfferTest, TheGemsShopsVideoPaysGemsAndNoRevive) {
+    StartPlaying();
+    InitScript::Instance->SetGems(2);
+    auto shop = Menu("GemsShop");
+    shop->SetActive(true);
+    shop->GetComponent<AnimationEventManager>()->ShowAds();
+    EXPECT_FALSE(shop->activeSelf());
+    EXPECT_EQ(InitScript::Instance->currentReward, RewardsType::GetGems);
+    ASSERT_TRUE(RunUntil([] { return InitScript::Instance->Gems == 2 + InitScript::Instance->rewardedGems; }, 120));
+    EXPECT_EQ(Flag(), 0);
+    EXPECT_EQ(level->gameStatus(), GameState::Playing);
+    EXPECT_TRUE(PanelEvents().empty());
 }
 
 }  // namespace
