@@ -17,8 +17,13 @@
 #include "match3/Match3Resources.h"
 #include "match3/MenuReference.h"
 #include "platform/requests/MUtilities.h"
+#include "match3/PreFailed.h"
+#include "match3/ReviveOffer.h"
+#include "match3/RewardsType.h"
+#include "platform/util/MUtils.h"
 #include "resources/KestruneUtility.h"
 #include "runtime/audio/AudioMixer.h"
+#include "runtime/engine/Animator.h"
 #include "runtime/engine/Debug.h"
 #include "runtime/engine/GameObject.h"
 #include "runtime/engine/PlayerPrefs.h"
@@ -28,6 +33,7 @@
 #include "runtime/host/HostBridge.h"
 #include "runtime/lua/LuaTable.h"
 #include "runtime/mvc/Facade.h"
+#include "runtime/ui/Button.h"
 #include "runtime/ui/Label.h"
 #include "runtime/ui/Sprite.h"
 
@@ -78,11 +84,40 @@ std::optional<int> LabelNumber(const std::shared_ptr<engine::GameObject>& object
     return value;
 }
 
+// --- the failure panel ------------------------------------------------------------------------
+
+// The panel carries the failure banner's animation, which reports its own end.
+bool PlaysFailureBanner(const AnimationEventManager& panel) {
+    if (panel.name() != PreFailed::kPanelName) return false;
+    auto failed = panel.GetComponent<PreFailed>();
+    return failed && failed->Banner();
+}
+
+void WireButton(AnimationEventManager& panel, std::string_view path, engine::Delegate<void()> handler) {
+    engine::Transform* found = panel.transform()->Find(path);
+    auto button = found ? found->gameObject()->GetComponent<ui::Button>() : nullptr;
+    if (!button) return;
+    button->SetIsEnabled(true);
+    if (!button->onClick.Contains(handler)) button->onClick.Add(std::move(handler));
+}
+
+// The banner's buttons reach the controller, and the banner plays from its start.
+void OpenFailureBanner(AnimationEventManager& panel) {
+    WireButton(panel, "Banner/Buttons/Video", engine::Delegate<void()>(&panel, &AnimationEventManager::ShowAds));
+    WireButton(panel, "Banner/Buttons/Buy", engine::Delegate<void()>(&panel, &AnimationEventManager::BuyFailed));
+    WireButton(panel, "Banner/Buttons/Close", engine::Delegate<void()>(&panel, &AnimationEventManager::GiveUp));
+    auto failed = panel.GetComponent<PreFailed>();
+    if (auto banner = failed ? failed->Banner() : nullptr) {
+        banner->speed = 1;
+        banner->Play(PreFailed::kBannerClip, -1, 0);
+    }
+}
+
 }  // namespace
 
 void AnimationEventManager::OnEnable() {
     OnOpened();
-    if (endWithoutAnimation) StartCoroutine(ReportEndNextFrame());
+    if (endWithoutAnimation && !PlaysFailureBanner(*this)) StartCoroutine(ReportEndNextFrame());
 }
 
 void AnimationEventManager::OnDisable() { StopAllCoroutines(); }
@@ -97,6 +132,7 @@ void AnimationEventManager::OnOpened() {
     const engine::GameObject& self = *gameObject();
     if (panel == "PreFailed") {
         SetChildActive(self, "Banner/Buttons/Buy", false);
+        OpenFailureBanner(*this);
     } else if (panel == "Settings" || panel == "MenuPause") {
         ShowSwitch(InitScript::kSoundKey, "Sound/Sound/SoundOff", "Sound/Sound");
         ShowSwitch(InitScript::kMusicKey, "Music/Music/MusicOff", "Music/Music");
@@ -136,7 +172,9 @@ void AnimationEventManager::OnFinished() {
     } else if (panel == "PreFailed") {
         Analytics("SceneRevive");
         SetChildActive(*gameObject(), "Banner/Buttons/Video", false);
-        Hide();
+        CloseMenu();
+        // What the banner's button chose (play on, or the end) follows the close.
+        if (auto failed = GetComponent<PreFailed>()) failed->FinishAction();
     } else if (panel.find("gratzWord") != std::string::npos || panel == "NoMoreMatches") {
         Hide();
     } else if (panel == "failed") {
@@ -346,6 +384,41 @@ void AnimationEventManager::Hide() { gameObject()->SetActive(false); }
 void AnimationEventManager::OpenPanel(const char* panelName) {
     if (!MenuReference::THIS || !MenuReference::THIS->SetPanelActive(panelName, true))
         engine::Debug::LogWarning(fmt::format("[WARNING] {}: the menus have no {}", name(), panelName));
+}
+
+// --- the failure panel "PreFailed" and its revive offer --------------------------------------------
+
+AnimationEventManager::AnimationEventManager() {
+    RegisterMessage("OnFinished", [this] { OnFinished(); });
+    RegisterMessage("WaitForGiveUp", [this] { WaitForGiveUp(); });
+}
+
+void AnimationEventManager::ShowAds() {
+    const std::string& panel = name();
+    if (panel == PreFailed::kPanelName) {
+        if (!GameCenterSDK::MUtils::IsRepeatedlyClick()) return;
+        ReviveOffer::WatchVideo(*this);
+    } else if (panel == "GemsShop") {
+        ReviveOffer::WatchShopVideo(*this, RewardsType::GetGems);
+    } else if (panel == "LiveShop") {
+        ReviveOffer::WatchShopVideo(*this, RewardsType::GetLifes);
+    }
+}
+
+void AnimationEventManager::GoOnFailed() {
+    if (auto failed = GetComponent<PreFailed>()) failed->Continue();
+}
+
+void AnimationEventManager::GiveUp() {
+    if (auto failed = GetComponent<PreFailed>()) failed->Close();
+}
+
+void AnimationEventManager::BuyFailed() { ReviveOffer::BuyWithGems(*this); }
+
+void AnimationEventManager::WaitForGiveUp() {
+    if (name() != PreFailed::kPanelName || State() == GameState::Playing) return;
+    auto failed = GetComponent<PreFailed>();
+    if (auto banner = failed ? failed->Banner() : nullptr) banner->speed = 0;
 }
 
 }  // namespace Corvela

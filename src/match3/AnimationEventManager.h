@@ -7,7 +7,8 @@
 // nextLevel = "NextLevel"} through "AppFacade".
 //
 // The panels are not animated yet, so with endWithoutAnimation (the default)
-// the end of the animation is reported one frame after the panel opened.
+// the end of the animation is reported one frame after the panel opened; the
+// failure banner "PreFailed" plays its own animation, which reports its end.
 #include <functional>
 #include <map>
 #include <string>
@@ -56,6 +57,19 @@ public:
     void BuyBoost(BoostType boostType, int price, int count, std::function<void()> callback, bool isVideoAds);
     // The level-start menu's pre-level boost icons ("Image/Boosters/Boost1" ...) are initialised.
     void InitBoostIcons();
+
+    // --- the failure panel "PreFailed" and its revive offer (ReviveOffer.h) ---
+    // The panel animations' events arrive as messages: "OnFinished", "WaitForGiveUp".
+    AnimationEventManager();
+    // Watch a rewarded video: the revive on "PreFailed" (taps closer than 0.5 s
+    // apart are ignored), gems or a life on the gems and lives shops.
+    void ShowAds();
+    void GoOnFailed();  // continue the level (PreFailed::Continue)
+    void GiveUp();      // give the level up (PreFailed::Close)
+    // A revive for LevelManager::FailedCost gems; with too few the gems shop opens.
+    void BuyFailed();
+    // The banner's wait point: it holds there until a button is used, unless play goes on.
+    void WaitForGiveUp();
 
 private:
     void OnEnable() override;

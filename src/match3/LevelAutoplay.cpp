@@ -50,6 +50,9 @@ void LevelAutoplay::Update() {
         armed_ = true;
     }
     if (closed_ || !MenuReference::THIS) return;
+    // A revive offer is declined: the level is played to its own result.
+    if (auto offer = MenuReference::THIS->Panel("PreFailed"); offer && offer->activeInHierarchy())
+        if (auto banner = offer->GetComponent<AnimationEventManager>()) banner->GiveUp();
     std::shared_ptr<engine::GameObject> shown;
     for (const char* name : {"MenuComplete", "MenuFailed"})
         if (auto panel = MenuReference::THIS->Panel(name); panel && panel->activeInHierarchy()) shown = panel;

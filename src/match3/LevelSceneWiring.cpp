@@ -4,6 +4,7 @@
 #include "match3/InitScript.h"
 #include "match3/LevelManager.h"
 #include "match3/LevelManagerMoveLoop.h"
+#include "match3/ReviveOffer.h"
 #include "match3/items/ItemTimeBomb.h"
 #include "match3/presentation/OrientationGameCameraHandle.h"
 #include "runtime/engine/Object.h"
@@ -50,6 +51,8 @@ void WireLevelScene(LevelManager& level) {
         auto goal = current->levelData->GetFirstTarget(true);
         return goal ? goal->GetFailedDescription() : std::string();
     };
+    // The failure banner: the revive decision, the time-bomb face and the paid revive.
+    ReviveOffer::Install(level);
 }
 
 }  // namespace Corvela

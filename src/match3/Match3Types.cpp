@@ -14,6 +14,7 @@
 #include "match3/Item.h"
 #include "match3/LevelManager.h"
 #include "match3/ObjectPooler.h"
+#include "match3/PreFailed.h"
 #include "match3/presentation/PresentationTypes.h"
 #include "match3/Square.h"
 #include "match3/effects/PieceKindTypes.h"
@@ -140,6 +141,9 @@ void RegisterMatch3Types() {
         .Field("currentLevel", &LevelManager::currentLevel)
         .Field("emptyBoostIcon", &LevelManager::emptyBoostIcon)
         .Field("InGameBoosts", &LevelManager::InGameBoosts)
+        .Field("FailedCost", &LevelManager::FailedCost)
+        .Field("ExtraFailedMoves", &LevelManager::ExtraFailedMoves)
+        .Field("ExtraFailedSecs", &LevelManager::ExtraFailedSecs)
         .Field("DebugSettings", &LevelManager::debugSettings);
     ComponentRegistry::Register<GameBlocker>("Corvela.GameBlocker");
     ComponentRegistry::Register<FieldBoard>("Corvela.FieldBoard")
@@ -250,6 +254,10 @@ void RegisterMatch3Types() {
         .Field("stopAnim", &BoostShop::stopAnim)
         .Field("animLoopCount", &BoostShop::animLoopCount);
     ComponentRegistry::Register<BoostAnimation>("Corvela.BoostAnimation").Field("square", &BoostAnimation::square);
+    // Failure and revive offer: the failure banner's faces.
+    ComponentRegistry::Register<PreFailed>("Corvela.PreFailed")
+        .Field("spriteTime", &PreFailed::spriteTime)
+        .Field("objects", &PreFailed::objects);
 }
 
 }  // namespace Corvela

@@ -1,6 +1,8 @@
 // The level scene's menus: which panels the registry keeps shown, the panel
 // controller's reactions to opening, to the end of a panel's animation and to
 // its buttons, and the way back to the scripts with the level's outcome.
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "match3/AnimationEventManager.h"
@@ -112,7 +114,9 @@ TEST_F(MenuPanelsTest, PanelEndsDriveTheLevel) {
     // The banner's end assigns Tutorial; the scene's tutorial manager moves a level without a tutorial on to play.
     EXPECT_EQ(LevelManager::GetGameStatus(), GameState::Playing);
 
-    Open("PreFailed");
+    // The failure banner's own animation reports its end; during play it does not hold.
+    Menu("PreFailed")->SetActive(true);
+    EXPECT_TRUE(RunUntil([&] { return !Menu("PreFailed")->activeSelf(); }, 120));
     EXPECT_FALSE(Menu("PreFailed/Banner/Buttons/Buy")->activeSelf());
     EXPECT_FALSE(Menu("PreFailed/Banner/Buttons/Video")->activeSelf());
     EXPECT_FALSE(Menu("PreFailed")->activeSelf());
@@ -129,13 +133,16 @@ TEST_F(MenuPanelsTest, PanelEndsDriveTheLevel) {
     EXPECT_EQ(score->text(), "1234");
     EXPECT_EQ(PlayerPrefs::GetInt("OpenLevelTest"), 0);
     LevelManager::Score = 0;
-    int reported = 0;
+    // Each panel's end reported once (the level's own start shows the pre-play banner again meanwhile).
+    std::map<std::string, int> reported;
     for (const auto& call : host->CallsOf("CustomEventParams")) {
         const std::string* event = call.args.empty() ? nullptr : call.args.front().AsString();
         if (event && (*event == "SceneMediator_Start" || *event == "SceneRevive" || *event == "SceneMediator_Succeed"))
-            ++reported;
+            ++reported[*event];
     }
-    EXPECT_EQ(reported, 3);
+    EXPECT_GE(reported["SceneMediator_Start"], 1);
+    EXPECT_EQ(reported["SceneRevive"], 1);
+    EXPECT_EQ(reported["SceneMediator_Succeed"], 1);
 }
 
 TEST_F(MenuPanelsTest, TheLivesShopSellsARefillForThePriceItShows) {
