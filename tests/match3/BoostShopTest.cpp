@@ -201,6 +201,10 @@ TEST_F(BoostShopTest, NoneOwnedOpensTheShopAndAGemPurchaseActivatesTheIcon) {
     EXPECT_EQ(Text("BoostShop/Image/Name"), product.GetName());
     EXPECT_TRUE(product.boostIconObject->activeSelf());
     EXPECT_FALSE(Shop().Product(BoostType::FreeMove)->boostIconObject->activeSelf());
+    Shop().SetBoost(*Shop().Product(BoostType::FreeMove), nullptr);  // another offer while open
+    EXPECT_FALSE(product.boostIconObject->activeSelf());
+    EXPECT_TRUE(Shop().Product(BoostType::FreeMove)->boostIconObject->activeSelf());
+    bomb.ActivateBoost();
 
     BuyWithGems();
     EXPECT_EQ(init.Gems, 100 - product.GemPrices);
