@@ -60,6 +60,8 @@ void BoostShop::SetBoost(const BoostProduct& boost, std::function<void()> callba
         engine::Debug::LogWarning(
             fmt::format("[WARNING] BoostShop: no product of boost kind {} in the shop; the icon's record is offered",
                         static_cast<int>(boostType)));
+    // Opening hides every product's picture; a shop already open hides the last offer's here.
+    if (gameObject()->activeSelf()) HideIcons();
     gameObject()->SetActive(true);
     if (engine::Alive(offer_.boostIconObject)) offer_.boostIconObject->SetActive(true);
     if (description) description->SetText(offer_.GetDescription());
@@ -94,9 +96,13 @@ void BoostShop::Buy(bool video) {
 
 // --- the panel's figure ----------------------------------------------------------------------
 
-void BoostShop::OnEnable() {
+void BoostShop::HideIcons() {
     for (const BoostProduct& product : boostProducts)
         if (engine::Alive(product.boostIconObject)) product.boostIconObject->SetActive(false);
+}
+
+void BoostShop::OnEnable() {
+    HideIcons();
     StartIdleSeries();
 }
 

@@ -54,6 +54,7 @@ private:
     void WireButton(const char* path, void (BoostShop::*handler)(engine::GameObject*));
     void SetLabel(const char* path, const std::string& text);
     void Buy(bool video);
+    void HideIcons();
     // The panel's figure animation state (null without a usable figure).
     [[nodiscard]] skeleton::AnimationState* Figure();
     void StartIdleSeries();

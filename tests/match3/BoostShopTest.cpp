@@ -11,6 +11,7 @@
 #include "match3/BoostShop.h"
 #include "match3/BridgeFixture.h"
 #include "platform/util/MUtils.h"
+#include "runtime/engine/Time.h"
 #include "runtime/skeleton/SkeletonAnimation.h"
 #include "runtime/ui/Label.h"
 
@@ -20,6 +21,11 @@ namespace {
 
 class BoostShopTest : public bridge_test::BridgeTest {
 protected:
+    // The click guard keeps its last time across tests: leave it at the clock's start for the next.
+    ~BoostShopTest() override {
+        engine::Time::Driver::Reset();
+        (void)GameCenterSDK::MUtils::IsRepeatedlyClick();
+    }
     // The level scene in play (the level-start banner has ended).
     void Play() {
         LoadLevelScene();
@@ -195,6 +201,10 @@ TEST_F(BoostShopTest, NoneOwnedOpensTheShopAndAGemPurchaseActivatesTheIcon) {
     EXPECT_EQ(Text("BoostShop/Image/Name"), product.GetName());
     EXPECT_TRUE(product.boostIconObject->activeSelf());
     EXPECT_FALSE(Shop().Product(BoostType::FreeMove)->boostIconObject->activeSelf());
+    Shop().SetBoost(*Shop().Product(BoostType::FreeMove), nullptr);  // another offer while open
+    EXPECT_FALSE(product.boostIconObject->activeSelf());
+    EXPECT_TRUE(Shop().Product(BoostType::FreeMove)->boostIconObject->activeSelf());
+    bomb.ActivateBoost();
 
     BuyWithGems();
     EXPECT_EQ(init.Gems, 100 - product.GemPrices);
