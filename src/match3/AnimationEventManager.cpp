@@ -347,7 +347,7 @@ void AnimationEventManager::BuyBoost(BoostType boostType, int price, int count, 
         auto played = [self, boostType, count, callback](const GameCenterSDK::MText& error, int) {
             if (!error || error->empty()) {
                 if (InitScript::Instance) InitScript::Instance->BuyBoost(boostType, 0, count);
-                else Match2Lua::AddUserAsset(InitScript::GetBoostIndexByType(boostType), count);
+                else Match2Lua::AddUserAsset(InitScript::OwnedBoostAssetId(boostType), count);
             }
             if (callback) callback();
             if (auto panel = self.lock(); panel && engine::Alive(panel)) panel->CloseMenu();

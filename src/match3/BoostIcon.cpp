@@ -63,7 +63,7 @@ void BoostIcon::Start() {
     if (!shown_) OnEnable();
 }
 
-int BoostIcon::OwnedCount() const { return Match2Lua::GetUserAsset(InitScript::GetBoostIndexByType(type)); }
+int BoostIcon::OwnedCount() const { return Match2Lua::GetUserAsset(InitScript::OwnedBoostAssetId(type)); }
 
 void BoostIcon::ShowCount() {
     const int owned = OwnedCount();

@@ -50,7 +50,7 @@ public:
     void UnLockBoost();
     // "Lock" is shown; an icon without that child is never locked.
     [[nodiscard]] bool IsLocked() const;
-    // The owned count of the kind (the scripts' asset; pre-level kinds read asset id 0).
+    // The owned count of the kind (the scripts' asset; pre-level kinds their pre-boost asset).
     [[nodiscard]] int OwnedCount() const;
 
 private:

@@ -174,7 +174,7 @@ void InitScript::AddStar(int count) { Match2Lua::AddUserAsset(Match2Lua::kStarsA
 
 void InitScript::SpendBoost(BoostType type) { Match2Lua::AddUserAsset(GetBoostIndexByType(type), -1); }
 
-void InitScript::BuyBoost(BoostType type, int count) { Match2Lua::AddUserAsset(GetBoostIndexByType(type), count); }
+void InitScript::BuyBoost(BoostType type, int count) { Match2Lua::AddUserAsset(OwnedBoostAssetId(type), count); }
 
 void InitScript::AddGems(int n) {
     Lives::AddGems(n);
@@ -204,6 +204,16 @@ int InitScript::GetBoostIndexByType(BoostType type) {
         case BoostType::FreeMove: return 7;
         case BoostType::ExplodeArea: return 8;
         default: return Match2Lua::kNoAsset;  // Packages, Stripes, MulticolorCandy, Marmalade, None
+    }
+}
+
+int InitScript::OwnedBoostAssetId(BoostType type) {
+    switch (type) {
+        case BoostType::Marmalade: return 1;
+        case BoostType::Packages: return 2;
+        case BoostType::MulticolorCandy: return 3;
+        case BoostType::Stripes: return 4;
+        default: return GetBoostIndexByType(type);
     }
 }
 
@@ -297,9 +307,7 @@ engine::Routine InitScript::DelayedCall(float seconds, std::function<void()> act
 
 // ----- boost shop ---------------------------------------------------------------------
 
-void InitScript::BuyBoost(BoostType boostType, int, int count) {
-    Match2Lua::AddUserAsset(GetBoostIndexByType(boostType), count);
-}
+void InitScript::BuyBoost(BoostType boostType, int, int count) { BuyBoost(boostType, count); }
 
 InitScript::LevelHooks InitScript::MakeLevelHooks() {
     LevelHooks hooks;

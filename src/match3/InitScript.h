@@ -106,6 +106,10 @@ public:
     // Boost type -> asset id (0: no asset) and back.
     [[nodiscard]] static int GetBoostIndexByType(BoostType type);
     [[nodiscard]] static BoostType GetBoostType(int id);
+    // The asset that holds the owned boosts of the kind: the pre-boost assets
+    // 1-4 (marmalade, package, colour bomb, striped) for the pre-level kinds,
+    // which GetBoostIndexByType maps to 0; GetBoostIndexByType for the others.
+    [[nodiscard]] static int OwnedBoostAssetId(BoostType type);
     // The server time's text (the device's time before the time service answered).
     [[nodiscard]] static std::string ServerTimeText();
     // Puts the stored "Match3_Sound" / "Match3_Music" levels on the mixer.
@@ -126,7 +130,7 @@ public:
     [[nodiscard]] static LevelHooks MakeLevelHooks();
     // --- boost shop ---
     // A purchase of `count` boosts (the gems, `price`, are spent by the shop's
-    // controller): the kind's asset grows by count; kinds without one add to id 0.
+    // controller): the asset holding the kind's owned boosts grows by count.
     void BuyBoost(BoostType boostType, int price, int count);
 
 private:

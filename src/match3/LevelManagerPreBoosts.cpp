@@ -17,19 +17,18 @@ void LevelManager::SetPreBoosts() {
     struct PreBoost {
         BoostType boost;
         ItemsTypes kind;  // VERTICAL_STRIPED stands for a striped piece of a random direction
-        int assetId;
         int count = 0;
     };
     std::array<PreBoost, 4> boosts{{
-        {BoostType::Marmalade, ItemsTypes::MARMALADE, 1},
-        {BoostType::Packages, ItemsTypes::PACKAGE, 2},
-        {BoostType::MulticolorCandy, ItemsTypes::MULTICOLOR, 3},
-        {BoostType::Stripes, ItemsTypes::VERTICAL_STRIPED, 4},
+        {BoostType::Marmalade, ItemsTypes::MARMALADE},
+        {BoostType::Packages, ItemsTypes::PACKAGE},
+        {BoostType::MulticolorCandy, ItemsTypes::MULTICOLOR},
+        {BoostType::Stripes, ItemsTypes::VERTICAL_STRIPED},
     }};
     // The colour bombs are the ones owned, not a choice.
     boosts[0].count = Match2Lua::GetInt("BoostSelected.1", 0);
     boosts[1].count = Match2Lua::GetInt("BoostSelected.2", 0);
-    boosts[2].count = Match2Lua::GetUserAsset(3);
+    boosts[2].count = Match2Lua::GetUserAsset(InitScript::OwnedBoostAssetId(BoostType::MulticolorCandy));
     boosts[3].count = Match2Lua::GetInt("BoostSelected.4", 0);
 
     FieldBoard* board = field();
@@ -50,7 +49,7 @@ void LevelManager::SetPreBoosts() {
             engine::Debug::LogWarning("[WARNING] SetPreBoosts: the level has no field to place the pre-boosts on");
         }
         each.count = 0;
-        Match2Lua::AddUserAsset(each.assetId, -1);
+        Match2Lua::AddUserAsset(InitScript::OwnedBoostAssetId(each.boost), -1);
     }
 }
 

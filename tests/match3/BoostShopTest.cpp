@@ -147,13 +147,12 @@ TEST_F(BoostShopTest, ASecondTapTakesAWaitingBoostBackWithoutSpendingIt) {
     EXPECT_FALSE(InGame(BoostType::FreeMove).IsLocked());
 }
 
-TEST_F(BoostShopTest, PreLevelIconsTickTheirAmountsAndCountFromAssetZero) {
+TEST_F(BoostShopTest, PreLevelIconsTickTheirAmountsAndCountTheirPreBoostAssets) {
     LoadLevelScene();
     LevelManager& level = *LevelManager::THIS;
     level.SetGameStatus(GameState::Map);
-    // The sample scripts keep nothing under id 0; here they answer 2 for it.
-    Run("local get = Garden.UserProxy.GetAsset\n"
-        "Garden.UserProxy.GetAsset = function(id) if id == 0 then return 2 end return get(id) end\n");
+    // The pre-level kinds are owned as the pre-boost assets 1-4 that the level start spends.
+    for (int id : {1, 2, 3, 4}) Match2Lua::AddUserAsset(id, 2);
     Open("MenuPlay");
     auto icon = [&](const char* name) { return Menu(std::string("MenuPlay/Image/Boosters/") + name)->GetComponent<BoostIcon>(); };
     for (const char* name : {"Boost1", "Boost2", "Boost3", "Boost4"}) {
@@ -212,6 +211,27 @@ TEST_F(BoostShopTest, NoneOwnedOpensTheShopAndAGemPurchaseActivatesTheIcon) {
     EXPECT_EQ(LevelManager::THIS->ActivatedBoost(), &bomb) << "the purchase's callback activated the icon";
     EXPECT_FALSE(Menu("BoostShop")->activeSelf());
     EXPECT_EQ(bomb.boostCount->text(), std::to_string(product.count));
+}
+
+TEST_F(BoostShopTest, APreLevelKindBoughtWithGemsIsKeptAsItsPreBoostAsset) {
+    LoadLevelScene();
+    LevelManager& level = *LevelManager::THIS;
+    level.SetGameStatus(GameState::Map);
+    InitScript& init = *InitScript::Instance;
+    init.SetGems(100);
+    Open("MenuPlay");
+    BoostIcon& packages = *Menu("MenuPlay/Image/Boosters/Boost1")->GetComponent<BoostIcon>();
+    ASSERT_EQ(packages.type, BoostType::Packages);
+    ASSERT_EQ(Match2Lua::GetUserAsset(2), 0);
+    packages.ActivateBoost();  // none owned: the shop opens
+    const BoostProduct& product = *Shop().Product(BoostType::Packages);
+    BuyWithGems();
+    EXPECT_EQ(init.Gems, 100 - product.GemPrices);
+    // Asset 2 is what the level start places and spends for packages.
+    EXPECT_EQ(Match2Lua::GetUserAsset(2), product.count);
+    EXPECT_EQ(packages.boostCount->text(), std::to_string(product.count));
+    EXPECT_TRUE(packages.checkOn) << "the purchase's callback ticked the icon";
+    EXPECT_EQ(level.BoostPackage, 2);
 }
 
 TEST_F(BoostShopTest, TooFewGemsOpenTheGemShopAndBuyNothing) {

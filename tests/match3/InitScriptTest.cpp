@@ -140,6 +140,14 @@ TEST_F(InitScriptTest, BoostTypesMapToAssetIdsAndBack) {
                                                                   {1, BoostType::None},
                                                                   {13, BoostType::None}})
         EXPECT_EQ(InitScript::GetBoostType(id), type) << id;
+    // Owned boosts: the pre-level kinds live in the pre-boost assets 1-4.
+    for (auto [type, id] : std::vector<std::pair<BoostType, int>>{{BoostType::Marmalade, 1},
+                                                                  {BoostType::Packages, 2},
+                                                                  {BoostType::MulticolorCandy, 3},
+                                                                  {BoostType::Stripes, 4},
+                                                                  {BoostType::Bomb, 9},
+                                                                  {BoostType::None, 0}})
+        EXPECT_EQ(InitScript::OwnedBoostAssetId(type), id) << static_cast<int>(type);
 }
 
 TEST_F(InitScriptTest, GemsAndRewardsAreStoredAtOnce) {
