@@ -33,3 +33,28 @@ INSTANTIATE_TEST_SUITE_P(ShippedLevels, SoakTest, testing::Combine(testing::Rang
                          });
 
 }  // namespace
+
+namespace {
+
+class SoakRepeatTest : public match3_test::AutoplayRunTest {};
+
+// Two runs of one level and seed in one process end alike: a run depends on
+// the seed and the clock, not on what ran before it. Level 10 has colourless
+// pieces, whose colours come from their ids. (A marmalade flight reseeds the
+// generator with its object's id, so levels with marmalade repeat only in a
+// fresh process.)
+TEST_F(SoakRepeatTest, TheSameSeedPlaysTheSameGameTwice) {
+    for (const int level : {1, 10}) {
+        SCOPED_TRACE(level);
+        const AutoplayOutcome first = PlayLevel(level, 7);
+        const AutoplayOutcome second = PlayLevel(level, 7);
+        ASSERT_EQ(first.broken, "");
+        ASSERT_EQ(second.broken, "");
+        EXPECT_EQ(first.won, second.won);
+        EXPECT_EQ(first.moves, second.moves);
+        EXPECT_EQ(first.score, second.score);
+        EXPECT_EQ(first.board, second.board);
+    }
+}
+
+}  // namespace
