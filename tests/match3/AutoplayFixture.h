@@ -215,7 +215,22 @@ private:
         return fmt::format("level {} seed {}: {} after {} moves, state {}, limit {}, findMatchesStarted {}, dragBlocked {}\n{}", number,
                            seed, what, level->moveID, static_cast<int>(level->gameStatus()),
                            level->levelData ? level->levelData->limit : -1, level->findMatchesStarted, level->dragBlocked,
-                           level->field() ? BoardPicture(*level->field()) : std::string("(no field)"));
+                           level->field() ? BoardPicture(*level->field()) + OnTheirWay(*level->field()) : std::string("(no field)"));
+    }
+
+    // The pieces marked "*" in the picture, with their flags.
+    static std::string OnTheirWay(const Corvela::FieldBoard& board) {
+        std::string text;
+        for (Corvela::Square* s : board.squaresArray) {
+            const Corvela::Scripts::Items::Item* p = s->GetItem();
+            if (!p || !(p->falling || p->needFall || p->destroying)) continue;
+            const auto at = p->transform()->position(), home = s->worldPosition();
+            text += fmt::format("{} in {} at ({:.2f}, {:.2f}), the square at ({:.2f}, {:.2f}): falling {} needFall {} destroying {} "
+                                "destroyNext {} fallingID {} justCreated {} previous {}\n",
+                                p->name(), s->name(), at.x, at.y, home.x, home.y, p->falling, p->needFall, p->destroying,
+                                p->destroyNext, p->fallingID, p->justCreatedItem(), p->previousSquare ? p->previousSquare->name() : "none");
+        }
+        return text;
     }
 };
 

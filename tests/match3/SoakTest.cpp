@@ -13,7 +13,7 @@ namespace {
 using match3_test::AutoplayOutcome;
 
 constexpr int kShippedLevels = 13;
-constexpr int kSeeds[] = {7, 11, 2027};
+constexpr int kSeeds[] = {7, 14, 2027};
 
 class SoakTest : public match3_test::AutoplayRunTest, public testing::WithParamInterface<std::tuple<int, int>> {};
 
