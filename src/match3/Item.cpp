@@ -708,7 +708,12 @@ engine::Routine Item::FallingCor(std::vector<Waypoint> waypoints, bool animate, 
     CheckSquareBelow();
     if (callback) callback();
     transform()->SetPosition(destPos);
-    if (needFall) co_return;
+    if (needFall) {
+        // A square claimed while this fall ran starts no fall of its own when the piece
+        // was just created (its creator, this fall, moves it): go on to that square.
+        if (!falling && fallingID == 0 && square && gameObject()->activeInHierarchy()) StartFalling();
+        co_return;
+    }
     ResetAnimTransform();
     RenewSpineAnimation();
     co_await engine::WaitForSeconds(0.2f);

@@ -7,6 +7,7 @@
 // simulated time, or one that makes no move for a while during play, counts
 // as a stall. The outcome carries a description fit for a failure message.
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -68,7 +69,9 @@ struct AutoplayOutcome {
     int moves = 0;
     int score = 0;
     std::string broken;  // the first broken rule, a stall, or ""
-    std::vector<int> colours;  // the board at the end, a colour per square (-1 empty)
+    // The board at the end, one value per square: -1 empty, the colour of a plain
+    // piece, 100 + kind for any other (colourless pieces have no lasting colour).
+    std::vector<int> board;
 };
 
 class AutoplayRunTest : public LevelSceneTest {
@@ -81,6 +84,8 @@ protected:
     AutoplayOutcome PlayLevel(int number, int seed, float capSeconds = 600, float stallSeconds = 60, int checkEvery = 4) {
         using Corvela::GameState;
         AutoplayOutcome out;
+        if (played_) FreshWorld();
+        played_ = true;
         engine::Random::InitState(seed);
         engine::PlayerPrefs::SetInt("OpenLevel", number);
         if (!engine::SceneManager::LoadScene("Match3Game")) {
@@ -129,12 +134,29 @@ protected:
             out.moves = level->moveID;
             out.score = Corvela::LevelManager::Score;
             if (level->field())
-                for (Corvela::Square* s : level->field()->squaresArray) out.colours.push_back(s->GetItem() ? s->GetItem()->color() : -1);
+                for (Corvela::Square* s : level->field()->squaresArray) out.board.push_back(Cell(s->GetItem()));
         }
         return out;
     }
 
+    // A clean world for another run in the same test: the clock back at 0 (the
+    // timing of a run depends on it), the scene sources and resources again.
+    void FreshWorld() {
+        player().Reset();
+        engine::SceneManager::SetBuiltInScenesFolder((std::filesystem::path(PELLORIN_CONTENT_DIR) / "scenes").string());
+        Corvela::Match3Resources::Forget();
+        Corvela::Match3Resources::InstallAssetResolver();
+    }
+
 private:
+    static int Cell(const Corvela::Scripts::Items::Item* piece) {
+        if (!piece) return -1;
+        if (piece->currentType == Corvela::ItemsTypes::NONE && piece->color() >= 0 && piece->color() < 100) return piece->color();
+        return 100 + static_cast<int>(piece->currentType);
+    }
+
+    bool played_ = false;
+
     static bool Shown(const char* name) {
         Corvela::MenuReference* menus = Corvela::MenuReference::THIS;
         if (!menus) return false;
@@ -193,7 +215,22 @@ private:
         return fmt::format("level {} seed {}: {} after {} moves, state {}, limit {}, findMatchesStarted {}, dragBlocked {}\n{}", number,
                            seed, what, level->moveID, static_cast<int>(level->gameStatus()),
                            level->levelData ? level->levelData->limit : -1, level->findMatchesStarted, level->dragBlocked,
-                           level->field() ? BoardPicture(*level->field()) : std::string("(no field)"));
+                           level->field() ? BoardPicture(*level->field()) + OnTheirWay(*level->field()) : std::string("(no field)"));
+    }
+
+    // The pieces marked "*" in the picture, with their flags.
+    static std::string OnTheirWay(const Corvela::FieldBoard& board) {
+        std::string text;
+        for (Corvela::Square* s : board.squaresArray) {
+            const Corvela::Scripts::Items::Item* p = s->GetItem();
+            if (!p || !(p->falling || p->needFall || p->destroying)) continue;
+            const auto at = p->transform()->position(), home = s->worldPosition();
+            text += fmt::format("{} in {} at ({:.2f}, {:.2f}), the square at ({:.2f}, {:.2f}): falling {} needFall {} destroying {} "
+                                "destroyNext {} fallingID {} justCreated {} previous {}\n",
+                                p->name(), s->name(), at.x, at.y, home.x, home.y, p->falling, p->needFall, p->destroying,
+                                p->destroyNext, p->fallingID, p->justCreatedItem(), p->previousSquare ? p->previousSquare->name() : "none");
+        }
+        return text;
     }
 };
 

@@ -170,6 +170,33 @@ TEST_F(FallingTest, BlockerFreezesAFallThatGoesOnWithoutAJump) {
     EXPECT_TRUE(SettleChecked());
 }
 
+// A piece just made above an enter square hands itself to a lower square
+// while it is still dropping in (no fall of its own starts for it then): its
+// running fall takes it on to that square instead of leaving it for ever
+// waiting to fall where it landed.
+TEST_F(FallingTest, AFreshPieceThatClaimsALowerSquareWhileDroppingInGoesOnToIt) {
+    Build({"E", ".", "."});
+    ASSERT_TRUE(SettleChecked());
+    Remove(0, 2);
+    Remove(0, 1);
+    Remove(0, 0);
+    Item* fresh = nullptr;
+    ASSERT_TRUE(RunUntil([&] { return (fresh = At(0, 0)->GetItem()) && fresh->falling && fresh->justCreatedItem(); }, 60));
+    // Whatever hands it over, it is the one piece meant for the bottom square now.
+    for (int r : {1, 2})
+        if (Item* other = At(0, r)->GetItem(); other && other != fresh) {
+            At(0, r)->SetItem(nullptr);
+            other->square = nullptr;
+            other->DestroyBehaviour();
+        }
+    fresh->ReplaceCurrentSquareToFalling(At(0, 2));
+    EXPECT_TRUE(fresh->needFall);
+    ASSERT_TRUE(SettleChecked());
+    EXPECT_EQ(At(0, 2)->GetItem(), fresh);
+    const auto p = fresh->transform()->position(), q = At(0, 2)->worldPosition();
+    EXPECT_NEAR(p.y, q.y, 0.01f);
+}
+
 // The same seed and the same moves give the same board, frame for frame:
 // the refill colours and the frames it takes to settle.
 TEST_F(FallingTest, OneSeedGivesTheSameRefill) {

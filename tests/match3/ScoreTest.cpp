@@ -21,6 +21,7 @@ TEST_F(ScoreTest, ATurnWithALineOfThreeScoresItsPieces) {
     LevelManager::Score = 0;
     level->levelData->star1 = 30;
     level->levelData->star2 = 1000;
+    level->levelData->star3 = 2000;
     int popups = 0, popupPoints = 0;
     const auto show = level->moveLoopHooks().showPopupScore;
     level->moveLoopHooks().showPopupScore = [&](int value, engine::Vector3 at, int colour) {
