@@ -42,10 +42,8 @@ SquareTypes SquareBlocks::TopType() const {
 FieldData::FieldData() : hashCode(NextRecordHashCode()), levelSquares(kSquareSlots) {}
 
 std::shared_ptr<FieldData> FieldData::DeepCopy() const {
+    // A square's deep copy is its member-by-member copy, which copying the record already made.
     auto copy = std::make_shared<FieldData>(*this);
-    copy->levelSquares.clear();
-    copy->levelSquares.reserve(levelSquares.size());
-    for (const auto& s : levelSquares) copy->levelSquares.push_back(s.DeepCopy());
     copy->hashCode = NextRecordHashCode();
     return copy;
 }
