@@ -4,7 +4,14 @@
 //    reported as one frame's share of the budget;
 //  - BM_ColumnDropFrame: the frames while a full column of 9 pieces is
 //    refilled and settles, reported per frame as a share of the budget.
-// Counter "budget_%" is the share (goal: under 2 % on one core).
+// Counter "budget_%" is the share (goal: under 2 % on one core). Wall time
+// moves with the machine's load; for comparing changes, count instructions
+// instead (valgrind --tool=callgrind
+// --toggle-collect='Corvela::LevelManager::LoadAndBuild*' on this binary
+// with --benchmark_filter=BuildAndFill). Each iteration is a fresh world:
+// its first build of a square or piece template comes from the data, the
+// later ones from the template's prototype, and the level file is read from
+// disk only by the first iteration.
 #include <benchmark/benchmark.h>
 
 

@@ -1,6 +1,7 @@
 #include "match3/ColorableComponent.h"
 
 #include <algorithm>
+#include <array>
 
 #include <fmt/format.h>
 
@@ -121,20 +122,24 @@ void NestedColor::OnColorChanged(int c) {
 
 int ColorGenerator::GenColor(Square* square) {
     const int limit = ColorLimitFor(square);
-    // Flags per colour instead of a list: every piece of a fill asks this once.
-    std::vector<char> blocked(static_cast<std::size_t>(std::max(limit, 0)), 0);
-    int blockedCount = 0;
-    if (square) {
-        const std::vector<int> counts = square->GetMatchColorsAround(limit);
-        for (int c = 0; c < limit; ++c)
-            if (counts[static_cast<std::size_t>(c)] >= 2) {
-                blocked[static_cast<std::size_t>(c)] = 1;
-                ++blockedCount;
-            }
+    // Counts per colour on the stack for the usual colour limits: every piece of a fill asks this once.
+    constexpr int kOnStack = 32;
+    std::array<int, kOnStack> onStack{};
+    std::vector<int> onHeap;
+    int* counts = onStack.data();
+    if (limit > kOnStack) {
+        onHeap.resize(static_cast<std::size_t>(limit));
+        counts = onHeap.data();
     }
-    auto isBlocked = [&](int c) { return c >= 0 && c < limit && blocked[static_cast<std::size_t>(c)] != 0; };
+    int blocked = 0;
+    if (square) {
+        square->GetMatchColorsAround(limit, counts);
+        for (int c = 0; c < limit; ++c)
+            if (counts[c] >= 2) ++blocked;
+    }
+    auto isBlocked = [&](int c) { return square && c >= 0 && c < limit && counts[c] >= 2; };
     int c = engine::Random::Range(0, limit);
-    while (isBlocked(c) && blockedCount < limit - 1) c = engine::Random::Range(0, limit);
+    while (isBlocked(c) && blocked < limit - 1) c = engine::Random::Range(0, limit);
     return c;
 }
 

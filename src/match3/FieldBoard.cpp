@@ -147,18 +147,6 @@ void FieldBoard::CreateSquare(int col, int row, const SquareBlocks& record) {
     squaresArray[static_cast<std::size_t>(row * fieldData->maxCols + col)] = square.get();
 }
 
-Square* FieldBoard::GetSquare(int col, int row, bool safe) const {
-    const int rows = maxRows(), cols = maxCols();
-    if (rows == 0 || cols == 0 || squaresArray.size() != static_cast<std::size_t>(rows * cols)) return nullptr;
-    if (safe) {
-        col = std::clamp(col, 0, cols - 1);
-        row = std::clamp(row, 0, rows - 1);
-    } else if (col < 0 || row < 0 || col >= cols || row >= rows) {
-        return nullptr;
-    }
-    return squaresArray[static_cast<std::size_t>(row * cols + col)];
-}
-
 Square* FieldBoard::GetSquare(Vector2 position) const {
     const Vector2Int p = Vector2Int::RoundToInt(position);
     return GetSquare(p.x, p.y, false);

@@ -49,7 +49,18 @@ public:
 
     [[nodiscard]] int maxRows() const { return fieldData ? fieldData->maxRows : 0; }
     [[nodiscard]] int maxCols() const { return fieldData ? fieldData->maxCols : 0; }
-    [[nodiscard]] Square* GetSquare(int col, int row, bool safe = false) const;
+    // In the header: every neighbour query of the board asks it.
+    [[nodiscard]] Square* GetSquare(int col, int row, bool safe = false) const {
+        const int rows = maxRows(), cols = maxCols();
+        if (rows == 0 || cols == 0 || squaresArray.size() != static_cast<std::size_t>(rows * cols)) return nullptr;
+        if (safe) {
+            col = col < 0 ? 0 : (col >= cols ? cols - 1 : col);
+            row = row < 0 ? 0 : (row >= rows ? rows - 1 : row);
+        } else if (col < 0 || row < 0 || col >= cols || row >= rows) {
+            return nullptr;
+        }
+        return squaresArray[static_cast<std::size_t>(row * cols + col)];
+    }
     // By the whole numbers nearest to the vector's components, without clamping.
     [[nodiscard]] Square* GetSquare(engine::Vector2 position) const;
     [[nodiscard]] std::vector<Square*> GetSquares(bool withUndestroyble = false) const;

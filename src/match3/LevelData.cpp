@@ -42,10 +42,8 @@ SquareTypes SquareBlocks::TopType() const {
 FieldData::FieldData() : hashCode(NextRecordHashCode()), levelSquares(kSquareSlots) {}
 
 std::shared_ptr<FieldData> FieldData::DeepCopy() const {
+    // A square's deep copy is its member-by-member copy, which copying the record already made.
     auto copy = std::make_shared<FieldData>(*this);
-    copy->levelSquares.clear();
-    copy->levelSquares.reserve(levelSquares.size());
-    for (const auto& s : levelSquares) copy->levelSquares.push_back(s.DeepCopy());
     copy->hashCode = NextRecordHashCode();
     return copy;
 }
@@ -121,14 +119,34 @@ bool LevelData::LoadTargetObject() {
     return true;
 }
 
-std::shared_ptr<LevelData> LevelData::DeepCopy(int level) {
+namespace {
+
+// The field itself with a new identity, for a record that gives its fields away.
+std::shared_ptr<FieldData> TakeField(FieldData& field) {
+    auto taken = std::make_shared<FieldData>(std::move(field));
+    taken->hashCode = NextRecordHashCode();
+    return taken;
+}
+
+}  // namespace
+
+std::shared_ptr<LevelData> LevelData::DeepCopy(int level) { return CopyFor(level, false); }
+
+std::shared_ptr<LevelData> LevelData::TakeForPlay(int level) {
+    auto copy = CopyFor(level, true);
+    fields.clear();
+    if (copy) THIS = copy;
+    return copy;
+}
+
+std::shared_ptr<LevelData> LevelData::CopyFor(int level, bool takeFields) {
     LoadTargetObject();
     auto copy = std::make_shared<LevelData>(*this);
     copy->levelNum = level;
     copy->hashCode = NextRecordHashCode();
     copy->Name = "Level " + std::to_string(level);
     copy->fields.clear();
-    for (const auto& f : fields) copy->fields.push_back(f->DeepCopy());
+    for (const auto& f : fields) copy->fields.push_back(takeFields ? TakeField(*f) : f->DeepCopy());
 
     if (!target) {
         engine::Debug::LogError(fmt::format("level {}: the record names no goal kind", level));

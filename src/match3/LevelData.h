@@ -138,6 +138,10 @@ public:
     [[nodiscard]] std::shared_ptr<LevelData> DeepCopy(int level);
     // DeepCopy that also becomes THIS.
     [[nodiscard]] std::shared_ptr<LevelData> DeepCopyForPlay(int level);
+    // DeepCopyForPlay of a record dropped right after (the loader's own
+    // intermediate copy): its fields move into the copy instead of being
+    // copied, and this record is left without fields.
+    [[nodiscard]] std::shared_ptr<LevelData> TakeForPlay(int level);
     void CheckLayers();
     // With forPlay, builds the goal counters from "Levels/Targets/TargetLevel" + levelNum.
     // False (logged) when that list is missing, broken or names an unknown goal kind.
@@ -175,6 +179,9 @@ public:
     // The largest colour count the piece templates carry sprites for.
     static constexpr int kMaxColorLimit = 6;
 
+private:
+    // DeepCopy; with takeFields the fields move over instead of being copied.
+    [[nodiscard]] std::shared_ptr<LevelData> CopyFor(int level, bool takeFields);
 };
 
 }  // namespace Corvela

@@ -98,7 +98,8 @@ std::shared_ptr<LevelData> LoadingManager::LoadForPlay(int level, std::shared_pt
     if (scratch->targetEditorArray.empty() && !scratch->targetEditorObject) return restore();
     auto loaded = LoadlLevel(level);
     if (!loaded) return restore();
-    auto play = loaded->DeepCopyForPlay(level);
+    // The intermediate copy is dropped here, so its fields move into the play copy.
+    auto play = loaded->TakeForPlay(level);
     if (!play) return restore();
     if (!play->LoadTargetObject() || !play->InitTargetObjects(true)) return restore();
     return play;

@@ -275,10 +275,15 @@ int RunningCount(const std::array<std::pair<int, int>, 4>& around, int c) {
 int Square::GetMatchColorAround(int c) const { return c < 0 ? 0 : RunningCount(ColoursAround(*this), c); }
 
 std::vector<int> Square::GetMatchColorsAround(int limit) const {
-    const auto around = ColoursAround(*this);
     std::vector<int> counts(static_cast<std::size_t>(std::max(limit, 0)));
-    for (int c = 0; c < limit; ++c) counts[static_cast<std::size_t>(c)] = RunningCount(around, c);
+    GetMatchColorsAround(limit, counts.data());
     return counts;
+}
+
+void Square::GetMatchColorsAround(int limit, int* counts) const {
+    if (limit <= 0) return;
+    const auto around = ColoursAround(*this);
+    for (int c = 0; c < limit; ++c) counts[c] = RunningCount(around, c);
 }
 
 std::vector<int> Square::GetItemsColorInSeq() const {
@@ -399,7 +404,11 @@ void Square::GetSeqBeforeFromThis() {
     std::vector<Square*> before;
     for (Square* s : *sequence)
         if (s->orderInSequence > orderInSequence) before.push_back(s);
-    std::sort(before.begin(), before.end(), [](Square* a, Square* b) { return a->orderInSequence < b->orderInSequence; });
+    auto earlier = [](Square* a, Square* b) { return a->orderInSequence < b->orderInSequence; };
+    // A sequence lists its squares in their order already; only squares that
+    // another sequence numbered since need sorting.
+    const bool ordered = std::adjacent_find(before.begin(), before.end(), [&](Square* a, Square* b) { return !earlier(a, b); }) == before.end();
+    if (!ordered) std::sort(before.begin(), before.end(), earlier);
     sequenceBeforeThisSquare = std::move(before);
 }
 

@@ -128,6 +128,8 @@ public:
     [[nodiscard]] int GetMatchColorAround(int c) const;
     // GetMatchColorAround for every colour 0 .. limit - 1 at once (the first fill asks for all of them).
     [[nodiscard]] std::vector<int> GetMatchColorsAround(int limit) const;
+    // The same into `counts` (at least `limit` entries), without a list made per call.
+    void GetMatchColorsAround(int limit, int* counts) const;
     // Distinct colours of the field's pieces that are not being destroyed.
     [[nodiscard]] std::vector<int> GetItemsColorInSeq() const;
 

@@ -40,6 +40,34 @@ TEST_F(LevelFiles, SingleLevelFileLoadsForPlayWithItsOwnNameAndIdentity) {
     EXPECT_FALSE(log.HasErrorsOrExceptions());
 }
 
+TEST_F(LevelFiles, PlayCopiesOfAKeptRecordAreWholeAndSeparate) {
+    // Level 3 comes from the level list, level 12 from its own file; both are parsed once and kept.
+    json levels = json::array();
+    for (int i = 0; i < 3; ++i) levels.push_back(LevelRecordJson(k3x3));
+    resources.WriteAsset("Levels/LevelScriptable", {{"levelAmount", 3}, {"levels", levels}});
+    resources.WriteAsset("Levels/Targets/TargetLevel3", GoalListJson(0, 1));
+    resources.WriteLevel(12, LevelRecordJson(k3x3));
+    for (int level : {3, 12}) {
+        SCOPED_TRACE(level);
+        auto first = LoadingManager::LoadForPlay(level);
+        ASSERT_TRUE(first);
+        first->fields[0]->levelSquares[0].blocks.clear();
+        first->fields[0]->maxRows = 1;
+        auto second = LoadingManager::LoadForPlay(level);
+        ASSERT_TRUE(second);
+        ASSERT_EQ(second->fields.size(), 1u);
+        const FieldData& field = *second->fields[0];
+        EXPECT_EQ(field.maxRows, 3);
+        EXPECT_EQ(field.maxCols, 3);
+        EXPECT_EQ(field.levelSquares.size(), static_cast<std::size_t>(FieldData::kSquareSlots));
+        ASSERT_FALSE(field.levelSquares[0].blocks.empty());
+        EXPECT_EQ(field.levelSquares[0].blocks.back().squareType, SquareTypes::EmptySquare);
+        EXPECT_NE(field.hashCode, first->fields[0]->hashCode);
+        EXPECT_EQ(LevelData::THIS, second);
+    }
+    EXPECT_FALSE(log.HasErrorsOrExceptions());
+}
+
 TEST_F(LevelFiles, SingleLevelFileWinsOverTheLevelList) {
     json listed = LevelRecordJson(k3x3);
     listed["limit"] = 7;

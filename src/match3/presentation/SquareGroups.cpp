@@ -1,6 +1,7 @@
 #include "match3/presentation/SquareGroups.h"
 
 #include <algorithm>
+#include <span>
 
 #include "match3/Square.h"
 
@@ -17,12 +18,19 @@ bool Contains(const std::vector<Square*>& group, const Square* square) {
 }  // namespace
 
 SquareGroupList& GetGroupsSquare(Square& square, SquareGroupList& groups, std::size_t group, bool forPair) {
-    std::vector<Square*> candidates;
-    for (Square* n : square.GetAllNeghborsCross()) {
-        if (!n || !SameDirection(*n, square)) continue;
+    // The cross neighbours as GetAllNeghborsCross lists them (below, above,
+    // left, right; restrictions honoured; no NONE squares), held on the stack:
+    // field building groups every square, recursively.
+    Square* const around[] = {square.GetNeighborBottom(true), square.GetNeighborTop(true), square.GetNeighborLeft(true),
+                              square.GetNeighborRight(true)};
+    Square* candidateList[4];
+    std::size_t count = 0;
+    for (Square* n : around) {
+        if (!n || n->IsNone() || !SameDirection(*n, square)) continue;
         if (forPair && (square.direction.y == 0 ? n->col != square.col : n->row != square.row)) continue;
-        candidates.push_back(n);
+        candidateList[count++] = n;
     }
+    std::span<Square*> candidates(candidateList, count);
     if (group == kNoGroup) {
         // The last candidate decides.
         for (Square* c : candidates) {
@@ -40,8 +48,8 @@ SquareGroupList& GetGroupsSquare(Square& square, SquareGroupList& groups, std::s
     }
     // An index, not a reference: groups may grow while the neighbours are followed.
     if (!Contains(groups[group], &square)) groups[group].push_back(&square);
-    std::erase_if(candidates, [&](Square* c) { return Contains(groups[group], c); });
-    for (Square* c : candidates) GetGroupsSquare(*c, groups, group, true);
+    const auto kept = std::remove_if(candidates.begin(), candidates.end(), [&](Square* c) { return Contains(groups[group], c); });
+    for (auto it = candidates.begin(); it != kept; ++it) GetGroupsSquare(**it, groups, group, true);
     return groups;
 }
 

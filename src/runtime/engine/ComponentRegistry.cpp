@@ -82,9 +82,27 @@ std::optional<std::vector<TypeInfo::FieldCopy>> TypeInfo::PlanFieldCopies(void* 
         void* target = instance;
         const Field* field = FindField(key, target);
         if (!field || !field->capture || !field->assign) return std::nullopt;
+        // A record held by value is copied whole: its own fields must be safe to copy as well.
+        if (field->heldType)
+            if (const TypeInfo* held = ComponentRegistry::Find(std::type_index(*field->heldType));
+                held && !held->FieldsCopyable(0))
+                return std::nullopt;
         steps.push_back({field, static_cast<char*>(target) - static_cast<char*>(instance)});
     }
     return steps;
+}
+
+bool TypeInfo::FieldsCopyable(int depth) const {
+    // Records that hold themselves (directly or not) are not followed far.
+    if (depth > 8) return false;
+    for (const Field& field : fields_) {
+        if (!field.capture || !field.assign) return false;
+        if (field.heldType)
+            if (const TypeInfo* held = ComponentRegistry::Find(std::type_index(*field.heldType));
+                held && !held->FieldsCopyable(depth + 1))
+                return false;
+    }
+    return !base_ || base_->FieldsCopyable(depth + 1);
 }
 
 bool TypeInfo::ReadFields(void* instance, const nlohmann::json& object, ReadContext& context) const {

@@ -48,6 +48,9 @@ public:
         // read would not (see registry_detail::CopySafe) and for setters.
         std::function<FieldValue(const void* instance)> capture;
         std::function<void(void* instance, const void* value)> assign;
+        // The class type held by value (or in a container) that a read may
+        // fill as a registered record, whose own fields must be copyable too.
+        const std::type_info* heldType = nullptr;
     };
     // One member that ReadFields set: its field and where the member's owner
     // (the type or a base) lies in the instance.
@@ -83,6 +86,8 @@ private:
     template <typename T>
     friend class TypeBuilder;
     const Field* FindField(std::string_view name, void*& instance) const;
+    // Whether copying every field of this type (a record held by value) gives what reading it would.
+    [[nodiscard]] bool FieldsCopyable(int depth) const;
 
     std::string name_;
     Kind kind_ = Kind::Record;
@@ -115,6 +120,36 @@ template <typename E>
 struct CopySafe<std::optional<E>> : CopySafe<E> {};
 template <typename K, typename E, typename C, typename A>
 struct CopySafe<std::map<K, E, C, A>> : CopySafe<E> {};
+
+// The element type a container member holds (the member's type otherwise).
+template <typename M>
+struct Held {
+    using type = M;
+};
+template <typename E, typename A>
+struct Held<std::vector<E, A>> : Held<E> {};
+template <typename E, std::size_t N>
+struct Held<std::array<E, N>> : Held<E> {};
+template <typename E>
+struct Held<std::optional<E>> : Held<E> {};
+template <typename K, typename E, typename C, typename A>
+struct Held<std::map<K, E, C, A>> : Held<E> {};
+
+template <typename T>
+struct IsSmartPointer : std::false_type {};
+template <typename E>
+struct IsSmartPointer<std::shared_ptr<E>> : std::true_type {};
+template <typename E>
+struct IsSmartPointer<std::weak_ptr<E>> : std::true_type {};
+
+template <typename M>
+const std::type_info* HeldClass() {
+    using H = typename Held<M>::type;
+    if constexpr (std::is_class_v<H> && !IsSmartPointer<H>::value && !std::is_same_v<H, std::string>)
+        return &typeid(H);
+    else
+        return nullptr;
+}
 }  // namespace registry_detail
 
 template <typename T>
@@ -130,7 +165,7 @@ public:
                               [member](void* instance, const nlohmann::json& value, ReadContext& context) {
                                   return ReadValue(value, static_cast<T*>(instance)->*member, context);
                               },
-                              nullptr, nullptr};
+                              nullptr, nullptr, registry_detail::HeldClass<M>()};
         if constexpr (registry_detail::CopySafe<M>::value && std::is_copy_constructible_v<M>) {
             field.capture = [member](const void* instance) -> TypeInfo::FieldValue {
                 return std::make_shared<const M>(static_cast<const T*>(instance)->*member);
@@ -153,7 +188,7 @@ public:
                                       setter(*static_cast<T*>(instance), std::move(v));
                                       return true;
                                   },
-                                  nullptr, nullptr});
+                                  nullptr, nullptr, nullptr});
         return *this;
     }
     // Every field registered for the base type B (register B first).

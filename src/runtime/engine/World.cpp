@@ -28,8 +28,9 @@ void LogCaught() noexcept {
 
 void CollectSubtree(GameObject& top, std::vector<std::shared_ptr<GameObject>>& out) {
     // Iterative pre-order over (object, next child index), so deep trees cannot overflow the stack.
-    std::vector<std::pair<GameObject*, std::size_t>> stack;
-    stack.reserve(16);
+    // The walk calls nothing back, so one stack kept between walks serves them all.
+    static thread_local std::vector<std::pair<GameObject*, std::size_t>> stack;
+    stack.clear();
     stack.emplace_back(&top, 0);
     out.push_back(SharedOf(top));
     while (!stack.empty()) {
@@ -293,8 +294,50 @@ void World::Invoke(Behaviour& b, void (Behaviour::*callback)()) {
     }
 }
 
+namespace {
+
+// The lists of one activation walk, kept between walks: switching a pooled
+// object on or off walks its tree every time. One set per nesting level, as
+// a callback may start another walk while an outer one still uses its lists.
+struct ActivationLists {
+    std::vector<std::shared_ptr<GameObject>> nodes;
+    std::vector<GameObject*> changed;
+    std::vector<std::shared_ptr<Component>> held;
+};
+
+class ActivationListsLease {
+public:
+    ActivationListsLease() {
+        if (depth_ == pool_.size()) pool_.push_back(std::make_unique<ActivationLists>());
+        lists_ = pool_[depth_++].get();
+    }
+    ~ActivationListsLease() {
+        // Released here, as the walk's own lists were at its end.
+        lists_->nodes.clear();
+        lists_->changed.clear();
+        lists_->held.clear();
+        --depth_;
+    }
+    ActivationListsLease(const ActivationListsLease&) = delete;
+    ActivationListsLease& operator=(const ActivationListsLease&) = delete;
+    ActivationLists& operator*() const { return *lists_; }
+
+private:
+    static thread_local std::vector<std::unique_ptr<ActivationLists>> pool_;
+    static thread_local std::size_t depth_;
+    ActivationLists* lists_ = nullptr;
+};
+
+thread_local std::vector<std::unique_ptr<ActivationLists>> ActivationListsLease::pool_;
+thread_local std::size_t ActivationListsLease::depth_ = 0;
+
+}  // namespace
+
 void World::RefreshActivation(GameObject& top) {
-    std::vector<GameObject*> tops{&top};
+    // The list of tops is read only before the first callback, so a walk
+    // started from a callback may reuse it.
+    static thread_local std::vector<GameObject*> tops;
+    tops.assign(1, &top);
     RefreshActivation(tops);
 }
 
@@ -302,8 +345,9 @@ void World::RefreshActivation(const std::vector<GameObject*>& tops) {
     // First every flag, then the callbacks: callbacks see the hierarchy as it
     // now is, and a callback that changes it again runs its own refresh, after
     // which the rest of this one only finds behaviours already in step.
-    std::vector<std::shared_ptr<GameObject>> nodes;
-    std::vector<GameObject*> changed;
+    ActivationListsLease lease;
+    auto& nodes = (*lease).nodes;
+    auto& changed = (*lease).changed;
     nodes.reserve(8 * tops.size());
     changed.reserve(8 * tops.size());
     for (GameObject* top : tops) {
@@ -323,8 +367,7 @@ void World::RefreshActivation(const std::vector<GameObject*>& tops) {
         }
     }
     // Only the behaviours are called; they are held so callbacks cannot free them mid-walk.
-    std::vector<std::shared_ptr<Component>> held;
-    if (!changed.empty()) held.reserve(8);
+    auto& held = (*lease).held;
     for (GameObject* node : changed) {
         held.clear();
         for (auto& c : node->components_)

@@ -64,6 +64,16 @@ public:
     std::shared_ptr<Note> note;
 };
 
+// ...and so is one inside a record held by value.
+struct Wrapped {
+    std::shared_ptr<Note> note;
+};
+
+class Wrapper : public Behaviour {
+public:
+    Wrapped inner;
+};
+
 class Linked : public Behaviour {
 public:
     std::shared_ptr<Marker> target;
@@ -89,6 +99,8 @@ void RegisterTypes() {
     RegisterPiece(&Piece::score);
     ComponentRegistry::Register<Marker>("Test.Tree.Marker").Field("index", &Marker::index);
     ComponentRegistry::Register<Holder>("Test.Tree.Holder").Field("note", &Holder::note);
+    ComponentRegistry::Register<Wrapped>("Test.Tree.Wrapped").Field("note", &Wrapped::note);
+    ComponentRegistry::Register<Wrapper>("Test.Tree.Wrapper").Field("inner", &Wrapper::inner);
     ComponentRegistry::Register<Linked>("Test.Tree.Linked").Field("target", &Linked::target);
 }
 
@@ -288,6 +300,8 @@ TEST_F(PrefabPrototypes, BuiltFromTheDataWhenACopyCouldDiffer) {
              "children": [{"name": "M", "components": [{"$type": "Test.Tree.Marker", "index": 4}]}]})",
          0},
         {"record made by every read", R"({"name": "H", "components": [{"$type": "Test.Tree.Holder", "note": {"text": "hi"}}]})", 0},
+        {"record made by every read inside a record",
+         R"({"name": "W", "components": [{"$type": "Test.Tree.Wrapper", "inner": {"note": {"text": "hi"}}}]})", 0},
         {"unknown field", R"({"name": "U", "components": [{"$type": "Test.Tree.Marker", "nope": 1}]})", 1},
         {"inline prefab", R"({"name": "I", "components": [{"$type": "Test.Tree.Piece", "spawn": {"name": "Inline"}}]})", 0},
     };
@@ -314,6 +328,10 @@ TEST_F(PrefabPrototypes, BuiltFromTheDataWhenACopyCouldDiffer) {
     auto [h2, w2] = Make(holder);
     EXPECT_NE(h1->GetComponent<Holder>()->note, h2->GetComponent<Holder>()->note);
     EXPECT_EQ(h2->GetComponent<Holder>()->note->text, "hi");
+    auto wrapper = Prefab::FromJson(cases[2].prefab, "Prefabs/Wrapper.json");
+    auto [r1, u1] = Make(wrapper);
+    auto [r2, u2] = Make(wrapper);
+    EXPECT_NE(r1->GetComponent<Wrapper>()->inner.note, r2->GetComponent<Wrapper>()->inner.note);
 }
 
 TEST_F(PrefabPrototypes, ARegistrationChangeDropsThePrototype) {
