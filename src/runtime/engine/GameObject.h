@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/engine/Component.h"
+#include "runtime/engine/ComponentCast.h"
 #include "runtime/engine/Object.h"
 #include "runtime/engine/Transform.h"
 
@@ -159,7 +160,7 @@ template <typename T>
 template <typename T>
 std::shared_ptr<T> GameObject::GetComponent() const {
     for (std::size_t i = detail::FirstCandidate<T>(components_); i < components_.size(); ++i)
-        if (auto* typed = dynamic_cast<T*>(components_[i].get())) return std::shared_ptr<T>(components_[i], typed);
+        if (auto* typed = ComponentAs<T>(components_[i].get())) return std::shared_ptr<T>(components_[i], typed);
     return nullptr;
 }
 
@@ -167,7 +168,7 @@ template <typename T>
 std::vector<std::shared_ptr<T>> GameObject::GetComponents() const {
     std::vector<std::shared_ptr<T>> out;
     for (std::size_t i = detail::FirstCandidate<T>(components_); i < components_.size(); ++i)
-        if (auto* typed = dynamic_cast<T*>(components_[i].get())) out.push_back(std::shared_ptr<T>(components_[i], typed));
+        if (auto* typed = ComponentAs<T>(components_[i].get())) out.push_back(std::shared_ptr<T>(components_[i], typed));
     return out;
 }
 
@@ -175,7 +176,7 @@ template <typename T>
 void GameObject::CollectInChildren(std::vector<std::shared_ptr<T>>& out, bool includeInactive, bool firstOnly) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (std::size_t i = detail::FirstCandidate<T>(components_); i < components_.size(); ++i) {
-        if (auto* typed = dynamic_cast<T*>(components_[i].get())) {
+        if (auto* typed = ComponentAs<T>(components_[i].get())) {
             out.push_back(std::shared_ptr<T>(components_[i], typed));
             if (firstOnly) return;
         }
@@ -260,7 +261,7 @@ std::shared_ptr<T> Object::Instantiate(const std::shared_ptr<T>& component, Tran
     auto copy = Instantiate(original, parent, instantiateInWorldSpace);
     if (!copy || index >= copy->components().size()) return nullptr;
     const auto& match = copy->components()[index];
-    if (auto* typed = dynamic_cast<T*>(match.get())) return std::shared_ptr<T>(match, typed);
+    if (auto* typed = ComponentAs<T>(match.get())) return std::shared_ptr<T>(match, typed);
     return nullptr;
 }
 
