@@ -5,9 +5,16 @@
 // shown colour sprite) and drawing order, sized to the field's squares.
 // Pictures are looked up in "Match3/Sprites" of the resources folder; a
 // name without one is drawn as a flat quad of its own colour.
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/engine/Behaviour.h"
+
+namespace render {
+class SpriteRenderer;
+}
 
 namespace Corvela {
 
@@ -31,7 +38,16 @@ private:
     void Awake() override;
     void LateUpdate() override;
     void PresentSquare(const FieldBoard& field, Square& square);
-    void PresentPiece(Scripts::Items::Item& piece);
+    struct PieceView {
+        std::weak_ptr<Scripts::Items::Item> piece;
+        std::weak_ptr<render::SpriteRenderer> sprite;  // where its picture goes, found when first shown
+    };
+    void PresentPiece(Scripts::Items::Item& piece, PieceView& view, const FieldBoard* field);
+
+    // The pieces of the last scene search, kept while the hierarchy stays the
+    // same: searching every object each frame cost more than the board's moves.
+    std::vector<PieceView> pieces_;
+    std::uint64_t piecesVersion_ = 0;
 };
 
 }  // namespace Corvela

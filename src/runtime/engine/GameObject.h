@@ -3,6 +3,7 @@
 // a Transform (its place in the hierarchy), an active flag (its own, and
 // whether it and every parent are active), a layer, a tag and its components
 // in the order they were added. Make one with GameObject::Create.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,10 +60,13 @@ public:
     }
     [[nodiscard]] ActiveSelfListener* activeSelfListener() const { return activeSelfListener_; }
 
+    // Renaming counts as a change of the hierarchy (see HierarchyVersion).
+    void SetName(std::string name) override;
+
     [[nodiscard]] int layer() const { return layer_; }
     void SetLayer(int layer);
     [[nodiscard]] const std::string& tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    void SetTag(std::string tag);
     [[nodiscard]] bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     // The scene the object belongs to (its root's scene).
     [[nodiscard]] Scene scene() const;
@@ -106,6 +110,12 @@ public:
     // Null when none.
     static std::shared_ptr<GameObject> Find(std::string_view nameOrPath);
     static std::shared_ptr<GameObject> FindWithTag(std::string_view tag);
+    // A number that changes whenever an answer of the searches above, of the
+    // component searches or of a Transform's Find could change: objects made,
+    // destroyed, activated or deactivated, renamed or moved, components added
+    // or removed, scenes loaded or unloaded. Work done every frame on what a
+    // search found can be kept while it stays the same.
+    [[nodiscard]] static std::uint64_t HierarchyVersion();
     static std::vector<std::shared_ptr<GameObject>> FindGameObjectsWithTag(std::string_view tag);
 
     [[nodiscard]] std::string ToString() const override;
