@@ -40,10 +40,15 @@ std::string BoardPresenter::PieceSprite(const Scripts::Items::Item& piece) {
 void BoardPresenter::Present() {
     LevelManager* level = LevelManager::THIS;
     if (!level) return;
+    if (layersVersion_ != engine::GameObject::HierarchyVersion()) {
+        layers_.clear();
+        layersVersion_ = engine::GameObject::HierarchyVersion();
+    }
+    std::size_t slot = 0;
     for (const auto& field : level->fieldBoards) {
         if (!engine::Alive(field)) continue;
         for (Square* square : field->squaresArray)
-            if (square) PresentSquare(*field, *square);
+            if (square) PresentSquare(*field, *square, slot);
     }
     if (piecesVersion_ != engine::GameObject::HierarchyVersion()) {
         pieces_.clear();
@@ -59,12 +64,19 @@ void BoardPresenter::Present() {
     }
 }
 
-void BoardPresenter::PresentSquare(const FieldBoard& field, Square& square) {
+void BoardPresenter::PresentSquare(const FieldBoard& field, Square& square, std::size_t& slot) {
     auto place = [&](Square& layer) {
-        auto object = layer.gameObject();
-        if (!object) return;
-        auto sprite = SpriteOn(*object);
-        if (!sprite) return;
+        std::shared_ptr<render::SpriteRenderer> sprite;
+        if (slot < layers_.size() && layers_[slot].layer == &layer) sprite = layers_[slot].sprite.lock();
+        if (!sprite) {
+            auto object = layer.gameObject();
+            if (!object) return;
+            sprite = SpriteOn(*object);
+            if (!sprite) return;
+            if (slot >= layers_.size()) layers_.resize(slot + 1);
+            layers_[slot] = {&layer, sprite};
+        }
+        ++slot;
         if (!layer.spriteShown) sprite->sprite.clear();
         else if (sprite->sprite != layer.sprite) sprite->sprite = layer.sprite;
         sprite->size = {field.squareWidth * static_cast<float>(std::max(1, layer.sizeInSquares.x)),

@@ -37,7 +37,7 @@ public:
 private:
     void Awake() override;
     void LateUpdate() override;
-    void PresentSquare(const FieldBoard& field, Square& square);
+    void PresentSquare(const FieldBoard& field, Square& square, std::size_t& slot);
     struct PieceView {
         std::weak_ptr<Scripts::Items::Item> piece;
         std::weak_ptr<render::SpriteRenderer> sprite;  // where its picture goes, found when first shown
@@ -48,6 +48,14 @@ private:
     // same: searching every object each frame cost more than the board's moves.
     std::vector<PieceView> pieces_;
     std::uint64_t piecesVersion_ = 0;
+    // The sprite of each square layer in the order the boards are walked,
+    // kept on the same terms.
+    struct LayerView {
+        const Square* layer = nullptr;
+        std::weak_ptr<render::SpriteRenderer> sprite;
+    };
+    std::vector<LayerView> layers_;
+    std::uint64_t layersVersion_ = 0;
 };
 
 }  // namespace Corvela
