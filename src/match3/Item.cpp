@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include <fmt/format.h>
 
@@ -508,12 +509,30 @@ void Item::StartFallingSides() {
 void Item::CheckNearEmptySquares() {
     if (!square || !field || !square->CanGoOut() || (Level() && Level()->StopFall())) return;
     const Vector2 d = square->direction;
-    float a = Vector2::Angle(Vector2(0, -1), d);
-    // The z of (1, 1, 0) x (d.x, d.y, 0).
-    if (d.y - d.x < 0) a = std::fmod(360.0f - a, 360.0f);
-    const Vector2 v = Rotate(Vector2(1, 1), a);
+    // Every resting piece asks this each frame and a board has few gravity
+    // directions, so the last few answers of the trigonometry are kept.
+    struct Diagonals {
+        Vector2 direction;
+        Vector2 first, second;
+    };
+    thread_local std::array<Diagonals, 4> known{};
+    thread_local std::size_t knownCount = 0, nextSlot = 0;
+    const Diagonals* diagonals = nullptr;
+    for (std::size_t i = 0; i < knownCount; ++i)
+        if (std::memcmp(&known[i].direction, &d, sizeof d) == 0) diagonals = &known[i];
+    if (!diagonals) {
+        float a = Vector2::Angle(Vector2(0, -1), d);
+        // The z of (1, 1, 0) x (d.x, d.y, 0).
+        if (d.y - d.x < 0) a = std::fmod(360.0f - a, 360.0f);
+        const Vector2 v = Rotate(Vector2(1, 1), a);
+        Diagonals& slot = known[nextSlot];
+        slot = {d, v, Rotate(v, 90)};
+        nextSlot = (nextSlot + 1) % known.size();
+        knownCount = std::max(knownCount, nextSlot == 0 ? known.size() : nextSlot);
+        diagonals = &slot;
+    }
     const Vector2 here = square->GetPosition();
-    Square* candidates[2] = {field->GetSquare(here + v), field->GetSquare(here + Rotate(v, 90))};
+    Square* candidates[2] = {field->GetSquare(here + diagonals->first), field->GetSquare(here + diagonals->second)};
     bool detected = false;
     for (Square* candidate : candidates)
         if (candidate && !candidate->IsItemAbove() && GetBarrierBefore(candidate)) detected = CheckNearSquare(detected, candidate);

@@ -5,9 +5,16 @@
 // shown colour sprite) and drawing order, sized to the field's squares.
 // Pictures are looked up in "Match3/Sprites" of the resources folder; a
 // name without one is drawn as a flat quad of its own colour.
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/engine/Behaviour.h"
+
+namespace render {
+class SpriteRenderer;
+}
 
 namespace Corvela {
 
@@ -30,8 +37,25 @@ public:
 private:
     void Awake() override;
     void LateUpdate() override;
-    void PresentSquare(const FieldBoard& field, Square& square);
-    void PresentPiece(Scripts::Items::Item& piece);
+    void PresentSquare(const FieldBoard& field, Square& square, std::size_t& slot);
+    struct PieceView {
+        std::weak_ptr<Scripts::Items::Item> piece;
+        std::weak_ptr<render::SpriteRenderer> sprite;  // where its picture goes, found when first shown
+    };
+    void PresentPiece(Scripts::Items::Item& piece, PieceView& view, const FieldBoard* field);
+
+    // The pieces of the last scene search, kept while the hierarchy stays the
+    // same: searching every object each frame cost more than the board's moves.
+    std::vector<PieceView> pieces_;
+    std::uint64_t piecesVersion_ = 0;
+    // The sprite of each square layer in the order the boards are walked,
+    // kept on the same terms.
+    struct LayerView {
+        const Square* layer = nullptr;
+        std::weak_ptr<render::SpriteRenderer> sprite;
+    };
+    std::vector<LayerView> layers_;
+    std::uint64_t layersVersion_ = 0;
 };
 
 }  // namespace Corvela

@@ -79,6 +79,8 @@ void Animator::SyncController() {
     if (controller == boundController_) return;
     boundController_ = controller;
     values_.clear();
+    resolved_.clear();
+    stateNames_.clear();
     current_ = nullptr;
     stateTime_ = 0;
     if (!controller) return;
@@ -182,10 +184,11 @@ void Animator::Enter(const AnimatorState* state, float normalizedTime) {
     stateTime_ = state ? normalizedTime * state->clip.length : 0;
 }
 
-bool Animator::ConditionsHold(const AnimatorStateTransition& t) const {
-    for (const auto& c : t.conditions) {
-        const Value* v = FindValue(c.parameter);
-        if (!v) return false;
+bool Animator::ConditionsHold(const AnimatorStateTransition& t, const ResolvedTransition& r) const {
+    for (std::size_t i = 0; i < t.conditions.size(); ++i) {
+        const AnimatorCondition& c = t.conditions[i];
+        if (r.conditionValues[i] < 0) return false;
+        const Value* v = &values_[static_cast<std::size_t>(r.conditionValues[i])];
         const float number = v->type == AnimatorControllerParameterType::Int ? static_cast<float>(v->i) : v->f;
         bool holds = false;
         switch (c.mode) {
@@ -201,29 +204,65 @@ bool Animator::ConditionsHold(const AnimatorStateTransition& t) const {
     return true;
 }
 
-void Animator::ConsumeTriggers(const AnimatorStateTransition& t) {
-    for (const auto& c : t.conditions)
-        for (auto& v : values_)
-            if (v.name == c.parameter && v.type == AnimatorControllerParameterType::Trigger) v.b = false;
+void Animator::ResolveTransitions() {
+    const AnimatorController& controller = *boundController_;
+    auto stateIndex = [&](std::string_view name) {
+        for (std::size_t i = 0; i < controller.states.size(); ++i)
+            if (controller.states[i].name == name) return static_cast<int>(i);
+        return -2;
+    };
+    stateNames_.clear();
+    for (const auto& state : controller.states) stateNames_.push_back(stateIndex(state.name));
+    resolved_.clear();
+    for (const auto& t : controller.transitions) {
+        ResolvedTransition r;
+        r.from = t.from.empty() || t.from == "Any" ? -1 : stateIndex(t.from);
+        r.to = stateIndex(t.to);
+        for (const auto& c : t.conditions) {
+            int value = -1;
+            for (std::size_t i = 0; i < values_.size(); ++i) {
+                if (values_[i].name != c.parameter) continue;
+                if (value < 0) value = static_cast<int>(i);
+                if (values_[i].type == AnimatorControllerParameterType::Trigger) r.consumed.push_back(static_cast<int>(i));
+            }
+            r.conditionValues.push_back(value);
+        }
+        resolved_.push_back(std::move(r));
+    }
+    resolvedParameters_ = controller.parameters.size();
+}
+
+bool Animator::ResolvedFor(const AnimatorController& controller) const {
+    // A controller edited after binding (tests build them in code) is resolved again.
+    if (resolved_.size() != controller.transitions.size() || stateNames_.size() != controller.states.size() ||
+        resolvedParameters_ != controller.parameters.size())
+        return false;
+    for (std::size_t i = 0; i < resolved_.size(); ++i)
+        if (resolved_[i].conditionValues.size() != controller.transitions[i].conditions.size()) return false;
+    return true;
 }
 
 void Animator::TakeTransitions(bool afterAdvance) {
     if (!boundController_ || !current_) return;
-    for (const auto& t : boundController_->transitions) {
-        const bool any = t.from.empty() || t.from == "Any";
-        if (!any && t.from != current_->name) continue;
-        if (any && t.to == current_->name) continue;
+    const AnimatorController& controller = *boundController_;
+    if (!ResolvedFor(controller)) ResolveTransitions();
+    const int currentName = stateNames_[static_cast<std::size_t>(current_ - controller.states.data())];
+    for (std::size_t i = 0; i < resolved_.size(); ++i) {
+        const AnimatorStateTransition& t = controller.transitions[i];
+        const ResolvedTransition& r = resolved_[i];
+        const bool any = r.from == -1;
+        if (!any && r.from != currentName) continue;
+        if (any && r.to == currentName) continue;
         if (t.hasExitTime != afterAdvance) continue;
         if (t.hasExitTime) {
             const float length = current_->clip.length;
             const float normalized = length > 0 ? stateTime_ / length : 1.0f;
             if (normalized < t.exitTime) continue;
         }
-        if (!ConditionsHold(t)) continue;
-        const AnimatorState* target = boundController_->FindState(t.to);
-        if (!target) continue;
-        ConsumeTriggers(t);
-        Enter(target, 0);
+        if (!ConditionsHold(t, r)) continue;
+        if (r.to < 0) continue;
+        for (int value : r.consumed) values_[static_cast<std::size_t>(value)].b = false;
+        Enter(&controller.states[static_cast<std::size_t>(r.to)], 0);
         return;
     }
 }

@@ -126,13 +126,26 @@ private:
     Value* FindValue(std::string_view name, AnimatorControllerParameterType type, bool logMissing);
     const Value* FindValue(std::string_view name) const;
     void SyncController();
-    bool ConditionsHold(const AnimatorStateTransition& t) const;
-    void ConsumeTriggers(const AnimatorStateTransition& t);
     void Enter(const AnimatorState* state, float normalizedTime);
     void FireEvents(const AnimatorState& state, float fromSeconds, float toSeconds);
     void TakeTransitions(bool afterAdvance);
 
+    // The bound controller's transitions with their names resolved to
+    // indices, so the per-frame check compares numbers instead of names.
+    struct ResolvedTransition {
+        int from = -1;  // name index of the state it leaves; -1 any state, -2 a state that does not exist
+        int to = -2;    // name index (and state index) of its target; -2 none
+        std::vector<int> conditionValues;  // per condition, the value it reads (first of its name), or -1
+        std::vector<int> consumed;         // the trigger values it clears when taken
+    };
+    void ResolveTransitions();
+    [[nodiscard]] bool ConditionsHold(const AnimatorStateTransition& t, const ResolvedTransition& r) const;
+    [[nodiscard]] bool ResolvedFor(const AnimatorController& controller) const;
+
     std::vector<Value> values_;
+    std::vector<int> stateNames_;  // per state, the index of the first state of its name
+    std::vector<ResolvedTransition> resolved_;
+    std::size_t resolvedParameters_ = 0;
     const AnimatorController* boundController_ = nullptr;
     const AnimatorState* current_ = nullptr;
     float stateTime_ = 0;  // seconds into the current state's clip, unwrapped

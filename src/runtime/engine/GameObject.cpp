@@ -20,10 +20,23 @@ std::shared_ptr<GameObject> GameObject::Create(std::string name) {
 void GameObject::SetActive(bool active) {
     if (destroyed() || activeSelf_ == active) return;
     activeSelf_ = active;
-    if (activeSelfListener_) activeSelfListener_->ActiveSelfChanged(*this, activeSelfToken_);
     World& world = World::Get();
+    world.TouchHierarchy();
+    if (activeSelfListener_) activeSelfListener_->ActiveSelfChanged(*this, activeSelfToken_);
     if (world.SceneOf(*this) != -1) world.RefreshActivation(*this);
 }
+
+void GameObject::SetName(std::string name) {
+    Object::SetName(std::move(name));
+    World::Get().TouchHierarchy();
+}
+
+void GameObject::SetTag(std::string tag) {
+    tag_ = std::move(tag);
+    World::Get().TouchHierarchy();
+}
+
+std::uint64_t GameObject::HierarchyVersion() { return World::Get().hierarchyVersion; }
 
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {

@@ -3,6 +3,7 @@
 // a Transform (its place in the hierarchy), an active flag (its own, and
 // whether it and every parent are active), a layer, a tag and its components
 // in the order they were added. Make one with GameObject::Create.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "runtime/engine/Component.h"
+#include "runtime/engine/ComponentCast.h"
 #include "runtime/engine/Object.h"
 #include "runtime/engine/Transform.h"
 
@@ -58,10 +60,13 @@ public:
     }
     [[nodiscard]] ActiveSelfListener* activeSelfListener() const { return activeSelfListener_; }
 
+    // Renaming counts as a change of the hierarchy (see HierarchyVersion).
+    void SetName(std::string name) override;
+
     [[nodiscard]] int layer() const { return layer_; }
     void SetLayer(int layer);
     [[nodiscard]] const std::string& tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    void SetTag(std::string tag);
     [[nodiscard]] bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     // The scene the object belongs to (its root's scene).
     [[nodiscard]] Scene scene() const;
@@ -105,6 +110,12 @@ public:
     // Null when none.
     static std::shared_ptr<GameObject> Find(std::string_view nameOrPath);
     static std::shared_ptr<GameObject> FindWithTag(std::string_view tag);
+    // A number that changes whenever an answer of the searches above, of the
+    // component searches or of a Transform's Find could change: objects made,
+    // destroyed, activated or deactivated, renamed or moved, components added
+    // or removed, scenes loaded or unloaded. Work done every frame on what a
+    // search found can be kept while it stays the same.
+    [[nodiscard]] static std::uint64_t HierarchyVersion();
     static std::vector<std::shared_ptr<GameObject>> FindGameObjectsWithTag(std::string_view tag);
 
     [[nodiscard]] std::string ToString() const override;
@@ -159,7 +170,7 @@ template <typename T>
 template <typename T>
 std::shared_ptr<T> GameObject::GetComponent() const {
     for (std::size_t i = detail::FirstCandidate<T>(components_); i < components_.size(); ++i)
-        if (auto* typed = dynamic_cast<T*>(components_[i].get())) return std::shared_ptr<T>(components_[i], typed);
+        if (auto* typed = ComponentAs<T>(components_[i].get())) return std::shared_ptr<T>(components_[i], typed);
     return nullptr;
 }
 
@@ -167,7 +178,7 @@ template <typename T>
 std::vector<std::shared_ptr<T>> GameObject::GetComponents() const {
     std::vector<std::shared_ptr<T>> out;
     for (std::size_t i = detail::FirstCandidate<T>(components_); i < components_.size(); ++i)
-        if (auto* typed = dynamic_cast<T*>(components_[i].get())) out.push_back(std::shared_ptr<T>(components_[i], typed));
+        if (auto* typed = ComponentAs<T>(components_[i].get())) out.push_back(std::shared_ptr<T>(components_[i], typed));
     return out;
 }
 
@@ -175,7 +186,7 @@ template <typename T>
 void GameObject::CollectInChildren(std::vector<std::shared_ptr<T>>& out, bool includeInactive, bool firstOnly) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (std::size_t i = detail::FirstCandidate<T>(components_); i < components_.size(); ++i) {
-        if (auto* typed = dynamic_cast<T*>(components_[i].get())) {
+        if (auto* typed = ComponentAs<T>(components_[i].get())) {
             out.push_back(std::shared_ptr<T>(components_[i], typed));
             if (firstOnly) return;
         }
@@ -260,7 +271,7 @@ std::shared_ptr<T> Object::Instantiate(const std::shared_ptr<T>& component, Tran
     auto copy = Instantiate(original, parent, instantiateInWorldSpace);
     if (!copy || index >= copy->components().size()) return nullptr;
     const auto& match = copy->components()[index];
-    if (auto* typed = dynamic_cast<T*>(match.get())) return std::shared_ptr<T>(match, typed);
+    if (auto* typed = ComponentAs<T>(match.get())) return std::shared_ptr<T>(match, typed);
     return nullptr;
 }
 

@@ -65,6 +65,7 @@ World::~World() { ReleaseEverything(); }
 
 void World::Reset() {
     ReleaseEverything();
+    TouchHierarchy();
     dontDestroyOnLoad = SceneRecord{};
     dontDestroyOnLoad.handle = nextSceneHandle++;
     dontDestroyOnLoad.name = "DontDestroyOnLoad";
@@ -148,6 +149,7 @@ std::shared_ptr<GameObject> World::NewGameObject(std::string name, Transform* pa
     go->transform_ = transform;
     go->components_.push_back(transform);
     objects.push_back(go);
+    TouchHierarchy();
     if (parent) {
         parent->children_.push_back(transform.get());
         transform->parent_ = parent;
@@ -180,6 +182,7 @@ bool World::AttachComponent(GameObject& object, const std::shared_ptr<Component>
     component->ownerWeak_ = shared;
     component->ownerStrong_ = shared;
     object.components_.push_back(component);
+    TouchHierarchy();
     if (Behaviour* behaviour = component->AsBehaviour()) {
         behaviours.emplace_back(component, behaviour);
         updateList.push_back(behaviour);
@@ -197,6 +200,7 @@ int World::SceneOf(const GameObject& object) const {
 }
 
 void World::RemoveFromParentOrScene(GameObject& object) {
+    TouchHierarchy();
     Transform& t = *object.transform_;
     if (t.parent_) {
         auto& siblings = t.parent_->children_;
@@ -227,6 +231,7 @@ void World::SetParent(Transform& child, Transform* parent, bool worldPositionSta
     Vector3 worldScale = child.lossyScale();
     int scene = SceneOf(object);
     RemoveFromParentOrScene(object);
+    TouchHierarchy();
     if (parent) {
         parent->children_.push_back(&child);
         child.parent_ = parent;
@@ -254,6 +259,7 @@ void World::PlaceRoot(GameObject& root, int sceneHandle) {
     if (!record) record = FindScene(activeScene);
     record->roots.push_back(&root);
     root.sceneHandle_ = record->handle;
+    TouchHierarchy();
 }
 
 int World::GetSiblingIndex(const Transform& t) const {
@@ -277,6 +283,7 @@ void World::SetSiblingIndex(Transform& t, int index) {
         int clamped = std::clamp(index, 0, static_cast<int>(list.size()));
         list.insert(list.begin() + clamped, item);
     };
+    TouchHierarchy();
     if (t.parent_)
         move(t.parent_->children_, &t);
     else if (SceneRecord* scene = FindScene(t.owner_->sceneHandle_))
@@ -364,6 +371,7 @@ void World::RefreshActivation(const std::vector<GameObject*>& tops) {
             if (now == node->activeInHierarchy_) continue;
             node->activeInHierarchy_ = now;
             changed.push_back(node);
+            TouchHierarchy();
         }
     }
     // Only the behaviours are called; they are held so callbacks cannot free them mid-walk.
@@ -441,6 +449,7 @@ void World::DestroyGameObjectNow(GameObject& top) {
         std::erase_if(nodes, [](const std::shared_ptr<GameObject>& n) { return n->destroying_; });
         if (nodes.empty()) break;
         for (auto& n : nodes) n->destroying_ = true;
+        TouchHierarchy();
         for (auto& n : nodes) {
             components = n->components_;
             for (auto& c : components) {
@@ -483,6 +492,7 @@ void World::DestroyGameObjectNow(GameObject& top) {
         n->components_.clear();
     }
     listsDirty = true;
+    TouchHierarchy();
 }
 
 void World::DestroyComponentNow(Component& component) {
@@ -494,6 +504,7 @@ void World::DestroyComponentNow(Component& component) {
     }
     auto keep = component.shared_from_this();
     component.destroying_ = true;
+    TouchHierarchy();
     if (auto* b = component.AsBehaviour()) {
         if (b->state_ & Behaviour::kLive) {
             b->state_ &= ~Behaviour::kLive;
@@ -511,6 +522,7 @@ void World::DestroyComponentNow(Component& component) {
                    list.end());
     }
     listsDirty = true;
+    TouchHierarchy();
 }
 
 void World::ProcessDestroys() {
@@ -538,6 +550,7 @@ void World::DontDestroyOnLoad(Object& object) {
     RemoveFromParentOrScene(*go);
     dontDestroyOnLoad.roots.push_back(go);
     go->sceneHandle_ = dontDestroyOnLoad.handle;
+    TouchHierarchy();
     if (floating) RefreshActivation(*go);
 }
 
@@ -802,6 +815,7 @@ SceneRecord& World::NewScene(std::string name, std::string path) {
     record->name = std::move(name);
     record->path = std::move(path);
     scenes.push_back(std::move(record));
+    TouchHierarchy();
     return *scenes.back();
 }
 
@@ -827,6 +841,7 @@ void World::UnloadScene(int handle) {
         if (!scene) return;
     }
     std::erase_if(scenes, [handle](const std::unique_ptr<SceneRecord>& s) { return s->handle == handle; });
+    TouchHierarchy();
 }
 
 // ---------------------------------------------------------------------------

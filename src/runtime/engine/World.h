@@ -5,6 +5,7 @@
 // loaded scenes with their roots, pending destroys and waiting routines, and
 // implements the lifecycle rules. Game code uses the public classes instead.
 #include <coroutine>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +117,12 @@ public:
     int activeScene = 0;
     int nextSceneHandle = 1;
     bool firstSceneLoaded = false;
+
+    // Bumped by every change a search of the scene trees could notice: objects made,
+    // destroyed, (de)activated, renamed or moved, components added or removed, scenes
+    // added or dropped. Searches that run every frame keep their answer while it holds.
+    std::uint64_t hierarchyVersion = 1;
+    void TouchHierarchy() { ++hierarchyVersion; }
 
     bool listsDirty = false;  // a destroy or a dropped callback left entries to prune
     double scaledClock = 0;  // sums of deltaTime / unscaledDeltaTime, for waits and delayed destroys
