@@ -1,6 +1,9 @@
 #include "runtime/engine/ObjectTree.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -51,7 +54,10 @@ struct PrototypeNode {
         std::vector<Value> values;
     };
     std::string name;
-    std::shared_ptr<const ObjectSource> source;
+    // Where the object came from; each copy gets its own ObjectSource with the
+    // document, so that a prototype holds no document.
+    const nlohmann::json* node = nullptr;
+    std::string path;
     bool active = true;
     std::string tag;
     int layer = 0;
@@ -65,9 +71,53 @@ struct PrototypeNode {
 };
 
 struct PrefabPrototype {
-    std::uint64_t generation = 0;
     PrototypeNode root;
 };
+
+// The prototypes of the prefab documents, for the current registry generation.
+class PrototypeCache {
+public:
+    struct Entry {
+        std::weak_ptr<const TreeDocument> document;  // tells a living document from a new one at the same address
+        std::shared_ptr<const PrefabPrototype> prototype;
+        int refusals = 0;
+    };
+    // The entry of a document (made when missing); everything is dropped when the generation changed.
+    Entry& For(const std::shared_ptr<const TreeDocument>& document) {
+        const std::uint64_t now = ComponentRegistry::generation();
+        if (now != generation_) {
+            entries_.clear();
+            generation_ = now;
+        }
+        auto [it, made] = entries_.try_emplace(document.get());
+        Entry& entry = it->second;
+        // An entry of a dead document at the same address starts over.
+        if (!made && entry.document.lock() != document) entry = Entry{};
+        entry.document = document;
+        // Elements of the map stay where they are when others are erased.
+        if (made && entries_.size() > sweepAt_) Sweep();
+        return entry;
+    }
+    [[nodiscard]] const Entry* Find(const TreeDocument* document) const {
+        if (generation_ != ComponentRegistry::generation()) return nullptr;
+        auto it = entries_.find(document);
+        return it != entries_.end() && it->second.document.lock().get() == document ? &it->second : nullptr;
+    }
+
+private:
+    void Sweep() {
+        std::erase_if(entries_, [](const auto& e) { return e.second.document.expired(); });
+        sweepAt_ = std::max<std::size_t>(64, 2 * entries_.size());
+    }
+    std::uint64_t generation_ = 0;
+    std::size_t sweepAt_ = 64;
+    std::unordered_map<const TreeDocument*, Entry> entries_;
+};
+
+PrototypeCache& Prototypes() {
+    static PrototypeCache cache;
+    return cache;
+}
 
 // Builds objects from data without waking them; the caller places and wakes them.
 class TreeBuilder {
@@ -157,7 +207,9 @@ public:
     static bool Snapshot(GameObject& live, const nlohmann::json& node, PrototypeNode& out, int& objects) {
         if (!node.is_object()) return false;
         out.name = live.name();
-        out.source = live.source();
+        if (!live.source() || live.source()->node != &node) return false;
+        out.node = &node;
+        out.path = live.source()->path;
         out.active = live.activeSelf();
         out.tag = live.tag();
         out.layer = live.layer();
@@ -222,10 +274,15 @@ public:
 
     // Makes the objects of a prototype node in the order a build makes them
     // (object, Transform, components, then the children), asleep like a build.
-    static std::shared_ptr<GameObject> Copy(const PrototypeNode& node, Transform* parent) {
+    static std::shared_ptr<GameObject> Copy(const PrototypeNode& node, const std::shared_ptr<const TreeDocument>& document,
+                                            Transform* parent) {
         World& world = World::Get();
         auto object = world.NewGameObject(node.name, parent, false, parent ? 0 : -1);
-        ObjectTree::SetSource(*object, node.source);
+        auto source = std::make_shared<ObjectSource>();
+        source->document = document;
+        source->node = node.node;
+        source->path = node.path;
+        ObjectTree::SetSource(*object, std::move(source));
         if (!node.active) object->SetActive(false);
         object->SetTag(node.tag);
         if (node.layer != 0) object->SetLayer(node.layer);
@@ -245,7 +302,7 @@ public:
             for (const auto& v : recorded.values)
                 v.member.field->assign(static_cast<char*>(instance) + v.member.offset, v.value.get());
         }
-        for (const auto& child : node.children) Copy(child, transform);
+        for (const auto& child : node.children) Copy(child, document, transform);
         return object;
     }
 
@@ -378,21 +435,16 @@ std::vector<std::shared_ptr<GameObject>> ObjectTree::BuildScene(const std::share
 
 std::shared_ptr<GameObject> ObjectTree::Instantiate(const Prefab& prefab, Transform* parent, bool worldSpace,
                                                     const Vector3* position, const Quaternion* rotation) {
-    const TreeDocument& document = *prefab.document();
-    const std::uint64_t generation = ComponentRegistry::generation();
-    if (const auto prototype = document.prototype; prototype && prototype->generation == generation) {
-        auto root = TreeBuilder::Copy(prototype->root, nullptr);
+    const std::shared_ptr<const TreeDocument>& document = prefab.document();
+    if (const auto prototype = Prototypes().For(document).prototype) {
+        auto root = TreeBuilder::Copy(prototype->root, document, nullptr);
         root->SetName(root->name() + "(Clone)");
         Place(*root, parent, worldSpace, position, rotation);
         return root;
     }
-    document.prototype.reset();
-    if (document.refusedGeneration != generation) {
-        document.refusedGeneration = generation;
-        document.prototypeRefusals = 0;
-    }
 
-    TreeBuilder builder(prefab.document());
+    TreeBuilder builder(document);
+    const std::uint64_t generation = ComponentRegistry::generation();
     const int firstId = PeekNextInstanceID();
     auto root = builder.Build(prefab.tree(), "", nullptr);
     if (!root) return nullptr;
@@ -400,16 +452,17 @@ std::shared_ptr<GameObject> ObjectTree::Instantiate(const Prefab& prefab, Transf
     // while reading (an asset loaded for the first time, an inline asset):
     // it is tried again next time, and given up after a few tries.
     constexpr int kTries = 3;
-    if (document.prototypeRefusals < kTries) {
+    // Looked up again: reading the fields may have loaded (and so instantiated) other things.
+    PrototypeCache::Entry& entry = Prototypes().For(document);
+    if (entry.refusals < kTries && generation == ComponentRegistry::generation()) {
         const int used = PeekNextInstanceID() - firstId;
         auto prototype = std::make_shared<PrefabPrototype>();
-        prototype->generation = generation;
         int objects = 0;
         if (builder.context().errors() == 0 && builder.context().deferredCount() == 0 &&
             TreeBuilder::Snapshot(*root, prefab.tree(), prototype->root, objects) && objects == used)
-            document.prototype = std::move(prototype);
+            entry.prototype = std::move(prototype);
         else
-            ++document.prototypeRefusals;
+            ++entry.refusals;
     }
     root->SetName(root->name() + "(Clone)");
     builder.context().SetObjectPath({});
@@ -417,6 +470,11 @@ std::shared_ptr<GameObject> ObjectTree::Instantiate(const Prefab& prefab, Transf
     builder.context().ResolveReferences();
     Place(*root, parent, worldSpace, position, rotation);
     return root;
+}
+
+bool ObjectTree::HasPrototype(const Prefab& prefab) {
+    const PrototypeCache::Entry* entry = Prototypes().Find(prefab.document().get());
+    return entry && entry->prototype;
 }
 
 std::shared_ptr<GameObject> ObjectTree::Clone(GameObject& original, Transform* parent, bool worldSpace,

@@ -20,7 +20,6 @@
 // the fields, resolves the references, and only then wakes the objects
 // (Awake, OnEnable) in tree order. Unknown component types, unknown keys and
 // fields and bad values are logged naming the file; the rest still loads.
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,16 +33,10 @@
 
 namespace engine {
 
-struct PrefabPrototype;
-
 struct TreeDocument {
     nlohmann::json root;
     std::string file;   // named in every error about this data
     bool scene = false;  // a scene's "objects" list, or one prefab object
-    // What Instantiate learnt from building this prefab once (see ObjectTree::Instantiate).
-    mutable std::shared_ptr<const PrefabPrototype> prototype;
-    mutable std::uint64_t refusedGeneration = 0;  // registry generation of the refusals below
-    mutable int prototypeRefusals = 0;
 };
 
 // Where a built object came from: its node in the data and its path from the top.
@@ -73,8 +66,12 @@ public:
     // from the prototype: the same objects and components, created in the same
     // order (so the same instance ids), with those values, woken the same way.
     // A change of the type registry or of the asset resolver drops it.
+    // Prototypes are kept beside the documents, not in them: a prototype
+    // holds assets, which may hold the prefab again.
     static std::shared_ptr<GameObject> Instantiate(const Prefab& prefab, Transform* parent, bool worldSpace,
                                                    const Vector3* position, const Quaternion* rotation);
+    // Whether copies of the prefab are now made from its prototype (tests and diagnostics).
+    [[nodiscard]] static bool HasPrototype(const Prefab& prefab);
     // A copy of a live object rebuilt from its source data (see Object::Instantiate).
     static std::shared_ptr<GameObject> Clone(GameObject& original, Transform* parent, bool worldSpace,
                                              const Vector3* position, const Quaternion* rotation);

@@ -239,7 +239,7 @@ TEST_F(PrefabPrototypes, CopyFromThePrototypeIsTheTreeABuildMakes) {
     auto [built, builtView] = Make(piece);
     ASSERT_TRUE(built);
     // The first copy was built from the data and taught the prefab its prototype.
-    ASSERT_TRUE(piece->document()->prototype);
+    ASSERT_TRUE(ObjectTree::HasPrototype(*piece));
     auto [copied, copiedView] = Make(piece);
     ASSERT_TRUE(copied);
     EXPECT_FALSE(log.HasErrorsOrExceptions());
@@ -313,7 +313,7 @@ TEST_F(PrefabPrototypes, BuiltFromTheDataWhenACopyCouldDiffer) {
         auto [one, oneView] = Make(prefab);
         auto [two, twoView] = Make(prefab);
         ASSERT_TRUE(one && two);
-        EXPECT_FALSE(prefab->document()->prototype);
+        EXPECT_FALSE(ObjectTree::HasPrototype(*prefab));
         // Every copy reports its faults, as a build from the data does.
         EXPECT_EQ(static_cast<int>(log.Errors().size()), 2 * c.errorsPerCopy);
         ExpectSameTree(oneView, twoView);
@@ -336,7 +336,7 @@ TEST_F(PrefabPrototypes, BuiltFromTheDataWhenACopyCouldDiffer) {
 
 TEST_F(PrefabPrototypes, ARegistrationChangeDropsThePrototype) {
     auto [first, firstView] = Make(piece);
-    ASSERT_TRUE(piece->document()->prototype);
+    ASSERT_TRUE(ObjectTree::HasPrototype(*piece));
     // The type now reads "score" into another member: copies follow the new registration.
     RegisterPiece(&Piece::awakes);
     auto [second, secondView] = Make(piece);
@@ -344,7 +344,7 @@ TEST_F(PrefabPrototypes, ARegistrationChangeDropsThePrototype) {
     EXPECT_FALSE(log.HasErrorsOrExceptions());
     EXPECT_EQ(second->GetComponent<Piece>()->score, 10);
     EXPECT_EQ(second->GetComponent<Piece>()->awakes, 26);  // 25 read, then its Awake
-    ASSERT_TRUE(piece->document()->prototype);
+    ASSERT_TRUE(ObjectTree::HasPrototype(*piece));
     auto [third, thirdView] = Make(piece);
     ExpectSameTree(secondView, thirdView);
     EXPECT_EQ(third->GetComponent<Piece>()->score, 10);
