@@ -265,6 +265,10 @@ void Animator::TakeTransitions(bool afterAdvance) {
         }
         if (resolved_[i].conditionValues.size() != t.conditions.size()) ResolveTransitions();
         const ResolvedTransition& r = resolved_[i];
+        // Most transitions wait for one trigger: an unset one is turned down here without the full test.
+        if (!t.conditions.empty() && t.conditions[0].mode == AnimatorConditionMode::If &&
+            (r.conditionValues[0] < 0 || !values_[static_cast<std::size_t>(r.conditionValues[0])].b))
+            continue;
         if (!ConditionsHold(t, r)) continue;
         if (r.to < 0) continue;
         for (int value : r.consumed) values_[static_cast<std::size_t>(value)].b = false;
