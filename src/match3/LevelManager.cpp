@@ -145,6 +145,7 @@ bool LevelManager::LoadAndBuild(int level) {
 }
 
 bool LevelManager::StopFall() {
+    if (stopFall_.empty()) return false;  // asked by every resting piece each frame
     std::erase_if(stopFall_, [](const std::weak_ptr<engine::Object>& b) {
         auto held = b.lock();
         return !held || held->destroyed();

@@ -81,6 +81,7 @@ void Animator::SyncController() {
     values_.clear();
     resolved_.clear();
     stateNames_.clear();
+    leaving_.clear();
     current_ = nullptr;
     stateTime_ = 0;
     if (!controller) return;
@@ -229,36 +230,45 @@ void Animator::ResolveTransitions() {
         }
         resolved_.push_back(std::move(r));
     }
+    leaving_.assign(controller.states.size(), {});
+    for (std::size_t state = 0; state < controller.states.size(); ++state) {
+        const int name = stateNames_[state];
+        for (std::size_t i = 0; i < resolved_.size(); ++i) {
+            const ResolvedTransition& r = resolved_[i];
+            if (r.from == -1 ? r.to != name : r.from == name) leaving_[state].push_back(static_cast<int>(i));
+        }
+    }
     resolvedParameters_ = controller.parameters.size();
 }
 
 bool Animator::ResolvedFor(const AnimatorController& controller) const {
-    // A controller edited after binding (tests build them in code) is resolved again.
-    if (resolved_.size() != controller.transitions.size() || stateNames_.size() != controller.states.size() ||
-        resolvedParameters_ != controller.parameters.size())
-        return false;
-    for (std::size_t i = 0; i < resolved_.size(); ++i)
-        if (resolved_[i].conditionValues.size() != controller.transitions[i].conditions.size()) return false;
-    return true;
+    // A controller edited after binding (tests build them in code) is resolved again;
+    // a transition's conditions are checked where the transition is tried.
+    return resolved_.size() == controller.transitions.size() && stateNames_.size() == controller.states.size() &&
+           resolvedParameters_ == controller.parameters.size();
 }
 
 void Animator::TakeTransitions(bool afterAdvance) {
     if (!boundController_ || !current_) return;
     const AnimatorController& controller = *boundController_;
     if (!ResolvedFor(controller)) ResolveTransitions();
-    const int currentName = stateNames_[static_cast<std::size_t>(current_ - controller.states.data())];
-    for (std::size_t i = 0; i < resolved_.size(); ++i) {
+    const std::size_t state = static_cast<std::size_t>(current_ - controller.states.data());
+    // Only the transitions that can leave this state by their names are tried, in their order.
+    for (std::size_t k = 0; k < leaving_[state].size(); ++k) {
+        const std::size_t i = static_cast<std::size_t>(leaving_[state][k]);
         const AnimatorStateTransition& t = controller.transitions[i];
-        const ResolvedTransition& r = resolved_[i];
-        const bool any = r.from == -1;
-        if (!any && r.from != currentName) continue;
-        if (any && r.to == currentName) continue;
         if (t.hasExitTime != afterAdvance) continue;
         if (t.hasExitTime) {
             const float length = current_->clip.length;
             const float normalized = length > 0 ? stateTime_ / length : 1.0f;
             if (normalized < t.exitTime) continue;
         }
+        if (resolved_[i].conditionValues.size() != t.conditions.size()) ResolveTransitions();
+        const ResolvedTransition& r = resolved_[i];
+        // Most transitions wait for one trigger: an unset one is turned down here without the full test.
+        if (!t.conditions.empty() && t.conditions[0].mode == AnimatorConditionMode::If &&
+            (r.conditionValues[0] < 0 || !values_[static_cast<std::size_t>(r.conditionValues[0])].b))
+            continue;
         if (!ConditionsHold(t, r)) continue;
         if (r.to < 0) continue;
         for (int value : r.consumed) values_[static_cast<std::size_t>(value)].b = false;

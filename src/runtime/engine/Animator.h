@@ -144,6 +144,7 @@ private:
 
     std::vector<Value> values_;
     std::vector<int> stateNames_;  // per state, the index of the first state of its name
+    std::vector<std::vector<int>> leaving_;  // per state, the transitions that can leave it, in order
     std::vector<ResolvedTransition> resolved_;
     std::size_t resolvedParameters_ = 0;
     const AnimatorController* boundController_ = nullptr;

@@ -77,6 +77,29 @@ TEST_F(AnimatorTest, TriggerSwitchesStateFiresEventsAndExitTimeMovesOn) {
     EXPECT_FALSE(log.HasErrorsOrExceptions());
 }
 
+TEST_F(AnimatorTest, TransitionsAndConditionsAddedAfterPlayBeganAreHonoured) {
+    RunFrames(2, 0.05f);  // the animator has bound its controller and tried its transitions
+    auto& controller = *animator->runtimeAnimatorController;
+    // The trigger transition now also asks for "offset" > 1.
+    controller.transitions[0].conditions.push_back({AnimatorConditionMode::Greater, "offset", 1.0f});
+    animator->SetTrigger("destroy");
+    RunFrames(1, 0.05f);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo().IsName("idle")) << "offset is still 0";
+    EXPECT_TRUE(animator->GetBool("destroy")) << "a transition not taken leaves its trigger set";
+    animator->SetFloat("offset", 1.5f);
+    RunFrames(1, 0.05f);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo().IsName("destroy"));
+    EXPECT_FALSE(animator->GetBool("destroy"));
+
+    // A new way out of "idle"; the trigger is used up, so it is the one taken.
+    controller.transitions.push_back({"idle", "gone", {{AnimatorConditionMode::Greater, "offset", 2.0f}}, false, 1});
+    animator->Play("idle");
+    animator->SetFloat("offset", 3.0f);
+    RunFrames(1, 0.05f);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo().IsName("gone"));
+    EXPECT_FALSE(log.HasErrorsOrExceptions());
+}
+
 TEST_F(AnimatorTest, EventHandlerThatSwitchesTheObjectOffEndsPlayback) {
     sink->switchOffOnFinish = true;
     animator->Play("destroy");
