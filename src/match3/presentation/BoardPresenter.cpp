@@ -11,6 +11,7 @@
 #include "match3/Square.h"
 #include "runtime/engine/GameObject.h"
 #include "runtime/engine/Transform.h"
+#include "runtime/render/SoftwareRenderer.h"
 #include "runtime/render/SpriteRenderer.h"
 
 namespace Corvela {
@@ -27,7 +28,17 @@ std::shared_ptr<render::SpriteRenderer> SpriteOn(engine::GameObject& object) {
 
 void BoardPresenter::Awake() { render::SpritePictures::AddFolder(kPictureFolder); }
 
-void BoardPresenter::LateUpdate() { Present(); }
+void BoardPresenter::OnEnable() {
+    std::weak_ptr<BoardPresenter> self = std::static_pointer_cast<BoardPresenter>(shared_from_this());
+    frameStartHook_ = render::SoftwareRenderer::Instance().AddFrameStartHook([self] {
+        if (auto presenter = self.lock(); presenter && engine::Alive(presenter)) presenter->Present();
+    });
+}
+
+void BoardPresenter::OnDisable() {
+    if (frameStartHook_) render::SoftwareRenderer::Instance().RemoveFrameStartHook(frameStartHook_);
+    frameStartHook_ = 0;
+}
 
 std::string BoardPresenter::PieceSprite(const Scripts::Items::Item& piece) {
     if (piece.colorableComponent && !piece.colorableComponent->shownSprite.empty())

@@ -113,9 +113,20 @@ bool SoftwareRenderer::RemoveSource(int id) {
     return std::erase_if(sources_, [id](const auto& s) { return s.first == id; }) > 0;
 }
 
+int SoftwareRenderer::AddFrameStartHook(std::function<void()> hook) {
+    const int id = nextSourceId_++;
+    if (hook) frameStartHooks_.emplace_back(id, std::move(hook));
+    return id;
+}
+
+bool SoftwareRenderer::RemoveFrameStartHook(int id) {
+    return std::erase_if(frameStartHooks_, [id](const auto& h) { return h.first == id; }) > 0;
+}
+
 void SoftwareRenderer::Clear() {
     drawables_.clear();
     sources_.clear();
+    frameStartHooks_.clear();
     pixels_.clear();
     frame_ = engine::Texture2D();
     frames_ = 0;
@@ -133,6 +144,9 @@ void SoftwareRenderer::Render(int width, int height) {
     height = std::clamp(height, 0, engine::Texture2D::kMaxSide);
     if (frame_.width() != width || frame_.height() != height) frame_.Resize(width, height);
     pixels_.assign(static_cast<std::size_t>(width) * height, background_);
+    // A hook may add or remove hooks while it runs; walk a copy.
+    const auto hooks = frameStartHooks_;
+    for (const auto& [id, hook] : hooks) hook();
 
     std::erase_if(drawables_, [](const std::weak_ptr<Drawable>& held) { return held.expired(); });
     std::vector<std::shared_ptr<Drawable>> order;

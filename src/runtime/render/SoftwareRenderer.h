@@ -34,6 +34,11 @@ public:
     // Answers an id for RemoveSource.
     int AddSource(Source source);
     bool RemoveSource(int id);
+    // Runs before every frame is drawn, ahead of the sources: for components
+    // that bring what they show up to date only when something draws.
+    // Answers an id for RemoveFrameStartHook.
+    int AddFrameStartHook(std::function<void()> hook);
+    bool RemoveFrameStartHook(int id);
     // Drops drawables, sources and the last frame.
     void Clear();
 
@@ -64,6 +69,7 @@ private:
 
     std::vector<std::weak_ptr<Drawable>> drawables_;
     std::vector<std::pair<int, Source>> sources_;
+    std::vector<std::pair<int, std::function<void()>>> frameStartHooks_;
     int nextSourceId_ = 1;
     std::vector<engine::Color32> pixels_;  // the frame being drawn, bottom row first
     engine::Texture2D frame_;

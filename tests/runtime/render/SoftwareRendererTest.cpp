@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 #include <span>
+#include <string>
+#include <vector>
 #include <stdlib.h>
 
 namespace {
@@ -163,6 +165,26 @@ TEST_F(SoftwareRendererTest, SourcesAddTheirDrawablesToEveryFrame) {
     renderer().Render(2, 2);
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(Same(renderer().frame().GetPixel(0, 0), kBlack));
+}
+
+TEST_F(SoftwareRendererTest, FrameStartHooksRunBeforeTheSourcesOfEveryDrawnFrame) {
+    // The hook changes what a registered drawable shows; the frame drawn right after shows it.
+    auto box = std::make_shared<Box>(engine::Rect(0, 0, 1, 1), kRed);
+    renderer().Register(box);
+    std::vector<std::string> calls;
+    const int hook = renderer().AddFrameStartHook([&] {
+        calls.push_back("hook");
+        box->fill = kBlue;
+    });
+    const int source = renderer().AddSource([&](std::vector<std::shared_ptr<render::Drawable>>&) { calls.push_back("source"); });
+    renderer().Render(2, 2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"hook", "source"}));
+    EXPECT_TRUE(Same(renderer().frame().GetPixel(0, 0), kBlue));
+    EXPECT_TRUE(renderer().RemoveFrameStartHook(hook));
+    EXPECT_FALSE(renderer().RemoveFrameStartHook(hook));
+    renderer().Render(2, 2);
+    EXPECT_EQ(calls.size(), 3u);
+    EXPECT_TRUE(renderer().RemoveSource(source));
 }
 
 TEST_F(SoftwareRendererTest, ReadPixelsCopiesTheRectangleAndPngRoundTrips) {
