@@ -1,6 +1,7 @@
 #include "match3/MenuReference.h"
 
 #include <string>
+#include <utility>
 
 #include "runtime/engine/GameObject.h"
 #include "runtime/engine/Transform.h"
@@ -8,6 +9,28 @@
 namespace Corvela {
 
 MenuReference* MenuReference::THIS = nullptr;
+
+namespace {
+
+// Each panel field and the name of the child it holds.
+using PanelField = std::shared_ptr<engine::GameObject> MenuReference::*;
+constexpr std::pair<std::string_view, PanelField> kPanels[] = {
+    {"PrePlay", &MenuReference::PrePlay},
+    {"PreCompleteBanner", &MenuReference::PreCompleteBanner},
+    {"MenuPlay", &MenuReference::MenuPlay},
+    {"MenuComplete", &MenuReference::MenuComplete},
+    {"MenuFailed", &MenuReference::MenuFailed},
+    {"PreFailed", &MenuReference::PreFailed},
+    {"BoostShop", &MenuReference::BoostShop},
+    {"LiveShop", &MenuReference::LiveShop},
+    {"GemsShop", &MenuReference::GemsShop},
+    {"Reward", &MenuReference::Reward},
+    {"Tutorials", &MenuReference::Tutorials},
+    {"PiggyBank", &MenuReference::PiggyBank},
+    {"Settings", &MenuReference::Settings},
+};
+
+}  // namespace
 
 MenuReference::~MenuReference() {
     if (THIS == this) THIS = nullptr;
@@ -20,19 +43,7 @@ void MenuReference::Awake() {
         engine::Transform* found = own->Find(name);
         return found ? found->gameObject() : nullptr;
     };
-    PrePlay = child("PrePlay");
-    PreCompleteBanner = child("PreCompleteBanner");
-    MenuPlay = child("MenuPlay");
-    MenuComplete = child("MenuComplete");
-    MenuFailed = child("MenuFailed");
-    PreFailed = child("PreFailed");
-    BoostShop = child("BoostShop");
-    LiveShop = child("LiveShop");
-    GemsShop = child("GemsShop");
-    Reward = child("Reward");
-    Tutorials = child("Tutorials");
-    PiggyBank = child("PiggyBank");
-    Settings = child("Settings");
+    for (const auto& [name, field] : kPanels) this->*field = child(name);
 
     // A copy: hiding a child runs its handlers, which may change the children.
     const std::vector<engine::Transform*> children = own->children();
@@ -50,19 +61,8 @@ void MenuReference::OnDestroy() {
 }
 
 std::shared_ptr<engine::GameObject> MenuReference::Panel(std::string_view name) const {
-    if (name == "PrePlay") return PrePlay;
-    if (name == "PreCompleteBanner") return PreCompleteBanner;
-    if (name == "MenuPlay") return MenuPlay;
-    if (name == "MenuComplete") return MenuComplete;
-    if (name == "MenuFailed") return MenuFailed;
-    if (name == "PreFailed") return PreFailed;
-    if (name == "BoostShop") return BoostShop;
-    if (name == "LiveShop") return LiveShop;
-    if (name == "GemsShop") return GemsShop;
-    if (name == "Reward") return Reward;
-    if (name == "Tutorials") return Tutorials;
-    if (name == "PiggyBank") return PiggyBank;
-    if (name == "Settings") return Settings;
+    for (const auto& [panelName, field] : kPanels)
+        if (name == panelName) return this->*field;
     return nullptr;
 }
 

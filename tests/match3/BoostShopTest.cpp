@@ -11,7 +11,6 @@
 #include "match3/BoostShop.h"
 #include "match3/BridgeFixture.h"
 #include "platform/util/MUtils.h"
-#include "runtime/engine/Time.h"
 #include "runtime/skeleton/SkeletonAnimation.h"
 #include "runtime/ui/Label.h"
 
@@ -21,11 +20,8 @@ namespace {
 
 class BoostShopTest : public bridge_test::BridgeTest {
 protected:
-    // The click guard keeps its last time across tests: leave it at the clock's start for the next.
-    ~BoostShopTest() override {
-        engine::Time::Driver::Reset();
-        (void)GameCenterSDK::MUtils::IsRepeatedlyClick();
-    }
+    // The click guard keeps its last time across tests: forget this test's clicks.
+    ~BoostShopTest() override { GameCenterSDK::MUtils::ResetClickGuard(); }
     // The level scene in play (the level-start banner has ended).
     void Play() {
         LoadLevelScene();
