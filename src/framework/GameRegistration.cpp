@@ -17,15 +17,7 @@ void RegisterGame() {
     registered = true;
 
     engine::ComponentRegistry::Register<AppMain>("Pellorin.AppMain");
-    engine::ComponentRegistry::Register<LocalSettings>("Pellorin.LocalSettings")
-        .Field("version", &LocalSettings::version)
-        .Field("versionCode", &LocalSettings::versionCode)
-        .Field("line", &LocalSettings::line)
-        .Field("lineUrl", &LocalSettings::lineUrl)
-        .Field("lineFile", &LocalSettings::lineFile)
-        .Field("umengKey", &LocalSettings::umengKey);
-    engine::ComponentRegistry::Register<StorageSettings>("Pellorin.StorageSettings")
-        .Field("secretKey", &StorageSettings::secretKey);
+    RegisterSettingsTypes();
     // The runtime layers' own component types, then the game's.
     ui::RegisterTypes();
     UI::RegisterCanvasWidgetType();

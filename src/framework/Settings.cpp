@@ -7,6 +7,7 @@
 
 #include "runtime/assets/Resources.h"
 #include "runtime/assets/TextAsset.h"
+#include "runtime/engine/ComponentRegistry.h"
 #include "runtime/engine/Debug.h"
 
 namespace Pellorin {
@@ -190,7 +191,21 @@ nlohmann::ordered_json StorageSettings::ToJsonObject() const { return {{"secretK
 
 std::string StorageSettings::ToJson() const { return ToJsonObject().dump(2); }
 
+void RegisterSettingsTypes() {
+    if (engine::ComponentRegistry::Find("Pellorin.LocalSettings")) return;
+    engine::ComponentRegistry::Register<LocalSettings>("Pellorin.LocalSettings")
+        .Field("version", &LocalSettings::version)
+        .Field("versionCode", &LocalSettings::versionCode)
+        .Field("line", &LocalSettings::line)
+        .Field("lineUrl", &LocalSettings::lineUrl)
+        .Field("lineFile", &LocalSettings::lineFile)
+        .Field("umengKey", &LocalSettings::umengKey);
+    engine::ComponentRegistry::Register<StorageSettings>("Pellorin.StorageSettings")
+        .Field("secretKey", &StorageSettings::secretKey);
+}
+
 std::shared_ptr<const LocalSettings> LocalSettings::LoadFromResources(std::string* error) {
+    RegisterSettingsTypes();
     if (auto asset = engine::Resources::Load<LocalSettings>("LocalSettings")) return asset;
     auto text = engine::Resources::LoadText("LocalSettings");
     if (!text) {

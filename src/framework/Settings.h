@@ -79,4 +79,9 @@ struct StorageSettings {
     friend bool operator==(const StorageSettings&, const StorageSettings&) = default;
 };
 
+// Registers the settings data-asset types ("Pellorin.LocalSettings",
+// "Pellorin.StorageSettings") unless they are; reading "LocalSettings" does it
+// first, so any part of the game that reads the settings can load the asset.
+void RegisterSettingsTypes();
+
 }  // namespace Pellorin

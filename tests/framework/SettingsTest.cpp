@@ -2,6 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "runtime/assets/Resources.h"
+#include "runtime/engine/Application.h"
+#include "runtime/engine/ComponentRegistry.h"
 #include "support/CapturedLog.h"
 
 using namespace Pellorin;
@@ -107,4 +117,22 @@ TEST(StorageSettings, AWrongTypedKeyIsReportedWithoutItsValue) {
               "[ERROR] StorageSettings: field \"secretKey\" holds an integer (hidden), expected a text; keeping its "
               "default.");
     EXPECT_FALSE(log.HasContaining("1234567890"));
+}
+
+// Parts of the game that run without the framework's start (a level scene on its
+// own) still read the settings asset as the asset it is.
+TEST(LocalSettings, LoadsTheShippedAssetWithoutTheGameRegistered) {
+    engine::Application::SetResourcesPath((std::filesystem::path(PELLORIN_CONTENT_DIR) / "resources").string());
+    engine::ComponentRegistry::Unregister("Pellorin.LocalSettings");
+    engine::Resources::UnloadUnusedAssets();
+    testing_support::CapturedLog log;
+    std::string error;
+    auto settings = LocalSettings::LoadFromResources(&error);
+    ASSERT_NE(settings, nullptr) << error;
+    std::ifstream file(std::filesystem::path(PELLORIN_CONTENT_DIR) / "resources" / "LocalSettings.asset.json");
+    const auto shipped = nlohmann::json::parse(file);
+    EXPECT_EQ(settings->line, shipped.at("line").get<std::string>());
+    EXPECT_EQ(settings->version, shipped.at("version").get<std::string>());
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{});
+    engine::Resources::UnloadUnusedAssets();
 }

@@ -1,0 +1,122 @@
+// The level scene's HUD bar: shown while a level is played, its labels follow
+// the level (limit word and value, level number), a time level counts down
+// through it once a second, and the score bar follows the score.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "match3/LevelData.h"
+#include "match3/LevelManager.h"
+#include "match3/LevelSceneFixture.h"
+#include "match3/presentation/ProgressBarScript.h"
+#include "runtime/engine/GameObject.h"
+#include "runtime/engine/PlayerPrefs.h"
+#include "runtime/engine/SceneManager.h"
+#include "runtime/engine/Transform.h"
+#include "runtime/ui/Label.h"
+#include "support/CapturedLog.h"
+
+using namespace Corvela;
+
+namespace {
+
+class LevelHudTest : public match3_test::LevelSceneTest {
+protected:
+    // Loads the level scene for level `number` and runs it until the level is played.
+    LevelManager* Enter(int number) {
+        engine::PlayerPrefs::SetInt("OpenLevel", number);
+        EXPECT_TRUE(engine::SceneManager::LoadScene("Match3Game"));
+        RunFrames(1);
+        LevelManager* level = LevelManager::THIS;
+        EXPECT_NE(level, nullptr);
+        if (!level) return nullptr;
+        EXPECT_TRUE(RunUntil([&] {
+            const GameState state = level->gameStatus();
+            return state == GameState::Tutorial || state == GameState::Playing;
+        }, 1200));
+        if (level->gameStatus() != GameState::Playing) level->SetGameStatus(GameState::Playing);
+        return level;
+    }
+
+    static std::string Text(const std::string& path) {
+        auto object = engine::GameObject::Find("/Level");
+        if (!object) return "<no HUD>";
+        engine::Transform* child = object->transform()->Find(path);
+        if (!child) return "<no " + path + ">";
+        auto label = child->owner()->GetComponent<ui::Label>();
+        return label ? label->text() : "<no label>";
+    }
+
+    testing_support::CapturedLog log;
+};
+
+TEST_F(LevelHudTest, ShowsTheMovesLevelsNumbersWhilePlayed) {
+    LevelManager* level = Enter(1);
+    ASSERT_NE(level, nullptr);
+    auto hud = engine::GameObject::Find("/Level");
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(hud->activeSelf());
+    RunFrames(40);  // the labels refresh every half second
+    EXPECT_EQ(Text("MovesWord"), "Moves");
+    EXPECT_EQ(Text("Limit"), std::to_string(level->levelData->limit));
+    EXPECT_EQ(Text("Level"), "1");
+
+    // Five moves left: the label sends its alert to the analytics, which reads the game's settings.
+    level->levelData->limit = 5;
+    RunFrames(40);
+    EXPECT_EQ(Text("Limit"), std::to_string(level->levelData->limit));
+    // Back to the map, the bar goes with the level.
+    level->EnableMap(true);
+    EXPECT_FALSE(hud->activeSelf());
+    // The scene runs without the Lua host here, so only its calls may complain.
+    EXPECT_EQ(log.UnexpectedErrors("the Lua host is not running"), std::vector<std::string>{});
+}
+
+TEST_F(LevelHudTest, TimeLevelCountsDownOnceASecondThroughItsLimitLabel) {
+    LevelManager* level = Enter(12);
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->levelData->limitType, LIMIT::TIME);
+    const int start = level->levelData->limit;
+    // Ten seconds of play, with no move made.
+    RunFrames(600);
+    const int now = level->levelData->limit;
+    EXPECT_GE(start - now, 9);
+    EXPECT_LE(start - now, 11);
+    RunFrames(40);
+    // The label refreshes twice a second, so it may still show the second before.
+    const int left = level->levelData->limit;
+    const auto clock = [](int seconds) { return fmt::format("{:02}:{:02}", seconds / 60, seconds % 60); };
+    const std::string shown = Text("Limit");
+    EXPECT_TRUE(shown == clock(left) || shown == clock(left + 1)) << shown << " with " << left << " s left";
+    EXPECT_EQ(Text("MovesWord"), "Time");
+    // The scene runs without the Lua host here, so only its calls may complain.
+    EXPECT_EQ(log.UnexpectedErrors("the Lua host is not running"), std::vector<std::string>{});
+}
+
+TEST_F(LevelHudTest, ScoreBarFollowsTheScoreUpToTheThreeStarMark) {
+    LevelManager* level = Enter(1);
+    ASSERT_NE(level, nullptr);
+    ProgressBarScript* bar = ProgressBarScript::Instance;
+    ASSERT_NE(bar, nullptr);
+    const int star3 = level->levelData->star3;
+    ASSERT_GT(star3, 0);
+    struct Case {
+        int score;
+        float fill;
+        bool firstStar;
+    };
+    for (const Case& c : {Case{0, 0.0f, false}, Case{star3 / 2, 0.5f, level->levelData->star1 <= star3 / 2},
+                          Case{star3 * 2, 1.0f, true}}) {
+        LevelManager::Score = c.score;
+        RunFrames(1);
+        EXPECT_NEAR(bar->fill(), c.fill, 0.01f) << "score " << c.score;
+        auto star = engine::GameObject::Find("/Level")->transform()->Find("ScoreBar/Star1/Reached");
+        ASSERT_NE(star, nullptr);
+        EXPECT_EQ(star->owner()->activeSelf(), c.firstStar) << "score " << c.score;
+    }
+}
+
+}  // namespace
