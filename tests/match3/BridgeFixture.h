@@ -15,6 +15,7 @@
 
 #include "framework/GameRegistration.h"
 #include "match3/CrosssceneData.h"
+#include "match3/FieldBoard.h"
 #include "match3/InitScript.h"
 #include "match3/LevelManager.h"
 #include "match3/Match2Lua.h"
@@ -23,6 +24,7 @@
 #include "resources/UtilityTestHost.h"
 #include "runtime/engine/LayerMask.h"
 #include "runtime/engine/PlayerPrefs.h"
+#include "runtime/engine/Random.h"
 #include "runtime/engine/SceneManager.h"
 #include "runtime/lua/LuaTable.h"
 #include "runtime/mvc/Mediator.h"
@@ -112,10 +114,16 @@ protected:
         return calls;
     }
 
-    // Loads the level scene and runs its first frame.
+    // Loads the level scene with a fixed seed (the first fill, and the frame it
+    // ends in, repeat) and runs until the first fill has ended.
     void LoadLevelScene() {
+        engine::Random::InitState(5);
         ASSERT_TRUE(engine::SceneManager::LoadScene("Match3Game"));
         RunFrames(1);
+        ASSERT_TRUE(RunUntil([] {
+            Corvela::LevelManager* level = Corvela::LevelManager::THIS;
+            return !level || !level->field() || level->field()->firstFillDone;
+        }));
         ASSERT_TRUE(Corvela::InitScript::Instance);
         ASSERT_TRUE(Corvela::LevelManager::THIS);
         ASSERT_TRUE(Corvela::MenuReference::THIS);
