@@ -90,7 +90,17 @@ bool FieldBoard::CreateField() {
     }
     // 3.-6. teleports, enter squares, directions
     for (Square* s : squaresArray) s->SetTeleports();
-    for (Square* s : squaresArray) s->enterSquare = GetEnterPoint(s);
+    {
+        // Each walk to an enter point passes the squares above it: the square
+        // each one is fed from is looked up once here instead of once per walk.
+        std::vector<Square*> previous(squaresArray.size());
+        for (std::size_t i = 0; i < squaresArray.size(); ++i) previous[i] = squaresArray[i]->GetPreviousSquare();
+        auto previousOf = [&](Square* s) {
+            const std::size_t slot = SlotOf(s);
+            return slot < previous.size() ? previous[slot] : s->GetPreviousSquare();
+        };
+        for (Square* s : squaresArray) s->enterSquare = EnterPointOf(s, previousOf);
+    }
     enterPoints = static_cast<int>(std::count_if(squaresArray.begin(), squaresArray.end(), [](Square* s) { return s->isEnterPoint; }));
     for (Square* s : squaresArray) s->SetDirection();
     // 7.-8. fall order
@@ -154,18 +164,23 @@ Square* FieldBoard::GetSquare(Vector2 position) const {
 
 std::vector<Square*> FieldBoard::GetSquares(bool /*withUndestroyble*/) const { return squaresArray; }
 
-Square* FieldBoard::GetEnterPoint(Square* square) const {
+template <typename PreviousOf>
+Square* FieldBoard::EnterPointOf(Square* square, PreviousOf previousOf) const {
     // A walk without a circle passes every square at most once; one that
     // takes more steps than the field has squares runs in a circle.
     const std::size_t bound = squaresArray.size() + 1;
     Square* s = square;
     for (std::size_t steps = 0; s && steps < bound; ++steps) {
         if (s->isEnterPoint && !s->IsNone()) return s;
-        Square* previous = s->GetPreviousSquare();
+        Square* previous = previousOf(s);
         if (!previous) return s;
         s = previous;
     }
     return square;  // the links run in a circle: the square feeds itself
+}
+
+Square* FieldBoard::GetEnterPoint(Square* square) const {
+    return EnterPointOf(square, [](Square* s) { return s->GetPreviousSquare(); });
 }
 
 std::size_t FieldBoard::SlotOf(const Square* square) const {

@@ -399,9 +399,13 @@ void Square::SetDirection() {
 }
 
 void Square::GetSeqBeforeFromThis() {
-    sequenceBeforeThisSquare.clear();
+    // Built in place at its final size: a field build does this for every square.
+    std::vector<Square*>& before = sequenceBeforeThisSquare;
+    before.clear();
     if (!sequence) return;
-    std::vector<Square*> before;
+    std::size_t count = 0;
+    for (const Square* s : *sequence) count += s->orderInSequence > orderInSequence ? 1 : 0;
+    before.reserve(count);
     for (Square* s : *sequence)
         if (s->orderInSequence > orderInSequence) before.push_back(s);
     auto earlier = [](Square* a, Square* b) { return a->orderInSequence < b->orderInSequence; };
@@ -409,7 +413,6 @@ void Square::GetSeqBeforeFromThis() {
     // another sequence numbered since need sorting.
     const bool ordered = std::adjacent_find(before.begin(), before.end(), [&](Square* a, Square* b) { return !earlier(a, b); }) == before.end();
     if (!ordered) std::sort(before.begin(), before.end(), earlier);
-    sequenceBeforeThisSquare = std::move(before);
 }
 
 // --- play -------------------------------------------------------------------------------
