@@ -1,6 +1,7 @@
 #include "match3/FieldBoard.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <set>
 
@@ -137,7 +138,15 @@ void FieldBoard::CreateSquare(int col, int row, const SquareBlocks& record) {
         return;
     }
     squareObjects_.push_back(object);
-    object->SetName("Square_" + std::to_string(col) + "_" + std::to_string(row));
+    {
+        // "Square_<col>_<row>", written in place: every square of every build is named.
+        char text[40] = "Square_";
+        char* const end = text + sizeof text;
+        char* at = std::to_chars(text + 7, end - 1, col).ptr;  // room is left for the '_'
+        *at++ = '_';
+        at = std::to_chars(at, end, row).ptr;
+        object->SetName(std::string(text, at));
+    }
     object->transform()->SetLocalPosition(
         Vector3(firstSquarePosition.x + static_cast<float>(col) * squareWidth, firstSquarePosition.y - static_cast<float>(row) * squareHeight, 0));
     square->row = row;

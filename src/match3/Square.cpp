@@ -249,15 +249,14 @@ namespace {
 // square or no piece is, which no colour equals.
 std::array<std::pair<int, int>, 4> ColoursAround(const Square& square) {
     auto colourOf = [](const Square* s) { return s && s->GetItem() ? s->GetItem()->color() : -1; };
-    using Step = Square* (Square::*)(bool, bool) const;
-    const Step steps[] = {&Square::GetNeighborBottom, &Square::GetNeighborTop, &Square::GetNeighborRight, &Square::GetNeighborLeft};
-    std::array<std::pair<int, int>, 4> out;
-    for (std::size_t i = 0; i < 4; ++i) {
-        const Square* near = (square.*steps[i])(true, false);
-        const Square* far = near ? (near->*steps[i])(true, false) : nullptr;
-        out[i] = {colourOf(near), colourOf(far)};
-    }
-    return out;
+    auto pair = [&](const Square* near, auto step) {
+        const Square* far = near ? step(*near) : nullptr;
+        return std::pair<int, int>{colourOf(near), colourOf(far)};
+    };
+    return {pair(square.GetNeighborBottom(true, false), [](const Square& s) { return s.GetNeighborBottom(true, false); }),
+            pair(square.GetNeighborTop(true, false), [](const Square& s) { return s.GetNeighborTop(true, false); }),
+            pair(square.GetNeighborRight(true, false), [](const Square& s) { return s.GetNeighborRight(true, false); }),
+            pair(square.GetNeighborLeft(true, false), [](const Square& s) { return s.GetNeighborLeft(true, false); })};
 }
 
 // The running count: set to 1 by a near match, raised by one by a far match, direction after direction.
@@ -283,7 +282,12 @@ std::vector<int> Square::GetMatchColorsAround(int limit) const {
 void Square::GetMatchColorsAround(int limit, int* counts) const {
     if (limit <= 0) return;
     const auto around = ColoursAround(*this);
-    for (int c = 0; c < limit; ++c) counts[c] = RunningCount(around, c);
+    // RunningCount of every colour in one pass over the four directions.
+    std::fill(counts, counts + limit, 0);
+    for (const auto& [near, far] : around) {
+        if (near >= 0 && near < limit) counts[near] = 1;
+        if (far >= 0 && far < limit) counts[far] += 1;
+    }
 }
 
 std::vector<int> Square::GetItemsColorInSeq() const {
