@@ -106,16 +106,23 @@ bool FieldBoard::CreateField() {
     for (Square* s : squaresArray) s->SetDirection();
     // 7.-8. fall order
     SetOrderInSequence();
+    // The squares of one sequence share it, and with it the answer: each sequence is looked at once.
+    std::vector<std::pair<const std::vector<Square*>*, bool>> linked;
     for (Square* s : squaresArray) {
         s->GetSeqBeforeFromThis();
-        bool sound = s->sequence && !s->sequence->empty();
-        bool hasEnter = false;
-        if (sound)
-            for (Square* q : *s->sequence) {
-                if (q->IsNone() || q->IsUndestroyable()) sound = false;
-                if (q->isEnterPoint) hasEnter = true;
-            }
-        s->linkedEnterSquare = sound && hasEnter;
+        const std::vector<Square*>* sequence = s->sequence.get();
+        auto known = std::find_if(linked.begin(), linked.end(), [&](const auto& e) { return e.first == sequence; });
+        if (known == linked.end()) {
+            bool sound = sequence && !sequence->empty();
+            bool hasEnter = false;
+            if (sound)
+                for (Square* q : *sequence) {
+                    if (q->IsNone() || q->IsUndestroyable()) sound = false;
+                    if (q->isEnterPoint) hasEnter = true;
+                }
+            known = linked.insert(linked.end(), {sequence, sound && hasEnter});
+        }
+        s->linkedEnterSquare = known->second;
     }
     // Squares falling the same way form the groups the idle direction hint shows.
     DirectionCloudEffect::SetGroupSquares(squaresArray);

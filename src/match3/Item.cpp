@@ -399,7 +399,8 @@ void Item::SetSpineAnimationName(const std::string& animationName) {
     skeleton::AnimationState* state = _spineAnimation->state();
     if (animationName == _animationName && state->GetCurrent(0)) return;
     _animationName = animationName;
-    if (!animationName.empty() && state->data()->FindAnimation(animationName)) state->SetAnimation(0, animationName, false);
+    // SetAnimation leaves the track as it is when the skeleton has no such animation.
+    if (!animationName.empty()) state->SetAnimation(0, animationName, false);
 }
 
 bool Item::IsPlayingAnimation() const {
