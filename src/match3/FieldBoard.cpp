@@ -217,6 +217,7 @@ std::vector<std::shared_ptr<const std::vector<Square*>>> FieldBoard::GetSquareSe
     auto build = [&](Square* start) {
         ++walk;
         std::vector<Square*> list;
+        list.reserve(std::min<std::size_t>(count, 16));  // most falls are one column or row long
         Square* s = start;
         list.push_back(s);
         onPath[SlotOf(s)] = walk;
@@ -447,10 +448,13 @@ void FieldBoard::SetPosY(float y) {
 std::vector<MatchGroup> FieldBoard::FindLineGroups() const {
     std::vector<MatchGroup> groups;
     const int rows = maxRows(), cols = maxCols();
+    // One run list for every line, so the scan allocates once.
+    std::vector<Item*> run;
+    run.reserve(static_cast<std::size_t>(std::max(rows, cols)));
     auto scan = [&](bool columns) {
         const int lines = columns ? cols : rows, length = columns ? rows : cols;
         for (int line = 0; line < lines; ++line) {
-            std::vector<Item*> run;
+            run.clear();
             auto close = [&] {
                 if (run.size() >= 3) groups.push_back(MatchGroup{run, ItemsTypes::NONE});
                 run.clear();

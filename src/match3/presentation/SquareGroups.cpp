@@ -25,6 +25,28 @@ public:
             for (const Square* s : groups[i]) Note(s, i);
     }
 
+    // The square's candidates along its line (forPair), found once per square of the field:
+    // most squares are reached twice, once from the walk over the field and once from a neighbour.
+    struct Candidates {
+        Square* list[4] = {};
+        std::size_t count = 0;
+    };
+    [[nodiscard]] const Candidates* PairCandidates(const Square& square) const {
+        const std::size_t slot = SlotOf(&square);
+        if (slot >= bySlot_.size()) return nullptr;
+        return pairCandidates_.empty() || !pairKnown_[slot] ? nullptr : &pairCandidates_[slot];
+    }
+    void KeepPairCandidates(const Square& square, const Candidates& candidates) {
+        const std::size_t slot = SlotOf(&square);
+        if (slot >= bySlot_.size()) return;
+        if (pairCandidates_.empty()) {
+            pairCandidates_.resize(bySlot_.size());
+            pairKnown_.assign(bySlot_.size(), 0);
+        }
+        pairCandidates_[slot] = candidates;
+        pairKnown_[slot] = 1;
+    }
+
     [[nodiscard]] bool Holds(std::size_t group, const Square* square) const {
         const Entry* e = Find(square);
         return e && (e->first == group || std::find(e->others.begin(), e->others.end(), group) != e->others.end());
@@ -67,6 +89,8 @@ private:
     }
     const FieldBoard* field_;
     std::vector<Entry> bySlot_;
+    std::vector<Candidates> pairCandidates_;
+    std::vector<char> pairKnown_;
     std::unordered_map<const Square*, Entry> others_;
 };
 
@@ -80,21 +104,27 @@ const FieldBoard* FieldOf(std::span<Square* const> squares) {
 void Follow(Square& square, SquareGroupList& groups, GroupIndex& index, std::size_t group, bool forPair) {
     // The cross neighbours as GetAllNeghborsCross lists them (below, above,
     // left, right; restrictions honoured; no NONE squares), held on the stack.
-    Square* const around[] = {square.GetNeighborBottom(true), square.GetNeighborTop(true), square.GetNeighborLeft(true),
-                              square.GetNeighborRight(true)};
-    Square* candidateList[4];
-    std::size_t count = 0;
-    for (Square* n : around) {
-        if (!n || n->IsNone() || !SameDirection(*n, square)) continue;
-        if (forPair && (square.direction.y == 0 ? n->col != square.col : n->row != square.row)) continue;
-        candidateList[count++] = n;
+    GroupIndex::Candidates found;
+    if (const GroupIndex::Candidates* known = forPair ? index.PairCandidates(square) : nullptr) {
+        found = *known;
+    } else {
+        Square* const around[] = {square.GetNeighborBottom(true), square.GetNeighborTop(true), square.GetNeighborLeft(true),
+                                  square.GetNeighborRight(true)};
+        for (Square* n : around) {
+            if (!n || n->IsNone() || !SameDirection(*n, square)) continue;
+            if (forPair && (square.direction.y == 0 ? n->col != square.col : n->row != square.row)) continue;
+            found.list[found.count++] = n;
+        }
+        if (forPair) index.KeepPairCandidates(square, found);
     }
-    std::span<Square*> candidates(candidateList, count);
+    std::span<Square*> candidates(found.list, found.count);
+    const std::size_t count = found.count;
     if (group == kNoGroup) {
         // The last candidate decides: the first group that holds it, else a new group.
         if (count > 0) group = index.FirstOf(candidates.back());
         if (group == kNoGroup) {
             groups.emplace_back();
+            groups.back().reserve(16);  // a line across a field of up to 13 squares, in one allocation
             group = groups.size() - 1;
         }
     }
