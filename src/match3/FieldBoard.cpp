@@ -1,6 +1,7 @@
 #include "match3/FieldBoard.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <set>
 
@@ -90,21 +91,38 @@ bool FieldBoard::CreateField() {
     }
     // 3.-6. teleports, enter squares, directions
     for (Square* s : squaresArray) s->SetTeleports();
-    for (Square* s : squaresArray) s->enterSquare = GetEnterPoint(s);
+    {
+        // Each walk to an enter point passes the squares above it: the square
+        // each one is fed from is looked up once here instead of once per walk.
+        std::vector<Square*> previous(squaresArray.size());
+        for (std::size_t i = 0; i < squaresArray.size(); ++i) previous[i] = squaresArray[i]->GetPreviousSquare();
+        auto previousOf = [&](Square* s) {
+            const std::size_t slot = SlotOf(s);
+            return slot < previous.size() ? previous[slot] : s->GetPreviousSquare();
+        };
+        for (Square* s : squaresArray) s->enterSquare = EnterPointOf(s, previousOf);
+    }
     enterPoints = static_cast<int>(std::count_if(squaresArray.begin(), squaresArray.end(), [](Square* s) { return s->isEnterPoint; }));
     for (Square* s : squaresArray) s->SetDirection();
     // 7.-8. fall order
     SetOrderInSequence();
+    // The squares of one sequence share it, and with it the answer: each sequence is looked at once.
+    std::vector<std::pair<const std::vector<Square*>*, bool>> linked;
     for (Square* s : squaresArray) {
         s->GetSeqBeforeFromThis();
-        bool sound = s->sequence && !s->sequence->empty();
-        bool hasEnter = false;
-        if (sound)
-            for (Square* q : *s->sequence) {
-                if (q->IsNone() || q->IsUndestroyable()) sound = false;
-                if (q->isEnterPoint) hasEnter = true;
-            }
-        s->linkedEnterSquare = sound && hasEnter;
+        const std::vector<Square*>* sequence = s->sequence.get();
+        auto known = std::find_if(linked.begin(), linked.end(), [&](const auto& e) { return e.first == sequence; });
+        if (known == linked.end()) {
+            bool sound = sequence && !sequence->empty();
+            bool hasEnter = false;
+            if (sound)
+                for (Square* q : *sequence) {
+                    if (q->IsNone() || q->IsUndestroyable()) sound = false;
+                    if (q->isEnterPoint) hasEnter = true;
+                }
+            known = linked.insert(linked.end(), {sequence, sound && hasEnter});
+        }
+        s->linkedEnterSquare = known->second;
     }
     // Squares falling the same way form the groups the idle direction hint shows.
     DirectionCloudEffect::SetGroupSquares(squaresArray);
@@ -127,7 +145,15 @@ void FieldBoard::CreateSquare(int col, int row, const SquareBlocks& record) {
         return;
     }
     squareObjects_.push_back(object);
-    object->SetName("Square_" + std::to_string(col) + "_" + std::to_string(row));
+    {
+        // "Square_<col>_<row>", written in place: every square of every build is named.
+        char text[40] = "Square_";
+        char* const end = text + sizeof text;
+        char* at = std::to_chars(text + 7, end - 1, col).ptr;  // room is left for the '_'
+        *at++ = '_';
+        at = std::to_chars(at, end, row).ptr;
+        object->SetName(std::string(text, at));
+    }
     object->transform()->SetLocalPosition(
         Vector3(firstSquarePosition.x + static_cast<float>(col) * squareWidth, firstSquarePosition.y - static_cast<float>(row) * squareHeight, 0));
     square->row = row;
@@ -154,18 +180,23 @@ Square* FieldBoard::GetSquare(Vector2 position) const {
 
 std::vector<Square*> FieldBoard::GetSquares(bool /*withUndestroyble*/) const { return squaresArray; }
 
-Square* FieldBoard::GetEnterPoint(Square* square) const {
+template <typename PreviousOf>
+Square* FieldBoard::EnterPointOf(Square* square, PreviousOf previousOf) const {
     // A walk without a circle passes every square at most once; one that
     // takes more steps than the field has squares runs in a circle.
     const std::size_t bound = squaresArray.size() + 1;
     Square* s = square;
     for (std::size_t steps = 0; s && steps < bound; ++steps) {
         if (s->isEnterPoint && !s->IsNone()) return s;
-        Square* previous = s->GetPreviousSquare();
+        Square* previous = previousOf(s);
         if (!previous) return s;
         s = previous;
     }
     return square;  // the links run in a circle: the square feeds itself
+}
+
+Square* FieldBoard::GetEnterPoint(Square* square) const {
+    return EnterPointOf(square, [](Square* s) { return s->GetPreviousSquare(); });
 }
 
 std::size_t FieldBoard::SlotOf(const Square* square) const {
@@ -186,6 +217,7 @@ std::vector<std::shared_ptr<const std::vector<Square*>>> FieldBoard::GetSquareSe
     auto build = [&](Square* start) {
         ++walk;
         std::vector<Square*> list;
+        list.reserve(std::min<std::size_t>(count, 16));  // most falls are one column or row long
         Square* s = start;
         list.push_back(s);
         onPath[SlotOf(s)] = walk;
@@ -416,10 +448,13 @@ void FieldBoard::SetPosY(float y) {
 std::vector<MatchGroup> FieldBoard::FindLineGroups() const {
     std::vector<MatchGroup> groups;
     const int rows = maxRows(), cols = maxCols();
+    // One run list for every line, so the scan allocates once.
+    std::vector<Item*> run;
+    run.reserve(static_cast<std::size_t>(std::max(rows, cols)));
     auto scan = [&](bool columns) {
         const int lines = columns ? cols : rows, length = columns ? rows : cols;
         for (int line = 0; line < lines; ++line) {
-            std::vector<Item*> run;
+            run.clear();
             auto close = [&] {
                 if (run.size() >= 3) groups.push_back(MatchGroup{run, ItemsTypes::NONE});
                 run.clear();

@@ -107,6 +107,9 @@ private:
     void CreateMarmalade();
     // The square's place in squaresArray (its size when it is not there).
     [[nodiscard]] std::size_t SlotOf(const Square* square) const;
+    // GetEnterPoint with the fed-from square answered by `previousOf`.
+    template <typename PreviousOf>
+    [[nodiscard]] Square* EnterPointOf(Square* square, PreviousOf previousOf) const;
 
     std::vector<std::shared_ptr<engine::GameObject>> squareObjects_;
 };

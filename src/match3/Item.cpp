@@ -292,10 +292,27 @@ engine::Routine Item::ChangeTypeRoutine(std::function<void(Item*)> callback, boo
 }
 
 IItemInterface* Item::GetTopItemInterface() const {
-    auto object = gameObject();
+    // A piece holds its object, so its owner is valid while it lives.
+    const engine::GameObject* object = owner();
     if (!object) return nullptr;
-    for (const auto& c : object->components())
-        if (auto* i = dynamic_cast<IItemInterface*>(c.get())) return i;
+    const auto& components = object->components();
+    // Components are only appended or removed: the cached one still at its
+    // place (the same control block, so not a newer one at a reused address)
+    // means the ones before it are the same, none of which is a piece interface.
+    if (topInterface_ && topInterfaceAt_ < components.size()) {
+        const auto& at = components[topInterfaceAt_];
+        if (!topInterfaceOf_.owner_before(at) && !at.owner_before(topInterfaceOf_)) return topInterface_;
+    }
+    topInterface_ = nullptr;
+    topInterfaceOf_.reset();
+    for (std::size_t k = 0; k < components.size(); ++k) {
+        if (auto* i = dynamic_cast<IItemInterface*>(components[k].get())) {
+            topInterface_ = i;
+            topInterfaceOf_ = components[k];
+            topInterfaceAt_ = k;
+            return i;
+        }
+    }
     return nullptr;
 }
 
@@ -382,7 +399,8 @@ void Item::SetSpineAnimationName(const std::string& animationName) {
     skeleton::AnimationState* state = _spineAnimation->state();
     if (animationName == _animationName && state->GetCurrent(0)) return;
     _animationName = animationName;
-    if (!animationName.empty() && state->data()->FindAnimation(animationName)) state->SetAnimation(0, animationName, false);
+    // SetAnimation leaves the track as it is when the skeleton has no such animation.
+    if (!animationName.empty()) state->SetAnimation(0, animationName, false);
 }
 
 bool Item::IsPlayingAnimation() const {

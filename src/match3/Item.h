@@ -251,6 +251,10 @@ private:
     std::shared_ptr<skeleton::SkeletonAnimation> _spineAnimation;
     std::shared_ptr<engine::GameObject> _selectedMark;
     std::vector<Waypoint> path_;  // the fall path, shared with hand-over
+    // Build speed: the top piece interface and the component that is it, kept until the component list changes before it.
+    mutable IItemInterface* topInterface_ = nullptr;
+    mutable std::weak_ptr<engine::Component> topInterfaceOf_;
+    mutable std::size_t topInterfaceAt_ = 0;
 };
 
 // Kinds. Each is a piece with the shared IItemInterface behaviour; the kinds'

@@ -89,33 +89,61 @@ std::shared_ptr<LevelData> LevelData::Create(bool isPlaying, int currentLevel) {
     return level;
 }
 
-bool LevelData::LoadTargetObject() {
+namespace {
+
+// The goal kinds shared by the steps of the load under way (see GoalKindsLook).
+struct GoalKindsPin {
+    int looks = 0;
+    std::shared_ptr<const TargetEditorScriptable> kinds;
+};
+GoalKindsPin& Pin() {
+    static GoalKindsPin pin;
+    return pin;
+}
+
+}  // namespace
+
+LevelData::GoalKindsLook::GoalKindsLook() { ++Pin().looks; }
+
+LevelData::GoalKindsLook::~GoalKindsLook() {
+    if (--Pin().looks == 0) Pin().kinds.reset();
+}
+
+std::shared_ptr<const TargetEditorScriptable> LevelData::GoalKinds() {
+    GoalKindsPin& pin = Pin();
+    if (pin.looks > 0 && pin.kinds) return pin.kinds;
     // The goal kinds are read once per version of their file: every load asks for them several times.
     static ParsedCache<const TargetEditorScriptable> cache;
     const std::string key = engine::Application::resourcesPath() + "|" + kTargetEditorName;
     const FileStamp stamp = StampOf(kTargetEditorName, ".asset.json");
-    if (auto kept = stamp.found ? cache.Find(key, stamp) : nullptr) {
-        targetEditorObject = kept;
-        targetEditorArray = kept->targets;
-        return true;
-    }
-    const ResourceText text = ReadDataAssetText(kTargetEditorName);
-    if (!text.found) {
-        engine::Debug::LogError(fmt::format("goal file {}: not found", kTargetEditorName));
-        return false;
-    }
-    if (!text.error.empty()) {
-        engine::Debug::LogError(fmt::format("goal file {}: {}", kTargetEditorName, text.error));
-        return false;
-    }
-    auto kinds = ReadTargetEditorScriptable(text.text, kTargetEditorName);
+    std::shared_ptr<const TargetEditorScriptable> kinds = stamp.found ? cache.Find(key, stamp) : nullptr;
     if (!kinds) {
-        engine::Debug::LogError(kinds.error);
-        return false;
+        const ResourceText text = ReadDataAssetText(kTargetEditorName);
+        if (!text.found) {
+            engine::Debug::LogError(fmt::format("goal file {}: not found", kTargetEditorName));
+            return nullptr;
+        }
+        if (!text.error.empty()) {
+            engine::Debug::LogError(fmt::format("goal file {}: {}", kTargetEditorName, text.error));
+            return nullptr;
+        }
+        auto read = ReadTargetEditorScriptable(text.text, kTargetEditorName);
+        if (!read) {
+            engine::Debug::LogError(read.error);
+            return nullptr;
+        }
+        kinds = read.value;
+        cache.Keep(key, stamp, kinds);
     }
-    targetEditorObject = kinds.value;
-    targetEditorArray = kinds.value->targets;
-    cache.Keep(key, stamp, kinds.value);
+    if (pin.looks > 0) pin.kinds = kinds;
+    return kinds;
+}
+
+bool LevelData::LoadTargetObject() {
+    auto kinds = GoalKinds();
+    if (!kinds) return false;
+    targetEditorObject = kinds;
+    targetEditorArray = kinds->targets;
     return true;
 }
 

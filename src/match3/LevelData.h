@@ -133,6 +133,17 @@ public:
 
     // Loads "Levels/TargetEditorScriptable". False (logged) when it is missing or broken.
     bool LoadTargetObject();
+    // The goal kinds of that file, parsed once per version of it; null (logged) when it is missing or broken.
+    [[nodiscard]] static std::shared_ptr<const TargetEditorScriptable> GoalKinds();
+    // While one lives, the goal kinds file is looked at only by the first
+    // GoalKinds that finds it: the steps of one level load share that answer.
+    class GoalKindsLook {
+    public:
+        GoalKindsLook();
+        ~GoalKindsLook();
+        GoalKindsLook(const GoalKindsLook&) = delete;
+        GoalKindsLook& operator=(const GoalKindsLook&) = delete;
+    };
     // A copy for level `level`: new identity and name, fields copied, goal kind
     // matched by name in the goal-kind list. Null (logged) when the goal kind is unknown.
     [[nodiscard]] std::shared_ptr<LevelData> DeepCopy(int level);

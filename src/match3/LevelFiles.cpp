@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -127,7 +129,7 @@ public:
     }
     template <typename F>
     void On(const char* key, F read) {
-        known_.insert(key);
+        known_.push_back(key);
         auto it = value_.find(key);
         if (it == value_.end() || it->is_null()) return;
         read(*it, At(key));
@@ -139,7 +141,7 @@ public:
     [[nodiscard]] std::string At(const char* key) const { return where_.empty() ? key : where_ + "." + key; }
     void Done() {
         for (auto it = value_.begin(); it != value_.end(); ++it) {
-            if (it.key() == "$type" || known_.count(it.key())) continue;
+            if (it.key() == "$type" || std::find(known_.begin(), known_.end(), it.key()) != known_.end()) continue;
             Fail(At(it.key().c_str()), "is not a field of this record");
         }
     }
@@ -147,7 +149,8 @@ public:
 private:
     const json& value_;
     std::string where_;
-    std::set<std::string> known_;
+    // The keys asked for (literals; a record has a handful, so a list beats a set).
+    std::vector<std::string_view> known_;
 };
 
 template <typename T, typename F>

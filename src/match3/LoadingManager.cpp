@@ -94,8 +94,9 @@ std::shared_ptr<LevelData> LoadingManager::LoadForPlay(int level, std::shared_pt
         LevelData::THIS = previous;
         return nullptr;
     };
-    auto scratch = LevelData::Create(false, level);
-    if (scratch->targetEditorArray.empty() && !scratch->targetEditorObject) return restore();
+    // Every step below asks for the goal kinds; their file is looked at once.
+    LevelData::GoalKindsLook oneLook;
+    if (!LevelData::GoalKinds()) return restore();
     auto loaded = LoadlLevel(level);
     if (!loaded) return restore();
     // The intermediate copy is dropped here, so its fields move into the play copy.

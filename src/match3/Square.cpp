@@ -249,15 +249,14 @@ namespace {
 // square or no piece is, which no colour equals.
 std::array<std::pair<int, int>, 4> ColoursAround(const Square& square) {
     auto colourOf = [](const Square* s) { return s && s->GetItem() ? s->GetItem()->color() : -1; };
-    using Step = Square* (Square::*)(bool, bool) const;
-    const Step steps[] = {&Square::GetNeighborBottom, &Square::GetNeighborTop, &Square::GetNeighborRight, &Square::GetNeighborLeft};
-    std::array<std::pair<int, int>, 4> out;
-    for (std::size_t i = 0; i < 4; ++i) {
-        const Square* near = (square.*steps[i])(true, false);
-        const Square* far = near ? (near->*steps[i])(true, false) : nullptr;
-        out[i] = {colourOf(near), colourOf(far)};
-    }
-    return out;
+    auto pair = [&](const Square* near, auto step) {
+        const Square* far = near ? step(*near) : nullptr;
+        return std::pair<int, int>{colourOf(near), colourOf(far)};
+    };
+    return {pair(square.GetNeighborBottom(true, false), [](const Square& s) { return s.GetNeighborBottom(true, false); }),
+            pair(square.GetNeighborTop(true, false), [](const Square& s) { return s.GetNeighborTop(true, false); }),
+            pair(square.GetNeighborRight(true, false), [](const Square& s) { return s.GetNeighborRight(true, false); }),
+            pair(square.GetNeighborLeft(true, false), [](const Square& s) { return s.GetNeighborLeft(true, false); })};
 }
 
 // The running count: set to 1 by a near match, raised by one by a far match, direction after direction.
@@ -283,7 +282,12 @@ std::vector<int> Square::GetMatchColorsAround(int limit) const {
 void Square::GetMatchColorsAround(int limit, int* counts) const {
     if (limit <= 0) return;
     const auto around = ColoursAround(*this);
-    for (int c = 0; c < limit; ++c) counts[c] = RunningCount(around, c);
+    // RunningCount of every colour in one pass over the four directions.
+    std::fill(counts, counts + limit, 0);
+    for (const auto& [near, far] : around) {
+        if (near >= 0 && near < limit) counts[near] = 1;
+        if (far >= 0 && far < limit) counts[far] += 1;
+    }
 }
 
 std::vector<int> Square::GetItemsColorInSeq() const {
@@ -399,9 +403,13 @@ void Square::SetDirection() {
 }
 
 void Square::GetSeqBeforeFromThis() {
-    sequenceBeforeThisSquare.clear();
+    // Built in place at its final size: a field build does this for every square.
+    std::vector<Square*>& before = sequenceBeforeThisSquare;
+    before.clear();
     if (!sequence) return;
-    std::vector<Square*> before;
+    std::size_t count = 0;
+    for (const Square* s : *sequence) count += s->orderInSequence > orderInSequence ? 1 : 0;
+    before.reserve(count);
     for (Square* s : *sequence)
         if (s->orderInSequence > orderInSequence) before.push_back(s);
     auto earlier = [](Square* a, Square* b) { return a->orderInSequence < b->orderInSequence; };
@@ -409,7 +417,6 @@ void Square::GetSeqBeforeFromThis() {
     // another sequence numbered since need sorting.
     const bool ordered = std::adjacent_find(before.begin(), before.end(), [&](Square* a, Square* b) { return !earlier(a, b); }) == before.end();
     if (!ordered) std::sort(before.begin(), before.end(), earlier);
-    sequenceBeforeThisSquare = std::move(before);
 }
 
 // --- play -------------------------------------------------------------------------------

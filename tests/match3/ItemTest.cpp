@@ -3,6 +3,7 @@
 #include <set>
 
 #include "match3/Match3Fixture.h"
+#include "match3/items/ItemSimple.h"
 
 using namespace Corvela;
 using namespace match3_test;
@@ -145,6 +146,36 @@ TEST_F(ItemTest, OneSeedGivesTheSameBoard) {
     engine::Random::InitState(77);
     SetUpBoard();
     EXPECT_EQ(colours(), first);
+}
+
+}  // namespace
+
+namespace {
+
+// The first piece interface of an object is remembered; removing a component
+// before it, or adding one after it, must still give the first one of the list.
+TEST_F(ItemTest, TopPieceInterfaceFollowsTheComponentList) {
+    using Scripts::Items::IItemInterface;
+    using Scripts::Items::ItemSimple;
+    auto object = engine::GameObject::Create("two kinds");
+    auto first = object->AddComponent<ItemSimple>();
+    auto second = object->AddComponent<ItemSimple>();
+    auto iface = [](const std::shared_ptr<ItemSimple>& p) { return static_cast<IItemInterface*>(p.get()); };
+    EXPECT_EQ(second->GetTopItemInterface(), iface(first));
+    EXPECT_EQ(second->GetTopItemInterface(), iface(first)) << "asked again";
+
+    engine::Object::DestroyImmediate(first);
+    first.reset();
+    EXPECT_EQ(second->GetTopItemInterface(), iface(second)) << "the remembered one was removed";
+
+    auto third = object->AddComponent<ItemSimple>();
+    EXPECT_EQ(third->GetTopItemInterface(), iface(second)) << "one added after it changes nothing";
+    engine::Object::DestroyImmediate(second);
+    second.reset();
+    // A new component may take the removed one's place and even its address.
+    auto fourth = object->AddComponent<ItemSimple>();
+    EXPECT_EQ(fourth->GetTopItemInterface(), iface(third));
+    EXPECT_EQ(third->GetTopItemInterface(), iface(third));
 }
 
 }  // namespace

@@ -68,6 +68,36 @@ TEST_F(LevelFiles, PlayCopiesOfAKeptRecordAreWholeAndSeparate) {
     EXPECT_FALSE(log.HasErrorsOrExceptions());
 }
 
+// Parsed records and goal kinds are kept between loads, but never past a change of their file.
+TEST_F(LevelFiles, KeptRecordsAndGoalKindsAreReadAgainWhenTheirFilesChange) {
+    json record = LevelRecordJson(k3x3);
+    record["limit"] = 33;
+    resources.WriteLevel(12, record);
+    auto first = LoadingManager::LoadForPlay(12);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->limit, 33);
+
+    record["limit"] = 1234;
+    resources.WriteLevel(12, record);
+    auto second = LoadingManager::LoadForPlay(12);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->limit, 1234);
+
+    // The goal kinds without the level's kind: the next load sees the new list and fails.
+    json kinds = GoalKindsJson();
+    kinds["targets"].erase(0);
+    resources.WriteAsset("Levels/TargetEditorScriptable", kinds);
+    EXPECT_FALSE(LoadingManager::LoadForPlay(12));
+    EXPECT_TRUE(log.Has(engine::LogType::Error, "level 12: goal kind Stars is not in Levels/TargetEditorScriptable"));
+    EXPECT_EQ(LevelData::THIS, second) << "a failed load leaves the last play copy";
+
+    resources.WriteAsset("Levels/TargetEditorScriptable", GoalKindsJson());
+    auto third = LoadingManager::LoadForPlay(12);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->target->name, "Stars");
+    EXPECT_EQ(third->targetEditorArray.size(), GoalKindsJson()["targets"].size());
+}
+
 TEST_F(LevelFiles, SingleLevelFileWinsOverTheLevelList) {
     json listed = LevelRecordJson(k3x3);
     listed["limit"] = 7;

@@ -22,15 +22,16 @@ void DirectionCloudEffect::SetGroupSquares(const std::vector<Square*>& squaresAr
     for (Square* s : squaresArray)
         if (s) s->squaresGroup.clear();
     SquareGroupList groups;
-    for (Square* s : squaresArray)
-        if (s) GetGroupsSquare(*s, groups, kNoGroup, true);
+    GetGroupsSquares(squaresArray, groups, true);
     std::erase_if(groups, [&](const std::vector<Square*>& g) { return g.size() < enterPoints; });
     for (const auto& g : groups)
         for (Square* s : g) s->squaresGroup = g;
 
     groups.clear();
+    std::vector<Square*> loose;
     for (Square* s : squaresArray)
-        if (s && (s->squaresGroup.empty() || s->squaresGroup.size() < enterPoints)) GetGroupsSquare(*s, groups, kNoGroup, false);
+        if (s && (s->squaresGroup.empty() || s->squaresGroup.size() < enterPoints)) loose.push_back(s);
+    GetGroupsSquares(loose, groups, false);
     // A square reached again in step 4 was maybe grouped already: the last group stays.
     for (const auto& g : groups)
         for (Square* s : g) s->squaresGroup = g;

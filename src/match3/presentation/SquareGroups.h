@@ -19,5 +19,8 @@ inline constexpr std::size_t kNoGroup = static_cast<std::size_t>(-1);
 // same column when the direction's y is 0, else the same row). The squares
 // reached from it are always followed with `forPair` set.
 SquareGroupList& GetGroupsSquare(Square& square, SquareGroupList& groups, std::size_t group, bool forPair);
+// GetGroupsSquare(s, groups, kNoGroup, forPair) for each square in order (null
+// ones skipped), with one index of the groups' squares for the whole run.
+SquareGroupList& GetGroupsSquares(const std::vector<Square*>& squares, SquareGroupList& groups, bool forPair);
 
 }  // namespace Corvela

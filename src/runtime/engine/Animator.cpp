@@ -78,6 +78,8 @@ void Animator::SyncController() {
     const AnimatorController* controller = runtimeAnimatorController.get();
     if (controller == boundController_) return;
     boundController_ = controller;
+    // Held while bound, so a later controller cannot be taken for this one at the same address.
+    boundHold_ = runtimeAnimatorController;
     values_.clear();
     resolved_.clear();
     stateNames_.clear();
@@ -161,9 +163,32 @@ void Animator::Play(std::string_view stateName, int /*layer*/, float normalizedT
     Enter(state, normalizedTime);
 }
 
+bool Animator::ParametersMatch(const AnimatorController& controller) const {
+    if (values_.size() != controller.parameters.size()) return false;
+    for (std::size_t i = 0; i < values_.size(); ++i)
+        if (values_[i].type != controller.parameters[i].type || values_[i].name != controller.parameters[i].name) return false;
+    return true;
+}
+
 void Animator::Rebind() {
-    boundController_ = nullptr;
     stopped_ = false;
+    // Pooled pieces rebind on every wake: with the same controller and the same
+    // parameter list only the values and the state go back to the defaults, and
+    // the resolved transitions stay (they are resolved again on a change of the
+    // counts, as during play).
+    const AnimatorController* controller = runtimeAnimatorController.get();
+    if (controller && controller == boundController_ && ParametersMatch(*controller)) {
+        for (std::size_t i = 0; i < values_.size(); ++i) {
+            const AnimatorControllerParameter& p = controller->parameters[i];
+            values_[i].f = p.defaultFloat;
+            values_[i].i = p.defaultInt;
+            values_[i].b = p.defaultBool;
+        }
+        current_ = controller->DefaultState();
+        stateTime_ = 0;
+        return;
+    }
+    boundController_ = nullptr;
     SyncController();
 }
 

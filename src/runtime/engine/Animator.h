@@ -104,7 +104,8 @@ public:
     void Play(std::string_view stateName, int layer = -1, float normalizedTime = 0);
     [[nodiscard]] bool HasState(std::string_view stateName) const;
     [[nodiscard]] AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer = 0) const;
-    // Back to the controller's default state and parameter values.
+    // Back to the controller's default state and parameter values, as if the
+    // controller were bound anew.
     void Rebind();
     // Freezes playback until the next Play or Rebind.
     void StopPlayback();
@@ -126,6 +127,8 @@ private:
     Value* FindValue(std::string_view name, AnimatorControllerParameterType type, bool logMissing);
     const Value* FindValue(std::string_view name) const;
     void SyncController();
+    // The bound values mirror the controller's parameters (same order, names and kinds).
+    [[nodiscard]] bool ParametersMatch(const AnimatorController& controller) const;
     void Enter(const AnimatorState* state, float normalizedTime);
     void FireEvents(const AnimatorState& state, float fromSeconds, float toSeconds);
     void TakeTransitions(bool afterAdvance);
@@ -148,6 +151,7 @@ private:
     std::vector<ResolvedTransition> resolved_;
     std::size_t resolvedParameters_ = 0;
     const AnimatorController* boundController_ = nullptr;
+    std::shared_ptr<const AnimatorController> boundHold_;
     const AnimatorState* current_ = nullptr;
     float stateTime_ = 0;  // seconds into the current state's clip, unwrapped
     bool stopped_ = false;

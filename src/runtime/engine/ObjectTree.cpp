@@ -91,8 +91,9 @@ public:
         }
         auto [it, made] = entries_.try_emplace(document.get());
         Entry& entry = it->second;
-        // An entry of a dead document at the same address starts over.
-        if (!made && entry.document.lock() != document) entry = Entry{};
+        // An entry of a dead document at the same address starts over (its
+        // control block differs; comparing owners needs no reference count).
+        if (!made && (entry.document.owner_before(document) || document.owner_before(entry.document))) entry = Entry{};
         entry.document = document;
         // Elements of the map stay where they are when others are erased.
         if (made && entries_.size() > sweepAt_) Sweep();

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <random>
 #include <set>
 
+#include "match3/FieldBoard.h"
 #include "match3/Match3Fixture.h"
+#include "match3/Square.h"
 #include "match3/presentation/DirectionCloudEffect.h"
 #include "match3/presentation/SquareGroups.h"
 
@@ -11,6 +15,52 @@ namespace {
 
 using Corvela::DirectionCloudEffect;
 using Corvela::Square;
+
+// The grouping as first written, asking every group whether it holds a
+// square: the indexed grouping must give the same groups in the same order.
+Corvela::SquareGroupList& ScanGroups(Square& square, Corvela::SquareGroupList& groups, std::size_t group, bool forPair) {
+    auto contains = [](const std::vector<Square*>& g, const Square* s) { return std::find(g.begin(), g.end(), s) != g.end(); };
+    std::vector<Square*> candidates;
+    for (Square* n : {square.GetNeighborBottom(true), square.GetNeighborTop(true), square.GetNeighborLeft(true),
+                      square.GetNeighborRight(true)}) {
+        if (!n || n->IsNone() || n->direction.x != square.direction.x || n->direction.y != square.direction.y) continue;
+        if (forPair && (square.direction.y == 0 ? n->col != square.col : n->row != square.row)) continue;
+        candidates.push_back(n);
+    }
+    if (group == Corvela::kNoGroup) {
+        for (Square* c : candidates) {
+            group = Corvela::kNoGroup;
+            for (std::size_t i = 0; i < groups.size(); ++i)
+                if (contains(groups[i], c)) {
+                    group = i;
+                    break;
+                }
+        }
+        if (group == Corvela::kNoGroup) {
+            groups.emplace_back();
+            group = groups.size() - 1;
+        }
+    }
+    if (!contains(groups[group], &square)) groups[group].push_back(&square);
+    std::erase_if(candidates, [&](Square* c) { return contains(groups[group], c); });
+    for (Square* c : candidates) ScanGroups(*c, groups, group, true);
+    return groups;
+}
+
+std::map<const Square*, std::vector<Square*>> ScanSetGroupSquares(const std::vector<Square*>& squares, std::size_t enterPoints) {
+    std::map<const Square*, std::vector<Square*>> of;
+    Corvela::SquareGroupList groups;
+    for (Square* s : squares) ScanGroups(*s, groups, Corvela::kNoGroup, true);
+    std::erase_if(groups, [&](const std::vector<Square*>& g) { return g.size() < enterPoints; });
+    for (const auto& g : groups)
+        for (Square* s : g) of[s] = g;
+    groups.clear();
+    for (Square* s : squares)
+        if (of[s].empty() || of[s].size() < enterPoints) ScanGroups(*s, groups, Corvela::kNoGroup, false);
+    for (const auto& g : groups)
+        for (Square* s : g) of[s] = g;
+    return of;
+}
 
 class DirectionGroupsTest : public match3_test::Match3Test {
 protected:
@@ -77,6 +127,26 @@ TEST_F(DirectionGroupsTest, GroupingAgainGivesTheSameGroups) {
     // Squares falling left group along their column, the others along their rows.
     EXPECT_TRUE(Cells(At(0, 2)->squaresGroup).count({0, 2}));
     EXPECT_FALSE(Cells(At(0, 1)->squaresGroup).count({0, 2})) << "different directions never share a group";
+}
+
+TEST_F(DirectionGroupsTest, MixedDirectionsHolesAndRestrictionsGroupAsTheScanDoes) {
+    Build({"EEEEEE", "......", "......", "......", "......", "......"});
+    auto& squares = level->field()->squaresArray;
+    std::mt19937 random(7);
+    const engine::Vector2 ways[] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+    for (int board = 0; board < 60; ++board) {
+        SCOPED_TRACE(board);
+        for (Square* s : squares) {
+            s->direction = ways[random() % 4];
+            s->type = random() % 8 == 0 ? Corvela::SquareTypes::NONE : Corvela::SquareTypes::EmptySquare;
+            s->directionRestriction.clear();
+            if (random() % 6 == 0) s->directionRestriction.push_back(ways[random() % 4]);
+        }
+        level->field()->enterPoints = static_cast<int>(random() % 7);
+        const auto expected = ScanSetGroupSquares(squares, static_cast<std::size_t>(level->field()->enterPoints));
+        Group();
+        for (Square* s : squares) EXPECT_EQ(s->squaresGroup, expected.at(s)) << s->col << "," << s->row;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,77 @@ TEST_F(AnimatorTest, ParametersOfOtherKindsAndUnknownStatesAreReportedNotApplied
     RunFrames(2);
     EXPECT_FALSE(animator->isInitialized());
     EXPECT_TRUE(log.Lines().empty());
+}
+
+// Rebinding with the same controller keeps what it resolved; whatever changed
+// in between, the animator must then act as one bound to the controller anew.
+TEST_F(AnimatorTest, RebindActsLikeAFreshBindWhateverChanged) {
+    struct Case {
+        const char* name;
+        std::function<void(std::shared_ptr<AnimatorController>&)> change;
+    };
+    const Case cases[] = {
+        {"nothing", [](auto&) {}},
+        {"a default value", [](auto& c) { c->parameters[1].defaultBool = false; }},
+        {"a parameter renamed", [](auto& c) { c->parameters[2].name = "shift"; }},
+        {"a parameter's kind", [](auto& c) { c->parameters[0].type = AnimatorControllerParameterType::Bool; }},
+        {"a parameter added", [](auto& c) { c->parameters.push_back({"extra", AnimatorControllerParameterType::Int, 0, 7}); }},
+        {"the default state", [](auto& c) { c->defaultState = "gone"; }},
+        {"another controller", [](auto& c) {
+             c = PieceController();
+             c->parameters[2].defaultFloat = 0.5f;
+             c->transitions[0].conditions[0].parameter = "idle";
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto used = GameObject::Create("used");
+        used->AddComponent<EventSink>();
+        auto animator = used->AddComponent<Animator>();
+        animator->runtimeAnimatorController = PieceController();
+        // Bound, resolved and moved on from its defaults.
+        RunFrames(1, 0.05f);
+        animator->SetFloat("offset", 3);
+        animator->SetBool("idle", false);
+        animator->SetTrigger("destroy");
+        RunFrames(1, 0.05f);
+        ASSERT_TRUE(animator->GetCurrentAnimatorStateInfo().IsName("destroy"));
+
+        k.change(animator->runtimeAnimatorController);
+        animator->Rebind();
+        auto freshObject = GameObject::Create("fresh");
+        freshObject->AddComponent<EventSink>();
+        auto fresh = freshObject->AddComponent<Animator>();
+        fresh->runtimeAnimatorController = animator->runtimeAnimatorController;
+        fresh->Rebind();
+
+        auto same = [&](const char* when) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(animator->GetCurrentAnimatorStateInfo().name, fresh->GetCurrentAnimatorStateInfo().name);
+            EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo().normalizedTime,
+                            fresh->GetCurrentAnimatorStateInfo().normalizedTime);
+            for (const auto& p : animator->runtimeAnimatorController->parameters) {
+                EXPECT_EQ(animator->GetBool(p.name), fresh->GetBool(p.name)) << p.name;
+                EXPECT_EQ(animator->GetFloat(p.name), fresh->GetFloat(p.name)) << p.name;
+                EXPECT_EQ(animator->GetInteger(p.name), fresh->GetInteger(p.name)) << p.name;
+            }
+        };
+        same("after the rebind");
+        RunFrames(1, 0.05f);
+        same("a frame later");
+        // Both take the same transitions from the same parameters.
+        const auto& controller = *animator->runtimeAnimatorController;
+        for (auto* a : {animator.get(), fresh.get()})
+            for (const auto& p : controller.parameters) {
+                if (p.type == AnimatorControllerParameterType::Trigger) a->SetTrigger(p.name);
+                if (p.type == AnimatorControllerParameterType::Bool) a->SetBool(p.name, true);
+            }
+        RunFrames(8, 0.1f);
+        same("after the trigger");
+        GameObject::Destroy(used);
+        GameObject::Destroy(freshObject);
+        RunFrames(1);
+    }
 }
 
 TEST_F(AnimatorTest, StoppedPlaybackHoldsUntilPlayed) {
