@@ -88,8 +88,8 @@ void Counter_::UpdateText() {
         SetText(Lives::THIS ? std::to_string(Lives::THIS->Gems) : "");
     } else if (label == "FailedCount") {
         if (level && record)
-            SetText("+" + std::to_string(record->limitType == LIMIT::TIME ? level->ExtraFailedSecs()
-                                                                          : level->ExtraFailedMoves()));
+            SetText(fmt::format("+{}", record->limitType == LIMIT::TIME ? level->ExtraFailedSecs()
+                                                                        : level->ExtraFailedMoves()));
         else SetText("");
     } else if (label == "FailedPrice") {
         SetText(level ? std::to_string(level->FailedCost()) : "");
