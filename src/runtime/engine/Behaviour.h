@@ -81,7 +81,7 @@ private:
         std::function<void(const std::string&)> call;
     };
 
-    std::vector<std::shared_ptr<RoutineState>> routines_;
+    std::vector<std::shared_ptr<RoutineState>, PoolAllocator<std::shared_ptr<RoutineState>>> routines_;
     std::vector<MessageHandler> messages_;
     unsigned char callbacks_ = kHasUpdate | kHasLateUpdate | kHasFixedUpdate;
     unsigned char state_ = 0;

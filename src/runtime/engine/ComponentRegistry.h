@@ -29,6 +29,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/engine/BlockPool.h"
 #include "runtime/engine/Component.h"
 #include "runtime/engine/JsonFields.h"
 #include "runtime/engine/ScriptableObject.h"
@@ -264,7 +265,9 @@ TypeBuilder<T> ComponentRegistry::Register(std::string fullName) {
     TypeInfo& info = Declare(std::move(fullName), typeid(T), kind);
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
         if constexpr (kind == Kind::Component)
-            info.makeComponent_ = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
+            info.makeComponent_ = [] {
+                return std::static_pointer_cast<Component>(std::allocate_shared<T>(PoolAllocator<T>{}));
+            };
         else if constexpr (kind == Kind::ScriptableObject)
             info.makeAsset_ = [] { return std::static_pointer_cast<ScriptableObject>(std::make_shared<T>()); };
         else

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "runtime/engine/BlockPool.h"
 #include "runtime/engine/Component.h"
 #include "runtime/engine/ComponentCast.h"
 #include "runtime/engine/Object.h"
@@ -152,7 +153,7 @@ template <typename T, typename... Args>
 std::shared_ptr<T> GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
     static_assert(!std::is_same_v<T, Transform>, "every scene object already has its Transform");
-    auto component = std::make_shared<T>(std::forward<Args>(args)...);
+    auto component = std::allocate_shared<T>(PoolAllocator<T>{}, std::forward<Args>(args)...);
     if (!Attach(component)) return nullptr;
     return component;
 }

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "runtime/engine/BlockPool.h"
 #include "runtime/engine/ComponentRegistry.h"
 #include "runtime/engine/Debug.h"
 #include "runtime/engine/World.h"
@@ -279,7 +280,7 @@ public:
                                             Transform* parent) {
         World& world = World::Get();
         auto object = world.NewGameObject(node.name, parent, false, parent ? 0 : -1);
-        auto source = std::make_shared<ObjectSource>();
+        auto source = std::allocate_shared<ObjectSource>(PoolAllocator<ObjectSource>{});
         source->document = document;
         source->node = node.node;
         source->path = node.path;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <new>
 
+#include "runtime/engine/BlockPool.h"
 #include "runtime/engine/World.h"
 
 namespace engine {
@@ -21,10 +22,10 @@ namespace routine_detail {
 
 void* AllocateFrame(std::size_t size) {
     engine::framesAllocated.fetch_add(1, std::memory_order_relaxed);
-    return ::operator new(size);
+    return PoolAllocate(size);
 }
 
-void FreeFrame(void* frame, std::size_t size) noexcept { ::operator delete(frame, size); }
+void FreeFrame(void* frame, std::size_t size) noexcept { PoolFree(frame, size); }
 
 }  // namespace routine_detail
 }  // namespace engine

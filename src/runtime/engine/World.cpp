@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "runtime/engine/Debug.h"
+#include "runtime/engine/BlockPool.h"
 #include "runtime/engine/Time.h"
 
 namespace engine {
@@ -142,11 +143,14 @@ void World::DestroyAll() {
 // Objects and hierarchy
 
 std::shared_ptr<GameObject> World::NewGameObject(std::string name, Transform* parent, bool wake, int sceneHandle) {
-    auto go = std::make_shared<GameObject>(GameObject::ConstructionKey{}, std::move(name));
-    auto transform = std::make_shared<Transform>();
+    auto go = std::allocate_shared<GameObject>(PoolAllocator<GameObject>{}, GameObject::ConstructionKey{}, std::move(name));
+    auto transform = std::allocate_shared<Transform>(PoolAllocator<Transform>{});
     transform->owner_ = go.get();
     transform->ownerWeak_ = go;
     go->transform_ = transform;
+    // Room for the transform and the few components most objects get, so
+    // attaching them does not grow the list one step at a time.
+    go->components_.reserve(4);
     go->components_.push_back(transform);
     objects.push_back(go);
     TouchHierarchy();
@@ -307,10 +311,29 @@ namespace {
 // object on or off walks its tree every time. One set per nesting level, as
 // a callback may start another walk while an outer one still uses its lists.
 struct ActivationLists {
-    std::vector<std::shared_ptr<GameObject>> nodes;
-    std::vector<GameObject*> changed;
+    std::vector<GameObject*> nodes;  // the flag pass calls nothing back, so plain pointers do
+    std::vector<std::shared_ptr<GameObject>> changed;
     std::vector<std::shared_ptr<Component>> held;
 };
+
+// Pre-order list of an object and its descendants, without holding them.
+void CollectSubtreeRaw(GameObject& top, std::vector<GameObject*>& out) {
+    static thread_local std::vector<std::pair<GameObject*, std::size_t>> stack;
+    stack.clear();
+    stack.emplace_back(&top, 0);
+    out.push_back(&top);
+    while (!stack.empty()) {
+        auto& [node, next] = stack.back();
+        const auto& children = node->transform()->children();
+        if (next < children.size()) {
+            GameObject* child = children[next++]->owner();
+            out.push_back(child);
+            stack.emplace_back(child, 0);
+        } else {
+            stack.pop_back();
+        }
+    }
+}
 
 class ActivationListsLease {
 public:
@@ -362,21 +385,21 @@ void World::RefreshActivation(const std::vector<GameObject*>& tops) {
         // Nodes outside every scene (trees still being built) stay asleep.
         if (SceneOf(*top) == -1) continue;
         const std::size_t first = nodes.size();
-        CollectSubtree(*top, nodes);
+        CollectSubtreeRaw(*top, nodes);
         for (std::size_t i = first; i < nodes.size(); ++i) {
-            GameObject* node = nodes[i].get();
+            GameObject* node = nodes[i];
             if (node->destroyed() || node->destroying_) continue;
             Transform* parent = node->transform_->parent_;
             bool now = node->activeSelf_ && (!parent || parent->owner_->activeInHierarchy_);
             if (now == node->activeInHierarchy_) continue;
             node->activeInHierarchy_ = now;
-            changed.push_back(node);
+            changed.push_back(SharedOf(*node));
             TouchHierarchy();
         }
     }
     // Only the behaviours are called; they are held so callbacks cannot free them mid-walk.
     auto& held = (*lease).held;
-    for (GameObject* node : changed) {
+    for (const auto& node : changed) {
         held.clear();
         for (auto& c : node->components_)
             if (c->isBehaviour_) held.push_back(c);
@@ -568,7 +591,7 @@ RoutineHandle World::StartRoutine(Behaviour& owner, Routine routine) {
             object ? object->name() : std::string("?")));
         return {};
     }
-    auto state = std::make_shared<RoutineState>();
+    auto state = std::allocate_shared<RoutineState>(PoolAllocator<RoutineState>{});
     state->owner = &owner;
     state->root = routine.Release();
     state->root.promise().state = state.get();

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "runtime/engine/BlockPool.h"
+
 namespace skeleton {
 
 float TrackEntry::animationTime() const {
@@ -14,7 +16,7 @@ float TrackEntry::animationTime() const {
 AnimationState::AnimationState(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {}
 
 std::shared_ptr<TrackEntry> AnimationState::MakeEntry(int track, const Animation& animation, bool loop) {
-    auto entry = std::make_shared<TrackEntry>();
+    auto entry = std::allocate_shared<TrackEntry>(engine::PoolAllocator<TrackEntry>{});
     entry->animation_ = &animation;
     entry->trackIndex_ = track;
     entry->loop_ = loop;
@@ -165,15 +167,16 @@ void AnimationState::Apply(Skeleton& skeleton) const {
 }
 
 void AnimationState::Queue(NoticeKind kind, const std::shared_ptr<TrackEntry>& entry, const EventData* event) {
+    if (notices_.capacity() == 0) notices_.reserve(4);  // a replaced entry's end and the new one's start fit at once
     notices_.push_back(Notice{kind, entry, event});
 }
 
 void AnimationState::Drain() {
     if (draining_) return;
     draining_ = true;
-    while (!notices_.empty()) {
-        Notice notice = std::move(notices_.front());
-        notices_.pop_front();
+    while (noticeHead_ < notices_.size()) {
+        // Moved out first: a listener may queue more, which can move the list.
+        Notice notice = std::move(notices_[noticeHead_++]);
         TrackEntry& entry = *notice.entry;
         switch (notice.kind) {
             case NoticeKind::Start:
@@ -198,6 +201,8 @@ void AnimationState::Drain() {
                 break;
         }
     }
+    notices_.clear();
+    noticeHead_ = 0;
     draining_ = false;
 }
 

@@ -6,11 +6,11 @@
 // looping entries, once otherwise) and when a timed event of its animation
 // passes. Listeners may change the state while they are called: notices are
 // queued and delivered after each change, in order.
-#include <deque>
 #include <memory>
 #include <string_view>
 #include <vector>
 
+#include "runtime/engine/BlockPool.h"
 #include "runtime/engine/Delegate.h"
 #include "runtime/skeleton/Skeleton.h"
 #include "runtime/skeleton/SkeletonData.h"
@@ -109,8 +109,10 @@ private:
     void Drain();
 
     std::shared_ptr<const SkeletonData> data_;
-    std::vector<std::shared_ptr<TrackEntry>> tracks_;
-    std::deque<Notice> notices_;
+    std::vector<std::shared_ptr<TrackEntry>, engine::PoolAllocator<std::shared_ptr<TrackEntry>>> tracks_;
+    // Notices in order; delivered from noticeHead_ on, emptied once all are delivered.
+    std::vector<Notice, engine::PoolAllocator<Notice>> notices_;
+    std::size_t noticeHead_ = 0;
     float timeScale_ = 1;
     bool draining_ = false;
 };

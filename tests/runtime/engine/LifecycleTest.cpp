@@ -157,6 +157,43 @@ TEST_F(Lifecycle, DeactivatingAParentDisablesChildrenAndReactivatingDoesNotWakeA
     EXPECT_EQ(Take(), (Calls{"C.FixedUpdate", "C.Update", "C.LateUpdate"}));
 }
 
+TEST_F(Lifecycle, AWakingBehaviourMayDestroyTheObjectsThatWakeAfterIt) {
+    // Parent (inactive) with children A, B, C; A's OnEnable destroys B and
+    // C at once, both still waiting for their own callbacks in the same walk.
+    auto parent = GameObject::Create("Parent");
+    parent->SetActive(false);
+    std::shared_ptr<GameObject> children[3];
+    const char* ids[] = {"A", "B", "C"};
+    for (int i = 0; i < 3; ++i) {
+        children[i] = GameObject::Create(ids[i]);
+        children[i]->transform()->SetParent(parent->transform());
+        AddRecorder(children[i], ids[i], calls);
+    }
+    auto killer = children[0]->AddComponent<Recorder>("K", &calls);
+    std::weak_ptr<GameObject> b = children[1], c = children[2];
+    children[1].reset();
+    children[2].reset();
+    struct Destroyer : Behaviour {
+        std::vector<std::weak_ptr<GameObject>> victims;
+        void OnEnable() override {
+            for (auto& v : victims)
+                if (auto go = v.lock()) Object::DestroyImmediate(go.get());
+        }
+    };
+    auto destroyer = GameObject::Create("D");
+    destroyer->transform()->SetParent(children[0]->transform());
+    destroyer->AddComponent<Destroyer>()->victims = {b, c};
+    Take();
+    parent->SetActive(true);
+    EXPECT_EQ(Take(), (Calls{"A.Awake", "A.OnEnable", "K.Awake", "K.OnEnable"}));
+    EXPECT_FALSE(Alive(b));
+    EXPECT_FALSE(Alive(c));
+    Frame();
+    EXPECT_EQ(Take(), (Calls{"A.Start", "K.Start", "A.FixedUpdate", "K.FixedUpdate", "A.Update", "K.Update",
+                             "A.LateUpdate", "K.LateUpdate"}));
+    (void)killer;
+}
+
 TEST_F(Lifecycle, ExceptionInACallbackIsLoggedAndTheOthersRun) {
     auto a = AddRecorder(GameObject::Create("A"), "A", calls);
     auto b = AddRecorder(GameObject::Create("B"), "B", calls);
