@@ -95,7 +95,9 @@ public:
     template <typename T>
     [[nodiscard]] std::shared_ptr<T> GetComponentInParent(bool includeInactive = false) const;
     // Components in the order added, the Transform first (empty once destroyed).
-    [[nodiscard]] const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+    // Kept in pooled memory: every object has such a list.
+    using ComponentList = std::vector<std::shared_ptr<Component>, PoolAllocator<std::shared_ptr<Component>>>;
+    [[nodiscard]] const ComponentList& components() const { return components_; }
 
     // Calls the handler named `method` of every behaviour of this object that
     // registered one, with `text`. Without a receiver (or on an inactive
@@ -132,7 +134,7 @@ private:
     void CollectInChildren(std::vector<std::shared_ptr<T>>& out, bool includeInactive, bool firstOnly) const;
 
     std::shared_ptr<Transform> transform_;
-    std::vector<std::shared_ptr<Component>> components_;
+    ComponentList components_;
     std::shared_ptr<const ObjectSource> source_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
@@ -162,7 +164,7 @@ namespace detail {
 // Where a search for a T starts in a component list: past the Transform, which
 // always comes first and can only be a T when T is one of its bases.
 template <typename T>
-[[nodiscard]] std::size_t FirstCandidate(const std::vector<std::shared_ptr<Component>>& components) {
+[[nodiscard]] std::size_t FirstCandidate(const GameObject::ComponentList& components) {
     if constexpr (std::is_base_of_v<T, Transform>) return 0;
     else return components.empty() ? 0 : 1;
 }

@@ -230,9 +230,14 @@ void World::SetParent(Transform& child, Transform* parent, bool worldPositionSta
         Debug::LogError(fmt::format("SetParent: the new parent of \"{}\" is destroyed", object.name()));
         return;
     }
-    Vector3 worldPosition = child.position();
-    Quaternion worldRotation = child.rotation();
-    Vector3 worldScale = child.lossyScale();
+    // The world placement is read only when it is to be kept.
+    Vector3 worldPosition, worldScale;
+    Quaternion worldRotation;
+    if (worldPositionStays) {
+        worldPosition = child.position();
+        worldRotation = child.rotation();
+        worldScale = child.lossyScale();
+    }
     int scene = SceneOf(object);
     RemoveFromParentOrScene(object);
     TouchHierarchy();
@@ -464,7 +469,7 @@ void World::DestroyGameObjectNow(GameObject& top) {
     auto keep = SharedOf(top);
     std::vector<std::shared_ptr<GameObject>> done;
     std::vector<std::shared_ptr<GameObject>> nodes;
-    std::vector<std::shared_ptr<Component>> components;
+    GameObject::ComponentList components;
     // Callbacks may add children to a dying object; they die with it.
     for (int round = 0; round < 16; ++round) {
         nodes.clear();
