@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/engine/BackgroundWork.h"
 #include "runtime/engine/Debug.h"
 
 namespace Pellorin {
@@ -25,6 +26,7 @@ public:
     }
 
     void Push(std::function<void()> work, int delayMs) {
+        engine::BackgroundWork::Begin();
         {
             std::lock_guard guard(lock_);
             items_.push_back(Item{std::move(work), delayMs});
@@ -85,6 +87,7 @@ private:
                 engine::Debug::LogException(std::current_exception());
             }
             item.work = nullptr;  // release captures outside the lock
+            engine::BackgroundWork::End();
             guard.lock();
         }
     }

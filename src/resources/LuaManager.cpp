@@ -10,6 +10,7 @@
 #include "resources/LuaBindings.h"
 #include "resources/LuaHostTypes.h"
 #include "runtime/engine/Application.h"
+#include "runtime/engine/BackgroundWork.h"
 #include "runtime/engine/Debug.h"
 
 namespace Kestrune {
@@ -24,7 +25,13 @@ void LuaManager::Awake() {
     try {
         lua_ = std::make_unique<LuaEnv>();
         loader_ = std::make_unique<LuaLoader>(*lua_, locator_);
-        initThread_ = std::thread(&LuaManager::RunStartUp, lua_.get(), &initState_);
+        engine::BackgroundWork::Begin();
+        try {
+            initThread_ = std::thread(&LuaManager::RunStartUp, lua_.get(), &initState_);
+        } catch (...) {
+            engine::BackgroundWork::End();
+            throw;
+        }
     } catch (const std::exception& error) {
         engine::Debug::LogError(fmt::format("[ERROR] {}", error.what()));
         loader_.reset();
@@ -36,6 +43,7 @@ void LuaManager::Awake() {
 void LuaManager::OnDestroy() { Close(); }
 
 void LuaManager::RunStartUp(LuaEnv* env, std::atomic<InitState>* initState) {
+    engine::BackgroundWork::EndOnExit ended;
     try {
         env->AdoptCurrentThread();
         env->OpenCModules();

@@ -161,4 +161,22 @@ TEST(Match3RoadLauncher, AutoplayPlaysTheLevelToItsResultAndReturnsItToTheScript
     fs::remove_all(folder, ignored);
 }
 
+// With --fast each frame waits for the work on other threads (the Lua start-up,
+// the module's installation), so a seed repeats the whole road to the board.
+TEST(Match3RoadLauncher, AFastAutoplayWithASeedRepeatsAcrossLaunches) {
+    std::string lines[2];
+    for (auto& line : lines) {
+        std::string folder = (fs::temp_directory_path() / "pellorin-repeat-XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(folder.data()));
+        const auto [code, output] = RunLauncher("--data " + folder + " --fast --frames 9000 --seed 7 --play-level 3 --autoplay");
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        EXPECT_EQ(code, 0) << output;
+        const auto start = output.find("[Autoplay] level 3 ");
+        ASSERT_NE(start, std::string::npos) << output;
+        line = output.substr(start, output.find('\n', start) - start);
+    }
+    EXPECT_EQ(lines[0], lines[1]);
+}
+
 }  // namespace

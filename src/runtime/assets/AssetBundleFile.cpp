@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "runtime/engine/BackgroundWork.h"
 #include "runtime/engine/Debug.h"
 
 namespace engine {
@@ -183,7 +184,9 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<std::uint8_
 
 std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const std::string& path) {
     std::shared_ptr<AssetBundleCreateRequest> request(new AssetBundleCreateRequest());
+    engine::BackgroundWork::Begin();
     request->worker_ = std::thread([state = request->state_, path] {
+        engine::BackgroundWork::EndOnExit ended;
         std::shared_ptr<AssetBundle> bundle;
         try {
             bundle = LoadFromFile(path);

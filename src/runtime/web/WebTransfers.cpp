@@ -14,6 +14,7 @@
 
 #include <curl/curl.h>
 
+#include "runtime/engine/BackgroundWork.h"
 #include "runtime/engine/Debug.h"
 #include "runtime/web/WebRequest.h"
 
@@ -55,6 +56,12 @@ struct Transfers::Impl {
     std::vector<std::shared_ptr<WebRequest>> pending;
     bool stopping = false;
     std::atomic<std::size_t> active{0};
+
+    // A transfer is done, and its request (if it has a result) is queued for the main thread.
+    void Ended() {
+        active.fetch_sub(1, std::memory_order_relaxed);
+        engine::BackgroundWork::End();
+    }
 
     std::mutex completedMutex;
     std::condition_variable completedChanged;
@@ -113,6 +120,7 @@ void Transfers::Start(std::shared_ptr<WebRequest> request) {
         });
     }
     impl_->active.fetch_add(1, std::memory_order_relaxed);
+    engine::BackgroundWork::Begin();
     {
         std::lock_guard lock(impl_->mutex);
         impl_->pending.push_back(std::move(request));
@@ -213,7 +221,7 @@ void Transfers::Impl::Run() {
 
 void Transfers::Impl::Begin(const std::shared_ptr<WebRequest>& request) {
     if (request->isDone()) {  // aborted before it got here
-        active.fetch_sub(1, std::memory_order_relaxed);
+        Ended();
         return;
     }
     CURL* easy = nullptr;
@@ -225,7 +233,7 @@ void Transfers::Impl::Begin(const std::shared_ptr<WebRequest>& request) {
     }
     if (!easy) {
         if (request->FinishTransfer(CURLE_FAILED_INIT, 0, "cannot create a transfer")) Queue(request);
-        active.fetch_sub(1, std::memory_order_relaxed);
+        Ended();
         return;
     }
 
@@ -270,7 +278,7 @@ void Transfers::Impl::Begin(const std::shared_ptr<WebRequest>& request) {
     if (added != CURLM_OK) {
         Detach(easy, r);
         if (r.FinishTransfer(CURLE_FAILED_INIT, 0, curl_multi_strerror(added))) Queue(request);
-        active.fetch_sub(1, std::memory_order_relaxed);
+        Ended();
         return;
     }
     running.emplace(easy, request);
@@ -300,7 +308,7 @@ void Transfers::Impl::Finish(CURL* easy, CURLcode code) {
     curl_multi_remove_handle(multi, easy);
     Detach(easy, *request);
     if (request->FinishTransfer(code, status, std::move(transferError))) Queue(request);
-    active.fetch_sub(1, std::memory_order_relaxed);
+    Ended();
 }
 
 void Transfers::Impl::Drop(CURL* easy) {
@@ -310,13 +318,13 @@ void Transfers::Impl::Drop(CURL* easy) {
     running.erase(found);
     curl_multi_remove_handle(multi, easy);
     Detach(easy, *request);
-    active.fetch_sub(1, std::memory_order_relaxed);
+    Ended();
 }
 
 void Transfers::Impl::StopEverything(std::vector<std::shared_ptr<WebRequest>>& notStarted) {
     for (auto& request : notStarted) {
         if (request->FinishAborted()) Queue(request);
-        active.fetch_sub(1, std::memory_order_relaxed);
+        Ended();
     }
     notStarted.clear();
     while (!running.empty()) {
