@@ -27,7 +27,7 @@ void PlayByItself(const std::shared_ptr<DebugSettings>& settings) {
 
 // One line per played level: what was played, and the board it ended on
 // (a colour digit per square, "." for an empty one), so runs can be compared.
-void ReportResult(LevelManager& level, const std::string& menu) {
+void ReportResult(LevelManager& level, bool won) {
     std::string board;
     if (FieldBoard* field = level.field())
         for (Square* square : field->squaresArray) {
@@ -36,10 +36,33 @@ void ReportResult(LevelManager& level, const std::string& menu) {
             board += color >= 0 && color < 10 ? static_cast<char>('0' + color) : '.';
         }
     engine::Debug::Log(fmt::format("[Autoplay] level {} {} after {} moves, score {}, board {}", level.currentLevel,
-                                   menu == "MenuComplete" ? "won" : "lost", level.moveID, LevelManager::Score, board));
+                                   won ? "won" : "lost", level.moveID, LevelManager::Score, board));
 }
 
 }  // namespace
+
+void LevelAutoplay::OnEnable() {
+    LevelManager::OnWin.Add(engine::Delegate<void()>(this, &LevelAutoplay::Won));
+    LevelManager::OnLose.Add(engine::Delegate<void()>(this, &LevelAutoplay::Lost));
+}
+
+LevelAutoplay::~LevelAutoplay() { Unsubscribe(); }
+
+void LevelAutoplay::OnDisable() { Unsubscribe(); }
+
+void LevelAutoplay::Unsubscribe() {
+    LevelManager::OnWin.Remove(engine::Delegate<void()>(this, &LevelAutoplay::Won));
+    LevelManager::OnLose.Remove(engine::Delegate<void()>(this, &LevelAutoplay::Lost));
+}
+
+void LevelAutoplay::Won() { Report(true); }
+void LevelAutoplay::Lost() { Report(false); }
+
+void LevelAutoplay::Report(bool won) {
+    if (reported_ || !LevelManager::THIS) return;
+    reported_ = true;
+    ReportResult(*LevelManager::THIS, won);
+}
 
 void LevelAutoplay::Update() {
     LevelManager* level = LevelManager::THIS;
@@ -64,7 +87,7 @@ void LevelAutoplay::Update() {
     if (engine::Time::time() - shownSince_ < closeAfter) return;
     if (auto menu = shown->GetComponent<AnimationEventManager>()) {
         closed_ = true;
-        ReportResult(*level, shown->name());
+        Report(shown->name() == "MenuComplete");
         menu->CloseMenu();
     }
 }
