@@ -218,7 +218,10 @@ TEST_F(PossibleMovesTest, HintIsShownASecondLaterUnlessItsPieceWent) {
             pieces[1]->DestroyBehaviour();
         }
         RunFrames(70);
-        for (Item* p : {pieces[0], pieces[2]}) EXPECT_EQ(p->anim->GetBool("package_idle"), pieceGoes);
+        for (Item* p : {pieces[0], pieces[2]}) {
+            EXPECT_EQ(p->anim->GetBool("package_idle"), pieceGoes);
+            EXPECT_EQ(p->anim->GetCurrentAnimatorStateInfo().IsName("tip"), !pieceGoes);
+        }
         EXPECT_EQ(ai->corCount, 0);
     }
 }
