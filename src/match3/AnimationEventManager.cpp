@@ -93,6 +93,15 @@ bool PlaysFailureBanner(const AnimationEventManager& panel) {
     return failed && failed->Banner();
 }
 
+// An animated object starts its animation again each time it is shown, so its
+// end is reported every time (a word shown a second time would stay otherwise).
+void RestartAnimation(const AnimationEventManager& panel) {
+    auto animator = panel.GetComponent<engine::Animator>();
+    const engine::AnimatorState* start =
+        animator && animator->runtimeAnimatorController ? animator->runtimeAnimatorController->DefaultState() : nullptr;
+    if (start) animator->Play(start->name, -1, 0);
+}
+
 void WireButton(AnimationEventManager& panel, std::string_view path, engine::Delegate<void()> handler) {
     engine::Transform* found = panel.transform()->Find(path);
     auto button = found ? found->gameObject()->GetComponent<ui::Button>() : nullptr;
@@ -117,7 +126,9 @@ void OpenFailureBanner(AnimationEventManager& panel) {
 
 void AnimationEventManager::OnEnable() {
     OnOpened();
-    if (endWithoutAnimation && !PlaysFailureBanner(*this)) StartCoroutine(ReportEndNextFrame());
+    if (PlaysFailureBanner(*this)) return;
+    if (endWithoutAnimation) StartCoroutine(ReportEndNextFrame());
+    else RestartAnimation(*this);
 }
 
 void AnimationEventManager::OnDisable() { StopAllCoroutines(); }

@@ -8,7 +8,9 @@
 //
 // The panels are not animated yet, so with endWithoutAnimation (the default)
 // the end of the animation is reported one frame after the panel opened; the
-// failure banner "PreFailed" plays its own animation, which reports its end.
+// failure banner "PreFailed" plays its own animation, which reports its end,
+// and so do objects with endWithoutAnimation off (their animator starts its
+// default state each time they are shown and calls OnFinished).
 #include <functional>
 #include <map>
 #include <string>

@@ -119,4 +119,22 @@ TEST_F(LevelHudTest, ScoreBarFollowsTheScoreUpToTheThreeStarMark) {
     }
 }
 
+// The failure word comes a second into the failure, and its animation hides it
+// again, each time the level fails.
+TEST_F(LevelHudTest, TheFailureWordShowsAndHidesItselfEachTime) {
+    LevelManager* level = Enter(1);
+    ASSERT_NE(level, nullptr);
+    auto word = engine::GameObject::Find("/Level")->transform()->Find("FailedWord");
+    ASSERT_NE(word, nullptr);
+    for (int failure = 0; failure < 2; ++failure) {
+        SCOPED_TRACE(failure);
+        level->SetGameStatus(GameState::Playing);
+        level->SetGameStatus(GameState::PreFailed);
+        EXPECT_FALSE(word->owner()->activeSelf());
+        EXPECT_TRUE(RunUntil([&] { return word->owner()->activeSelf(); }, 90));
+        EXPECT_TRUE(RunUntil([&] { return !word->owner()->activeSelf(); }, 120));
+    }
+    EXPECT_FALSE(log.HasContaining("FailedWord"));
+}
+
 }  // namespace
