@@ -27,7 +27,7 @@ const char* LauncherUsage() {
            "  --snapshot DIR           write the rendered screen as DIR/frame-000123.png at the end of the run\n"
            "  --every N                with --snapshot: also write every N-th frame\n"
            "  --fast                   run frames as fast as possible instead of in real time,\n"
-           "                           each waiting for the game's background work\n"
+           "                           waiting for the game's background work as it is handed off\n"
            "  --seed N                 seed the random generator, for reproducible runs\n"
            "  --play-level N           once the garden is ready, play match-3 level N (1 or more) and come back\n"
            "  --autoplay               match-3 levels play themselves; the result menu is closed, which leaves the level\n"

@@ -230,6 +230,10 @@ int main(int argc, char** argv) {
     auto snapshotAtExit = [&] {
         if (!options.snapshotDir.empty() && lastSnapshot != framesRun) WriteSnapshot(options.snapshotDir, framesRun);
     };
+    // Running back to back, work handed to other threads (downloads, file
+    // writes, bundle reads, the Lua start-up) is waited for as it is handed
+    // off, so every frame finds it where a quick machine would.
+    if (options.fast) engine::BackgroundWork::WaitAtHandOff(true);
     engine::SceneManager::SetBuiltInScenesFolder((content / "scenes").string());
     audio::RegisterAudioTypes();
     Pellorin::RegisterGame();
@@ -251,17 +255,7 @@ int main(int argc, char** argv) {
     using Clock = std::chrono::steady_clock;
     auto nextFrame = Clock::now();
     bool playLevelSent = false;
-    // Running back to back, a frame waits for the work handed to other threads
-    // (downloads, file writes, bundle reads, the Lua start-up), so its results
-    // land on the same frame however busy the machine is. Work that hangs is
-    // waited for once, up to the limit, and not again until the threads are idle.
-    constexpr std::chrono::seconds kBackgroundPatience{10};
-    bool waitForBackground = true;
     for (int frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
-        if (options.fast) {
-            if (waitForBackground) waitForBackground = engine::BackgroundWork::WaitUntilIdle(kBackgroundPatience);
-            else waitForBackground = engine::BackgroundWork::Pending() == 0;
-        }
         float step = FrameStep();
         const bool quit = player.Step(step) == engine::StepResult::Quit;
         ++framesRun;

@@ -108,6 +108,7 @@ void Task::Queue(std::function<void()> expression, int delayOrSleep) {
         return;
     }
     WorkerPool::Instance().Push(std::move(expression), delayOrSleep);
+    engine::BackgroundWork::HandedOff();
 }
 
 void Task::QueueExpression(std::function<void(std::any)> expression) {
@@ -116,6 +117,7 @@ void Task::QueueExpression(std::function<void(std::any)> expression) {
         return;
     }
     WorkerPool::Instance().Push([expression = std::move(expression)] { expression(std::any{}); }, 0);
+    engine::BackgroundWork::HandedOff();
 }
 
 void Task::Sleep(int milliseconds) {

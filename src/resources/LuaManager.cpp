@@ -32,6 +32,7 @@ void LuaManager::Awake() {
             engine::BackgroundWork::End();
             throw;
         }
+        engine::BackgroundWork::HandedOff();
     } catch (const std::exception& error) {
         engine::Debug::LogError(fmt::format("[ERROR] {}", error.what()));
         loader_.reset();

@@ -199,6 +199,7 @@ std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const s
         }
         state->done.store(true, std::memory_order_release);
     });
+    engine::BackgroundWork::HandedOff();
     return request;
 }
 

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace engine {
 namespace {
@@ -10,6 +11,9 @@ struct Counter {
     std::mutex mutex;
     std::condition_variable idle;
     std::size_t pending = 0;
+    bool waitAtHandOff = false;
+    std::thread::id driver;
+    std::chrono::milliseconds limit{0};
 };
 
 // Never destroyed: workers may end their work while the process exits.
@@ -47,6 +51,26 @@ bool BackgroundWork::WaitUntilIdle(std::chrono::milliseconds limit) {
     Counter& counter = TheCounter();
     std::unique_lock lock(counter.mutex);
     return counter.idle.wait_for(lock, limit, [&] { return counter.pending == 0; });
+}
+
+void BackgroundWork::WaitAtHandOff(bool on, std::chrono::milliseconds limit) {
+    Counter& counter = TheCounter();
+    std::lock_guard lock(counter.mutex);
+    counter.waitAtHandOff = on;
+    counter.driver = std::this_thread::get_id();
+    counter.limit = limit;
+}
+
+void BackgroundWork::HandedOff() {
+    Counter& counter = TheCounter();
+    std::chrono::milliseconds limit{0};
+    {
+        std::lock_guard lock(counter.mutex);
+        // A worker handing off more work must not wait for itself.
+        if (!counter.waitAtHandOff || counter.driver != std::this_thread::get_id()) return;
+        limit = counter.limit;
+    }
+    WaitUntilIdle(limit);
 }
 
 }  // namespace engine

@@ -106,26 +106,29 @@ Transfers::~Transfers() {
 bool Transfers::Gone() { return gGone.load(std::memory_order_acquire); }
 
 void Transfers::Start(std::shared_ptr<WebRequest> request) {
-    std::lock_guard life(impl_->lifecycle);
-    if (!impl_->thread.joinable()) {
-        impl_->multi = curl_multi_init();
-        if (!impl_->multi) {
-            if (request->FinishTransfer(CURLE_FAILED_INIT, 0, "cannot create the transfer queue")) Queue(request);
-            return;
-        }
-        Impl* impl = impl_.get();
-        impl_->thread = std::thread([impl] {
-            pthread_setname_np(pthread_self(), "web-transfers");
-            impl->Run();
-        });
-    }
-    impl_->active.fetch_add(1, std::memory_order_relaxed);
-    engine::BackgroundWork::Begin();
     {
-        std::lock_guard lock(impl_->mutex);
-        impl_->pending.push_back(std::move(request));
+        std::lock_guard life(impl_->lifecycle);
+        if (!impl_->thread.joinable()) {
+            impl_->multi = curl_multi_init();
+            if (!impl_->multi) {
+                if (request->FinishTransfer(CURLE_FAILED_INIT, 0, "cannot create the transfer queue")) Queue(request);
+                return;
+            }
+            Impl* impl = impl_.get();
+            impl_->thread = std::thread([impl] {
+                pthread_setname_np(pthread_self(), "web-transfers");
+                impl->Run();
+            });
+        }
+        impl_->active.fetch_add(1, std::memory_order_relaxed);
+        engine::BackgroundWork::Begin();
+        {
+            std::lock_guard lock(impl_->mutex);
+            impl_->pending.push_back(std::move(request));
+        }
+        curl_multi_wakeup(impl_->multi);
     }
-    curl_multi_wakeup(impl_->multi);
+    engine::BackgroundWork::HandedOff();
 }
 
 void Transfers::Wake() {

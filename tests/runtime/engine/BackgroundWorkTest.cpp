@@ -42,4 +42,22 @@ TEST(BackgroundWork, APoolItemCountsUntilItHasRun) {
     EXPECT_TRUE(ran.load());
 }
 
+// Waiting at hand-off: the driving thread finds the work done as soon as it has
+// handed it off; a worker handing off more work does not wait for itself.
+TEST(BackgroundWork, WaitingAtHandOffFinishesTheWorkBeforeTheCallerGoesOn) {
+    BackgroundWork::WaitAtHandOff(true);
+    std::atomic<int> ran{0};
+    Pellorin::Task::Queue([&] {
+        Pellorin::Task::Queue([&] { ran.fetch_add(1); }, /*delayOrSleep=*/20);
+        ran.fetch_add(1);
+    }, /*delayOrSleep=*/20);
+    EXPECT_EQ(ran.load(), 2);
+    BackgroundWork::WaitAtHandOff(false);
+
+    std::atomic<bool> later{false};
+    Pellorin::Task::Queue([&] { later.store(true); }, /*delayOrSleep=*/200);
+    EXPECT_FALSE(later.load()) << "without waiting at hand-off the caller goes on at once";
+    EXPECT_TRUE(BackgroundWork::WaitUntilIdle(10s));
+}
+
 }  // namespace
