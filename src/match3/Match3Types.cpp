@@ -141,6 +141,8 @@ void RegisterMatch3Types() {
         .Field("currentLevel", &LevelManager::currentLevel)
         .Field("emptyBoostIcon", &LevelManager::emptyBoostIcon)
         .Field("InGameBoosts", &LevelManager::InGameBoosts)
+        .Field("gratzWords", &LevelManager::gratzWords)
+        .Field("winTrail", &LevelManager::winTrail)
         .Field("FailedCost", &LevelManager::FailedCost)
         .Field("ExtraFailedMoves", &LevelManager::ExtraFailedMoves)
         .Field("ExtraFailedSecs", &LevelManager::ExtraFailedSecs)

@@ -11,11 +11,13 @@
 #include "match3/LevelData.h"
 #include "match3/LevelManager.h"
 #include "match3/LevelSceneFixture.h"
+#include "match3/Match3Resources.h"
 #include "match3/presentation/ProgressBarScript.h"
 #include "runtime/engine/GameObject.h"
 #include "runtime/engine/PlayerPrefs.h"
 #include "runtime/engine/SceneManager.h"
 #include "runtime/engine/Transform.h"
+#include "runtime/render/SpriteRenderer.h"
 #include "runtime/ui/Label.h"
 #include "support/CapturedLog.h"
 
@@ -135,6 +137,35 @@ TEST_F(LevelHudTest, TheFailureWordShowsAndHidesItselfEachTime) {
         EXPECT_TRUE(RunUntil([&] { return !word->owner()->activeSelf(); }, 120));
     }
     EXPECT_FALSE(log.HasContaining("FailedWord"));
+}
+
+// The praise words a combo shows are in the scene, and each hides itself when
+// its animation ends.
+TEST_F(LevelHudTest, ThePraiseWordsHideThemselvesAfterTheirAnimation) {
+    LevelManager* level = Enter(1);
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->gratzWords.size(), 3u);
+    for (const auto& weak : level->gratzWords) {
+        auto word = weak.lock();
+        ASSERT_NE(word, nullptr);
+        EXPECT_FALSE(word->activeSelf());
+        word->SetActive(true);
+        RunFrames(60);
+        EXPECT_TRUE(word->activeSelf()) << word->name() << " went before its animation ended";
+        EXPECT_TRUE(RunUntil([&] { return !word->activeSelf(); }, 60)) << word->name();
+    }
+}
+
+// The win finale's pieces are content: the trail flying to each piece and the
+// skip offer.
+TEST_F(LevelHudTest, TheWinFinalesTemplatesAreThere) {
+    LevelManager* level = Enter(1);
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(level->winTrail, nullptr);
+    auto trail = engine::Object::Instantiate(level->winTrail);
+    ASSERT_NE(trail, nullptr);
+    EXPECT_NE(trail->GetComponent<render::SpriteRenderer>(), nullptr);
+    EXPECT_NE(Match3Resources::LoadPrefab("Prefabs/TapToSkip"), nullptr);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ rounded tiles), so the set is our own and the same on every run:
 
 One picture per piece colour and special kind ("item_03",
 "item_03_vertical_striped", ..., "item_ingredient"), per square tile
-("square_light", "square_dark") and per block layer ("block_WireBlock", ...; goal layers by their kind: "JellyBlock", "SolidBlock", ...),
+("square_light", "square_dark"), the win finale's trail ("win_trail") and per block layer ("block_WireBlock", ...; goal layers by their kind: "JellyBlock", "SolidBlock", ...),
 named as the templates and level files name them.
 """
 import argparse
@@ -167,6 +167,18 @@ def ingredient():
     return c
 
 
+def glow():
+    """A soft warm spark: the trail that flies to a piece in the win finale."""
+    c = Canvas()
+    def spark(u, v, old):
+        r = math.hypot(u, v)
+        if r >= 1:
+            return None
+        return (255, 236, 150, int(255 * (1 - r) ** 1.5))
+    c.each(spark)
+    return c
+
+
 def square(light):
     base = (70, 110, 170) if light else (52, 86, 140)
     c = Canvas()
@@ -219,6 +231,7 @@ def main():
         for kind in KINDS:
             pictures["item_%02d_%s" % (i + 1, kind)] = piece(i, kind)
     pictures["item_ingredient"] = ingredient()
+    pictures["win_trail"] = glow()
     pictures["square_light"] = square(True)
     pictures["square_dark"] = square(False)
     for name, (colour, pattern) in BLOCKS.items():
