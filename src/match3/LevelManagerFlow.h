@@ -17,6 +17,10 @@
 #include "runtime/engine/Routine.h"
 #include "runtime/tween/Tween.h"
 
+namespace ui {
+class Camera;
+}
+
 namespace Corvela {
 
 class BoostIcon;
@@ -43,6 +47,8 @@ void RunEntryActions(LevelManager& level, GameState state);
 void StartWinSequence(LevelManager& level);
 // An object of the loaded scenes by name or slash path, inactive ones too.
 [[nodiscard]] std::shared_ptr<engine::GameObject> FindSceneObject(std::string_view nameOrPath);
+// The camera that shows the board: the scene field, else the object "Main Camera".
+[[nodiscard]] std::shared_ptr<ui::Camera> GameCamera(LevelManager& level);
 // A warning about a missing scene object or template, once per level controller.
 void WarnMissingOnce(LevelManager& level, const std::string& what);
 // Through the facade "AppFacade" of the Blackboard; nothing without one.

@@ -263,15 +263,11 @@ bool LevelManager::LoadLevel() {
     return levelData != nullptr;
 }
 
-namespace {
-
 std::shared_ptr<ui::Camera> GameCamera(LevelManager& level) {
     if (level.gameCamera && engine::Alive(level.gameCamera)) return level.gameCamera;
     if (auto object = engine::GameObject::Find("Main Camera")) return object->GetComponent<ui::Camera>();
     return nullptr;
 }
-
-}  // namespace
 
 void LevelManager::EnableMap(bool enable) {
     auto camera = GameCamera(*this);

@@ -21,6 +21,8 @@
 #include "runtime/engine/PlayerPrefs.h"
 #include "runtime/engine/Random.h"
 #include "runtime/engine/Time.h"
+#include "runtime/engine/Transform.h"
+#include "runtime/ui/Camera.h"
 
 namespace Corvela {
 
@@ -60,6 +62,22 @@ engine::Routine TrailFlight(LevelManager* level, std::shared_ptr<engine::GameObj
         piece->SetNextType(engine::Random::Range(0, 2) == 0 ? ItemsTypes::VERTICAL_STRIPED : ItemsTypes::HORIZONTAL_STRIPED);
         piece->ChangeType();
     }
+}
+
+// Where the win trails start: the moves counter, which is usually a label on
+// the UI layer, so its place on the screen is taken back through the game
+// camera into the board's world; the level controller's object without one.
+Vector3 TrailStart(LevelManager& level) {
+    engine::Transform* moves = level.movesTransform;
+    if (!moves || !engine::Alive(moves->gameObject())) return level.transform()->position();
+    Vector3 at = moves->position();
+    auto seenBy = ui::Camera::FindCameraForLayer(moves->gameObject()->layer());
+    auto board = GameCamera(level);
+    if (seenBy && board && seenBy != board) {
+        at = board->ScreenToWorldPoint(seenBy->WorldToScreenPoint(at));
+        at.z = 0;
+    }
+    return at;
 }
 
 }  // namespace
@@ -122,7 +140,7 @@ engine::Routine LevelManager::PreWinLoop(int count) {
     FieldBoard* board = field();
     if (!board || !levelData) co_return;
     const bool timeLevel = levelData->limitType == LIMIT::TIME;
-    const Vector3 from = movesTransform ? movesTransform->position() : transform()->position();
+    const Vector3 from = TrailStart(*this);
     bool started = false;
     for (Item* picked : board->GetRandomItems(timeLevel ? 5 : count)) {
         auto piece = picked ? picked->gameObject()->GetComponent<Item>() : nullptr;

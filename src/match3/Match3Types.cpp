@@ -143,6 +143,7 @@ void RegisterMatch3Types() {
         .Field("InGameBoosts", &LevelManager::InGameBoosts)
         .Field("gratzWords", &LevelManager::gratzWords)
         .Field("winTrail", &LevelManager::winTrail)
+        .Field("movesTransform", &LevelManager::movesTransform)
         .Field("FailedCost", &LevelManager::FailedCost)
         .Field("ExtraFailedMoves", &LevelManager::ExtraFailedMoves)
         .Field("ExtraFailedSecs", &LevelManager::ExtraFailedSecs)

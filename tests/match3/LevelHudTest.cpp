@@ -18,6 +18,8 @@
 #include "runtime/engine/SceneManager.h"
 #include "runtime/engine/Transform.h"
 #include "runtime/render/SpriteRenderer.h"
+#include "runtime/ui/Camera.h"
+#include "runtime/ui/UIInput.h"
 #include "runtime/ui/Label.h"
 #include "support/CapturedLog.h"
 
@@ -166,6 +168,25 @@ TEST_F(LevelHudTest, TheWinFinalesTemplatesAreThere) {
     ASSERT_NE(trail, nullptr);
     EXPECT_NE(trail->GetComponent<render::SpriteRenderer>(), nullptr);
     EXPECT_NE(Match3Resources::LoadPrefab("Prefabs/TapToSkip"), nullptr);
+}
+
+// A win trail starts on the screen where the moves counter is shown, though
+// the counter is a UI label and the trail flies in the board's world.
+TEST_F(LevelHudTest, WinTrailsStartAtTheMovesCounter) {
+    LevelManager* level = Enter(1);
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(level->movesTransform, nullptr);
+    level->levelData->limit = 3;
+    level->SetGameStatus(GameState::PreWinAnimations);
+    std::shared_ptr<render::SpriteRenderer> trail;
+    for (const auto& sprite : engine::Object::FindObjectsOfType<render::SpriteRenderer>())
+        if (sprite->sprite == "win_trail") trail = sprite;
+    ASSERT_NE(trail, nullptr);
+    auto camera = engine::GameObject::Find("Main Camera")->GetComponent<ui::Camera>();
+    const engine::Vector3 trailOnScreen = camera->WorldToScreenPoint(trail->transform()->position());
+    const engine::Vector3 counterOnScreen = ui::UIInput::ScreenPointOf(*level->movesTransform->gameObject());
+    EXPECT_NEAR(trailOnScreen.x, counterOnScreen.x, 2.0f);
+    EXPECT_NEAR(trailOnScreen.y, counterOnScreen.y, 2.0f);
 }
 
 }  // namespace
