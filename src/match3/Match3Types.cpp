@@ -144,6 +144,7 @@ void RegisterMatch3Types() {
         .Field("gratzWords", &LevelManager::gratzWords)
         .Field("winTrail", &LevelManager::winTrail)
         .Field("movesTransform", &LevelManager::movesTransform)
+        .Field("NoMoreMatches", &LevelManager::NoMoreMatches)
         .Field("FailedCost", &LevelManager::FailedCost)
         .Field("ExtraFailedMoves", &LevelManager::ExtraFailedMoves)
         .Field("ExtraFailedSecs", &LevelManager::ExtraFailedSecs)

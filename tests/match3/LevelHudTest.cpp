@@ -141,13 +141,15 @@ TEST_F(LevelHudTest, TheFailureWordShowsAndHidesItselfEachTime) {
     EXPECT_FALSE(log.HasContaining("FailedWord"));
 }
 
-// The praise words a combo shows are in the scene, and each hides itself when
-// its animation ends.
-TEST_F(LevelHudTest, ThePraiseWordsHideThemselvesAfterTheirAnimation) {
+// The praise words a combo shows and the notice before a regeneration are in
+// the scene, and each hides itself when its animation ends.
+TEST_F(LevelHudTest, ThePraiseWordsAndTheNoMatchesNoticeHideThemselves) {
     LevelManager* level = Enter(1);
     ASSERT_NE(level, nullptr);
     ASSERT_EQ(level->gratzWords.size(), 3u);
-    for (const auto& weak : level->gratzWords) {
+    std::vector<std::weak_ptr<engine::GameObject>> words = level->gratzWords;
+    words.push_back(level->NoMoreMatches);
+    for (const auto& weak : words) {
         auto word = weak.lock();
         ASSERT_NE(word, nullptr);
         EXPECT_FALSE(word->activeSelf());
