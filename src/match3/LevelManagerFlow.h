@@ -49,6 +49,10 @@ void StartWinSequence(LevelManager& level);
 [[nodiscard]] std::shared_ptr<engine::GameObject> FindSceneObject(std::string_view nameOrPath);
 // The camera that shows the board: the scene field, else the object "Main Camera".
 [[nodiscard]] std::shared_ptr<ui::Camera> GameCamera(LevelManager& level);
+// A point of the world one camera sees, moved to where another camera shows the
+// same place on the screen (the board and the UI layer have cameras of their
+// own); unchanged when either camera is missing or both are one.
+[[nodiscard]] engine::Vector3 SameScreenPlace(const engine::Vector3& at, const ui::Camera* seenBy, const ui::Camera* shownBy);
 // A warning about a missing scene object or template, once per level controller.
 void WarnMissingOnce(LevelManager& level, const std::string& what);
 // Through the facade "AppFacade" of the Blackboard; nothing without one.

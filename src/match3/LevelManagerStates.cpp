@@ -269,6 +269,13 @@ std::shared_ptr<ui::Camera> GameCamera(LevelManager& level) {
     return nullptr;
 }
 
+Vector3 SameScreenPlace(const Vector3& at, const ui::Camera* seenBy, const ui::Camera* shownBy) {
+    if (!seenBy || !shownBy || seenBy == shownBy) return at;
+    Vector3 moved = shownBy->ScreenToWorldPoint(seenBy->WorldToScreenPoint(at));
+    moved.z = at.z;
+    return moved;
+}
+
 void LevelManager::EnableMap(bool enable) {
     auto camera = GameCamera(*this);
     if (camera) camera->orthographicSize_ = 5.3f;
@@ -401,7 +408,12 @@ void LevelManager::ShowPopupScore(int value, Vector3 position, int colorIndex) {
             label->SetColor(scoresColors[static_cast<std::size_t>(colorIndex)]);
         }
     }
-    if (auto canvas = SceneObject("CanvasScore")) popup->transform()->SetParent(canvas->transform());
+    if (auto canvas = SceneObject("CanvasScore")) {
+        popup->transform()->SetParent(canvas->transform());
+        // A canvas on the UI layer shows the popup where the piece is seen on the screen.
+        const auto shownBy = ui::Camera::FindCameraForLayer(canvas->layer());
+        popup->transform()->SetPosition(SameScreenPlace(position, GameCamera(*this).get(), shownBy.get()));
+    }
     popup->transform()->SetLocalScale(Vector3::one() * (1 / 1.5f));
     engine::Object::Destroy(popup, 0.3f);
 }

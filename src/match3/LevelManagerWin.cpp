@@ -70,13 +70,9 @@ engine::Routine TrailFlight(LevelManager* level, std::shared_ptr<engine::GameObj
 Vector3 TrailStart(LevelManager& level) {
     engine::Transform* moves = level.movesTransform;
     if (!moves || !engine::Alive(moves->gameObject())) return level.transform()->position();
-    Vector3 at = moves->position();
-    auto seenBy = ui::Camera::FindCameraForLayer(moves->gameObject()->layer());
-    auto board = GameCamera(level);
-    if (seenBy && board && seenBy != board) {
-        at = board->ScreenToWorldPoint(seenBy->WorldToScreenPoint(at));
-        at.z = 0;
-    }
+    const auto seenBy = ui::Camera::FindCameraForLayer(moves->gameObject()->layer());
+    Vector3 at = SameScreenPlace(moves->position(), seenBy.get(), GameCamera(level).get());
+    at.z = 0;
     return at;
 }
 

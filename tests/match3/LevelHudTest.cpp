@@ -12,6 +12,8 @@
 #include "match3/LevelManager.h"
 #include "match3/LevelSceneFixture.h"
 #include "match3/Match3Resources.h"
+#include "match3/FieldBoard.h"
+#include "match3/Square.h"
 #include "match3/presentation/ProgressBarScript.h"
 #include "runtime/engine/GameObject.h"
 #include "runtime/engine/PlayerPrefs.h"
@@ -189,6 +191,32 @@ TEST_F(LevelHudTest, WinTrailsStartAtTheMovesCounter) {
     const engine::Vector3 counterOnScreen = ui::UIInput::ScreenPointOf(*level->movesTransform->gameObject());
     EXPECT_NEAR(trailOnScreen.x, counterOnScreen.x, 2.0f);
     EXPECT_NEAR(trailOnScreen.y, counterOnScreen.y, 2.0f);
+}
+
+// A score popup shows over the piece that scored, in the piece's colour, on the
+// UI layer's score canvas, and goes after 0.3 s.
+TEST_F(LevelHudTest, ScorePopupsShowOverTheirPieceAndGo) {
+    LevelManager* level = Enter(1);
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(level->showPopupScores);
+    auto canvas = engine::GameObject::Find("/Level")->transform()->Find("CanvasScore");
+    ASSERT_NE(canvas, nullptr);
+    const engine::Vector3 piece = level->field()->GetSquare(3, 3)->transform()->position();
+    level->ShowPopupScore(50, piece, 2);
+    ASSERT_EQ(canvas->childCount(), 1);
+    engine::Transform* popup = canvas->GetChild(0);
+    auto label = popup->owner()->GetComponent<ui::Label>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "50");
+    EXPECT_EQ(label->color(), level->scoresColors.at(2));
+    auto board = engine::GameObject::Find("Main Camera")->GetComponent<ui::Camera>();
+    auto ui = ui::Camera::FindCameraForLayer(canvas->owner()->layer());
+    const engine::Vector3 pieceOnScreen = board->WorldToScreenPoint(piece);
+    const engine::Vector3 popupOnScreen = ui->WorldToScreenPoint(popup->position());
+    EXPECT_NEAR(popupOnScreen.x, pieceOnScreen.x, 2.0f);
+    EXPECT_NEAR(popupOnScreen.y, pieceOnScreen.y, 2.0f);
+    RunFrames(30);
+    EXPECT_EQ(canvas->childCount(), 0);
 }
 
 }  // namespace
