@@ -109,7 +109,7 @@ void Counter_::UpdateLimit(const LevelData& record) {
         SetText(std::to_string(std::max(0, record.limit)));
         if (transform) transform->SetLocalScale(engine::Vector3::one());
         if (record.limit < 6) {
-            // The warning outline has nothing to colour here; the text colour stays.
+            txt->SetEffectColor(engine::Color::white());
             if (record.limit == 0 && !mStarted) {
                 mStarted = true;
                 StopCoroutine(punch_);
@@ -137,8 +137,8 @@ void Counter_::UpdateLimit(const LevelData& record) {
             if (IHudLevel::Current) IHudLevel::Current->PlaySound("timeOut");
         }
     } else {
-        // Labels here have no outline; the time level's red outline has nothing to colour.
         txt->SetColor(engine::Color::white());
+        txt->SetEffectColor(engine::Color::FromBytes(148, 61, 95, 255));
     }
 }
 

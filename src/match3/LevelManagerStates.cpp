@@ -404,8 +404,9 @@ void LevelManager::ShowPopupScore(int value, Vector3 position, int colorIndex) {
     if (auto label = popup->GetComponentInChildren<ui::Label>(true)) {
         label->SetText(std::to_string(value));
         if (colorIndex >= 0 && colorIndex < static_cast<int>(scoresColors.size())) {
-            // Labels here draw no outline, so scoresColorsOutline has nothing to colour.
-            label->SetColor(scoresColors[static_cast<std::size_t>(colorIndex)]);
+            const auto index = static_cast<std::size_t>(colorIndex);
+            label->SetColor(scoresColors[index]);
+            if (index < scoresColorsOutline.size()) label->SetEffectColor(scoresColorsOutline[index]);
         }
     }
     if (auto canvas = SceneObject("CanvasScore")) {

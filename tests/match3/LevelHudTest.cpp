@@ -69,11 +69,16 @@ TEST_F(LevelHudTest, ShowsTheMovesLevelsNumbersWhilePlayed) {
     EXPECT_EQ(Text("MovesWord"), "Moves");
     EXPECT_EQ(Text("Limit"), std::to_string(level->levelData->limit));
     EXPECT_EQ(Text("Level"), "1");
+    auto limit = hud->transform()->Find("Limit")->owner()->GetComponent<ui::Label>();
+    EXPECT_EQ(limit->effectStyle(), ui::Label::Effect::Outline);
+    EXPECT_NE(limit->effectColor(), engine::Color::white());
 
-    // Five moves left: the label sends its alert to the analytics, which reads the game's settings.
+    // Five moves left: the label sends its alert to the analytics, which reads the game's settings,
+    // and its outline turns white.
     level->levelData->limit = 5;
     RunFrames(40);
     EXPECT_EQ(Text("Limit"), std::to_string(level->levelData->limit));
+    EXPECT_EQ(limit->effectColor(), engine::Color::white());
     // Back to the map, the bar goes with the level.
     level->EnableMap(true);
     EXPECT_FALSE(hud->activeSelf());
@@ -209,6 +214,7 @@ TEST_F(LevelHudTest, ScorePopupsShowOverTheirPieceAndGo) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), "50");
     EXPECT_EQ(label->color(), level->scoresColors.at(2));
+    EXPECT_EQ(label->effectColor(), level->scoresColorsOutline.at(2));
     auto board = engine::GameObject::Find("Main Camera")->GetComponent<ui::Camera>();
     auto ui = ui::Camera::FindCameraForLayer(canvas->owner()->layer());
     const engine::Vector3 pieceOnScreen = board->WorldToScreenPoint(piece);

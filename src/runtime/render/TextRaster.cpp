@@ -162,4 +162,41 @@ void RasterizeText(const ui::Font& font, const TextBlock& block, int width, int 
     picture.SetPixels(pixels);
 }
 
+void RasterizeTextEffect(const engine::Texture2D& text, TextEffect kind, int distance, engine::Texture2D& effect) {
+    const int w = text.width(), h = text.height();
+    effect.Resize(w, h);
+    if (w <= 0 || h <= 0) return;
+    const int d = std::max(0, distance);
+    const std::vector<engine::Color32>& in = text.GetPixels();
+    auto alphaAt = [&](int x, int y) -> std::uint8_t {
+        if (x < 0 || y < 0 || x >= w || y >= h) return 0;
+        return in[static_cast<std::size_t>(y) * w + x].a;
+    };
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h, 0);
+    if (kind == TextEffect::Shadow) {
+        // Rows run bottom first: down on the screen is a smaller y.
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) out[static_cast<std::size_t>(y) * w + x] = alphaAt(x - d, y + d);
+    } else {
+        // A square spread is a spread along the rows, then along the columns.
+        std::vector<std::uint8_t> rows(out.size(), 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                std::uint8_t a = 0;
+                for (int dx = -d; dx <= d; ++dx) a = std::max(a, alphaAt(x + dx, y));
+                rows[static_cast<std::size_t>(y) * w + x] = a;
+            }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                std::uint8_t a = 0;
+                for (int dy = std::max(0, y - d); dy <= std::min(h - 1, y + d); ++dy)
+                    a = std::max(a, rows[static_cast<std::size_t>(dy) * w + x]);
+                out[static_cast<std::size_t>(y) * w + x] = a;
+            }
+    }
+    std::vector<engine::Color32> pixels(out.size());
+    for (std::size_t i = 0; i < out.size(); ++i) pixels[i] = engine::Color32{255, 255, 255, out[i]};
+    effect.SetPixels(pixels);
+}
+
 }  // namespace render

@@ -37,6 +37,14 @@ struct TextBlock {
 // the fallback font when the system has one, else as an outlined box.
 void RasterizeText(const ui::Font& font, const TextBlock& block, int width, int height, engine::Texture2D& picture);
 
+enum class TextEffect { Shadow, Outline };
+
+// Replaces `effect` with the coverage of a printed text's effect, the same
+// size as `text`: the text's alpha moved `distance` pixels down and right (a
+// shadow) or spread `distance` pixels around every glyph (an outline), in
+// white, to be tinted by the effect colour and drawn behind the text.
+void RasterizeTextEffect(const engine::Texture2D& text, TextEffect kind, int distance, engine::Texture2D& effect);
+
 // A system font with the CJK characters (WenQuanYi Micro Hei or Zen Hei,
 // from the Debian font packages), loaded once; null when none is installed.
 [[nodiscard]] const ui::Font* FallbackFont();

@@ -201,6 +201,23 @@ std::shared_ptr<const engine::Texture2D> UISceneSource::Print(const ui::Label& l
     return printed.picture;
 }
 
+std::shared_ptr<const engine::Texture2D> UISceneSource::PrintEffect(const ui::Label& label, float pixelsPerUnit) {
+    if (label.effectStyle() == ui::Label::Effect::None) return nullptr;
+    auto found = labels_.find(label.GetInstanceID());
+    if (found == labels_.end() || !found->second.picture) return nullptr;
+    PrintedLabel& printed = found->second;
+    const TextEffect kind = label.effectStyle() == ui::Label::Effect::Shadow ? TextEffect::Shadow : TextEffect::Outline;
+    const int distance = std::max(1, static_cast<int>(std::lround(label.effectDistance_ * pixelsPerUnit)));
+    const std::string key = fmt::format("{}|{}|{}", printed.key, static_cast<int>(kind), distance);
+    if (printed.effectKey != key || !printed.effect) {
+        auto effect = std::make_shared<engine::Texture2D>();
+        RasterizeTextEffect(*printed.picture, kind, distance, *effect);
+        printed.effectKey = key;
+        printed.effect = std::move(effect);
+    }
+    return printed.effect;
+}
+
 void UISceneSource::Gather(std::vector<std::shared_ptr<Drawable>>& out) {
     ++pass_;
     const auto panels = ui::Panel::ActiveInDrawOrder();
@@ -251,6 +268,15 @@ void UISceneSource::Gather(std::vector<std::shared_ptr<Drawable>>& out) {
                 const int h = static_cast<int>(std::lround(quad->rect.height * k));
                 quad->texture = Print(*label, w, h, pixelsPerUnit * k);
                 if (!quad->texture) continue;
+                // The shadow or outline, in its own colour, just behind the text.
+                if (auto effect = PrintEffect(*label, pixelsPerUnit * k)) {
+                    auto behind = std::make_shared<WidgetQuad>(*quad);
+                    behind->texture = std::move(effect);
+                    behind->rank = quad->rank + 0.5f;
+                    const engine::Color& e = label->effectColor();
+                    behind->tint = {Channel(e.r), Channel(e.g), Channel(e.b), Channel(e.a * alpha)};
+                    out.push_back(std::move(behind));
+                }
             } else if (auto* sprite = dynamic_cast<const ui::Sprite*>(widget.get())) {
                 auto atlas = sprite->atlas();
                 const ui::AtlasSprite* s = sprite->GetAtlasSprite();

@@ -33,9 +33,13 @@ private:
     struct PrintedLabel {
         std::string key;
         std::shared_ptr<engine::Texture2D> picture;
+        std::string effectKey;  // the picture's key with the effect's kind and distance
+        std::shared_ptr<engine::Texture2D> effect;
         int seen = 0;
     };
     std::shared_ptr<const engine::Texture2D> Print(const ui::Label& label, int width, int height, float pixelsPerUnit);
+    // The label's shadow or outline for its printed picture (Print first); null without an effect.
+    std::shared_ptr<const engine::Texture2D> PrintEffect(const ui::Label& label, float pixelsPerUnit);
 
     std::unordered_map<int, PrintedLabel> labels_;
     int pass_ = 0;

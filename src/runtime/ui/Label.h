@@ -17,6 +17,9 @@ class Label : public Widget {
 public:
     enum class Alignment { Automatic = 0, Left = 1, Center = 2, Right = 3, Justified = 4 };
     enum class Overflow { ShrinkContent = 0, ClampContent = 1, ResizeFreely = 2, ResizeHeight = 3 };
+    // A copy of the text in the effect colour behind the text: moved down and
+    // right by the effect distance (a shadow), or around it (an outline).
+    enum class Effect { None = 0, Shadow = 1, Outline = 2 };
 
     [[nodiscard]] const std::string& text() const { return text_; }
     void SetText(std::string text);
@@ -27,6 +30,10 @@ public:
     [[nodiscard]] Overflow overflowMethod() const { return overflow_; }
     void SetOverflowMethod(Overflow overflow);
     [[nodiscard]] std::shared_ptr<Font> font() const;
+    [[nodiscard]] Effect effectStyle() const { return effectStyle_; }
+    void SetEffectStyle(Effect effect) { effectStyle_ = effect; }
+    [[nodiscard]] const engine::Color& effectColor() const { return effectColor_; }
+    void SetEffectColor(const engine::Color& color) { effectColor_ = color; }
 
     // The text without markup codes when supportEncoding is on.
     [[nodiscard]] std::string plainText() const;
@@ -57,6 +64,9 @@ public:
     int maxLineCount_ = 0;  // 0: no limit
     bool supportEncoding_ = true;
     bool multiLine_ = true;
+    Effect effectStyle_ = Effect::None;
+    engine::Color effectColor_ = engine::Color::black();
+    float effectDistance_ = 1;  // widget pixels
 
 private:
     void Awake() override;

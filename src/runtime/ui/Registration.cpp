@@ -62,7 +62,10 @@ void RegisterTypes() {
         .Field("spacingY", &Label::spacingY_)
         .Field("maxLineCount", &Label::maxLineCount_)
         .Field("supportEncoding", &Label::supportEncoding_)
-        .Field("multiLine", &Label::multiLine_);
+        .Field("multiLine", &Label::multiLine_)
+        .Field("effectStyle", &Label::effectStyle_)
+        .Field("effectColor", &Label::effectColor_)
+        .Field("effectDistance", &Label::effectDistance_);
     ComponentRegistry::Register<AtlasSprite>("ui.AtlasSprite")
         .Field("name", &AtlasSprite::name)
         .Field("x", &AtlasSprite::x)

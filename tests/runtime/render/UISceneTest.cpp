@@ -210,6 +210,49 @@ TEST_F(UISceneTest, LabelsArePrintedWithTheirColourAlignmentAndRows) {
     EXPECT_EQ(InkColumns(renderer().frame()).first, -1);
 }
 
+// An outline is the effect colour around every glyph, under the text; a shadow
+// is the effect colour below and right of the text; no effect draws neither.
+TEST_F(UISceneTest, LabelEffectsDrawTheirColourBehindTheText) {
+    SetUpScreen(200, 100);
+    auto panel = Panel(1);
+    auto go = Build(R"({"name": "label", "components": [{"$type": "ui.Label", "text": "I", "fontSize": 60,
+                         "width": 200, "height": 100, "alignment": 2, "color": "#FF0000",
+                         "effectStyle": 2, "effectColor": "#00FF00", "effectDistance": 3}]})",
+                    panel->transform());
+    auto label = go->GetComponent<ui::Label>();
+    RunFrames(1);
+    // Columns of red text and of green effect along the label's middle row.
+    auto columns = [&](auto pick) {
+        renderer().Render();
+        const auto& f = renderer().frame();
+        int first = -1, last = -1;
+        for (int x = 0; x < f.width(); ++x)
+            if (pick(f.GetPixel(x, f.height() / 2))) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        return std::pair{first, last};
+    };
+    auto red = [](Color32 c) { return c.r > 200 && c.g < 60; };
+    auto green = [](Color32 c) { return c.g > 200 && c.r < 60; };
+    const auto text = columns(red);
+    const auto outline = columns(green);
+    ASSERT_GE(text.first, 0) << "nothing was printed";
+    ASSERT_GE(outline.first, 0) << "no outline";
+    EXPECT_NEAR(text.first - outline.first, 3, 1);
+    EXPECT_NEAR(outline.second - text.second, 3, 1);
+
+    label->SetEffectStyle(ui::Label::Effect::Shadow);
+    const auto shadow = columns(green);
+    ASSERT_GE(shadow.first, 0) << "no shadow";
+    EXPECT_GT(shadow.second, text.second) << "the shadow lies to the right";
+    EXPECT_GT(shadow.first, text.first);
+    EXPECT_EQ(columns(red), text) << "the text stays in front";
+
+    label->SetEffectStyle(ui::Label::Effect::None);
+    EXPECT_EQ(columns(green).first, -1);
+}
+
 TEST_F(UISceneTest, JustifiedRowsSpreadOverTheWidthButAParagraphsLastRow) {
     SetUpScreen(300, 200);
     auto go = Build(R"({"name": "label", "components": [{"$type": "ui.Label",
