@@ -25,14 +25,8 @@ void LuaManager::Awake() {
     try {
         lua_ = std::make_unique<LuaEnv>();
         loader_ = std::make_unique<LuaLoader>(*lua_, locator_);
-        engine::BackgroundWork::Begin();
-        try {
-            initThread_ = std::thread(&LuaManager::RunStartUp, lua_.get(), &initState_);
-        } catch (...) {
-            engine::BackgroundWork::End();
-            throw;
-        }
-        engine::BackgroundWork::HandedOff();
+        engine::BackgroundWork::HandOff(
+            [this] { initThread_ = std::thread(&LuaManager::RunStartUp, lua_.get(), &initState_); });
     } catch (const std::exception& error) {
         engine::Debug::LogError(fmt::format("[ERROR] {}", error.what()));
         loader_.reset();

@@ -161,8 +161,9 @@ TEST(Match3RoadLauncher, AutoplayPlaysTheLevelToItsResultAndReturnsItToTheScript
     fs::remove_all(folder, ignored);
 }
 
-// With --fast each frame waits for the work on other threads (the Lua start-up,
-// the module's installation), so a seed repeats the whole road to the board.
+// With --fast the work handed to other threads (the Lua start-up, the module's
+// installation) is waited for as it is handed off, so a seed repeats the whole
+// road to the board.
 TEST(Match3RoadLauncher, AFastAutoplayWithASeedRepeatsAcrossLaunches) {
     std::string lines[2];
     for (auto& line : lines) {

@@ -8,11 +8,11 @@
 
 #include <fmt/format.h>
 
+#include "match3/FieldBoard.h"
 #include "match3/LevelData.h"
 #include "match3/LevelManager.h"
 #include "match3/LevelSceneFixture.h"
 #include "match3/Match3Resources.h"
-#include "match3/FieldBoard.h"
 #include "match3/Square.h"
 #include "match3/presentation/ProgressBarScript.h"
 #include "runtime/engine/GameObject.h"
@@ -21,8 +21,8 @@
 #include "runtime/engine/Transform.h"
 #include "runtime/render/SpriteRenderer.h"
 #include "runtime/ui/Camera.h"
-#include "runtime/ui/UIInput.h"
 #include "runtime/ui/Label.h"
+#include "runtime/ui/UIInput.h"
 #include "support/CapturedLog.h"
 
 using namespace Corvela;

@@ -184,22 +184,22 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<std::uint8_
 
 std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const std::string& path) {
     std::shared_ptr<AssetBundleCreateRequest> request(new AssetBundleCreateRequest());
-    engine::BackgroundWork::Begin();
-    request->worker_ = std::thread([state = request->state_, path] {
-        engine::BackgroundWork::EndOnExit ended;
-        std::shared_ptr<AssetBundle> bundle;
-        try {
-            bundle = LoadFromFile(path);
-        } catch (const std::exception& error) {
-            LogOpenFailure(path, error.what());
-        }
-        {
-            std::lock_guard lock(state->mutex);
-            state->bundle = std::move(bundle);
-        }
-        state->done.store(true, std::memory_order_release);
+    engine::BackgroundWork::HandOff([&] {
+        request->worker_ = std::thread([state = request->state_, path] {
+            engine::BackgroundWork::EndOnExit ended;
+            std::shared_ptr<AssetBundle> bundle;
+            try {
+                bundle = LoadFromFile(path);
+            } catch (const std::exception& error) {
+                LogOpenFailure(path, error.what());
+            }
+            {
+                std::lock_guard lock(state->mutex);
+                state->bundle = std::move(bundle);
+            }
+            state->done.store(true, std::memory_order_release);
+        });
     });
-    engine::BackgroundWork::HandedOff();
     return request;
 }
 

@@ -26,6 +26,20 @@ public:
     // lock the worker needs): waits for it when waiting at hand-off is on and
     // this is the driving thread.
     static void HandedOff();
+    // Begins one piece of work, runs `start` (which hands it to a worker that
+    // ends it, with EndOnExit), then HandedOff; a `start` that throws ends the
+    // work again before the exception goes on.
+    template <typename Start>
+    static void HandOff(Start&& start) {
+        Begin();
+        try {
+            start();
+        } catch (...) {
+            End();
+            throw;
+        }
+        HandedOff();
+    }
 
     // Ends work begun elsewhere when the worker leaves its scope, however it leaves.
     class EndOnExit {
