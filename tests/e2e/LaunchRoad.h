@@ -7,6 +7,7 @@
 // budgets, and frames that wait on a worker (downloads, the Lua worker)
 // give it a millisecond of real time.
 #include <stdlib.h>
+#include "support/SourceTree.h"
 
 #include <chrono>
 #include <filesystem>
@@ -61,8 +62,8 @@ namespace launch_road {
 
 namespace fs = std::filesystem;
 
-inline const fs::path kContent = PELLORIN_CONTENT_DIR;
-inline const fs::path kBuild = PELLORIN_TEST_BINARY_DIR;
+inline const fs::path kContent = testing_support::ContentDir();
+inline const fs::path kBuild = testing_support::TestBinaryDir();
 
 inline std::string ReadFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -1,5 +1,6 @@
 // Runs the real launcher binary the way a person would.
 #include <gtest/gtest.h>
+#include "support/SourceTree.h"
 #include <stdlib.h>
 #include <sys/wait.h>
 
@@ -18,7 +19,7 @@ struct RunResult {
 };
 
 RunResult RunLauncher(const std::string& arguments) {
-    const std::string command = std::string(PELLORIN_TEST_BINARY_DIR) + "/pellorin " + arguments + " 2>&1";
+    const std::string command = std::string(testing_support::TestBinaryDir()) + "/pellorin " + arguments + " 2>&1";
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;

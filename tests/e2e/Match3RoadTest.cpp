@@ -5,6 +5,7 @@
 // failed menu, reaches the scripts as "ExitLuaModule" and is kept in their
 // storage, and the launch scene comes back.
 #include <sys/wait.h>
+#include "support/SourceTree.h"
 
 #include <array>
 #include <cstdio>
@@ -114,7 +115,7 @@ TEST_F(Match3Road, APlayLevelRequestWithoutALevelNumberIsRefused) {
 
 // The launcher's --play-level, run as a person would: the garden asks for the level once it is ready.
 std::pair<int, std::string> RunLauncher(const std::string& arguments) {
-    const std::string command = std::string(PELLORIN_TEST_BINARY_DIR) + "/pellorin " + arguments + " 2>&1";
+    const std::string command = std::string(testing_support::TestBinaryDir()) + "/pellorin " + arguments + " 2>&1";
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return {-1, output};

@@ -1,4 +1,5 @@
 #include "framework/Settings.h"
+#include "support/SourceTree.h"
 
 #include <gtest/gtest.h>
 
@@ -122,14 +123,14 @@ TEST(StorageSettings, AWrongTypedKeyIsReportedWithoutItsValue) {
 // Parts of the game that run without the framework's start (a level scene on its
 // own) still read the settings asset as the asset it is.
 TEST(LocalSettings, LoadsTheShippedAssetWithoutTheGameRegistered) {
-    engine::Application::SetResourcesPath((std::filesystem::path(PELLORIN_CONTENT_DIR) / "resources").string());
+    engine::Application::SetResourcesPath((std::filesystem::path(testing_support::ContentDir()) / "resources").string());
     engine::ComponentRegistry::Unregister("Pellorin.LocalSettings");
     engine::Resources::UnloadUnusedAssets();
     testing_support::CapturedLog log;
     std::string error;
     auto settings = LocalSettings::LoadFromResources(&error);
     ASSERT_NE(settings, nullptr) << error;
-    std::ifstream file(std::filesystem::path(PELLORIN_CONTENT_DIR) / "resources" / "LocalSettings.asset.json");
+    std::ifstream file(std::filesystem::path(testing_support::ContentDir()) / "resources" / "LocalSettings.asset.json");
     const auto shipped = nlohmann::json::parse(file);
     EXPECT_EQ(settings->line, shipped.at("line").get<std::string>());
     EXPECT_EQ(settings->version, shipped.at("version").get<std::string>());

@@ -7,6 +7,7 @@
 // simulated time, or one that makes no move for a while during play, counts
 // as a stall. The outcome carries a description fit for a failure message.
 #include <algorithm>
+#include "support/SourceTree.h"
 #include <filesystem>
 #include <cmath>
 #include <map>
@@ -143,7 +144,7 @@ protected:
     // timing of a run depends on it), the scene sources and resources again.
     void FreshWorld() {
         player().Reset();
-        engine::SceneManager::SetBuiltInScenesFolder((std::filesystem::path(PELLORIN_CONTENT_DIR) / "scenes").string());
+        engine::SceneManager::SetBuiltInScenesFolder((std::filesystem::path(testing_support::ContentDir()) / "scenes").string());
         Corvela::Match3Resources::Forget();
         Corvela::Match3Resources::InstallAssetResolver();
     }

@@ -2,6 +2,7 @@
 // the 3 x 3 block around a piece, and a free move, played through the touch
 // intake as a finger would.
 #include <gtest/gtest.h>
+#include "support/SourceTree.h"
 
 #include <filesystem>
 
@@ -23,7 +24,7 @@ namespace fs = std::filesystem;
 class BoostsTest : public MoveLoopTest {
 protected:
     BoostsTest() {
-        const fs::path content = fs::path(PELLORIN_CONTENT_DIR) / "resources";
+        const fs::path content = fs::path(testing_support::ContentDir()) / "resources";
         for (const char* folder : {"Boosts", "Prefabs"})
             fs::copy(content / folder, resources.root() / folder, fs::copy_options::recursive);
     }

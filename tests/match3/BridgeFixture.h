@@ -6,6 +6,7 @@
 // the sample content's resources folder and built-in scenes, so the level
 // scene "Match3Game" loads as the game has it.
 #include <filesystem>
+#include "support/SourceTree.h"
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -33,7 +34,7 @@
 namespace bridge_test {
 
 namespace fs = std::filesystem;
-inline const fs::path kContent = PELLORIN_CONTENT_DIR;
+inline const fs::path kContent = testing_support::ContentDir();
 
 // Records the tables that reach the facade as "ExitLuaModule".
 class ExitWatcher : public mvc::Mediator {

@@ -12,6 +12,7 @@
 //   l  enter square whose gravity points left, r  ... right
 //   j  jelly under a solid block          2  two solid layers
 #include <unistd.h>
+#include "support/SourceTree.h"
 
 #include <filesystem>
 #include <fstream>
@@ -102,7 +103,7 @@ public:
         previous_ = engine::Application::resourcesPath();
         engine::Application::SetResourcesPath(root_.string());
         if (templates) {
-            const fs::path content = fs::path(PELLORIN_CONTENT_DIR) / "resources";
+            const fs::path content = fs::path(testing_support::ContentDir()) / "resources";
             for (const char* folder : {"Match3", "Blocks", "Scriptable"})
                 fs::copy(content / folder, root_ / folder, fs::copy_options::recursive);
         }

@@ -3,6 +3,7 @@
 // scenes, the match-3 types, a fixed random seed and a local platform host
 // (the level scene reports to the platform, as the game does).
 #include <filesystem>
+#include "support/SourceTree.h"
 #include <memory>
 
 #include "match3/Match3Resources.h"
@@ -19,8 +20,8 @@ namespace match3_test {
 class LevelSceneTest : public testing_support::EngineTest {
 protected:
     explicit LevelSceneTest(int seed = 5) {
-        engine::Application::SetResourcesPath((std::filesystem::path(PELLORIN_CONTENT_DIR) / "resources").string());
-        engine::SceneManager::SetBuiltInScenesFolder((std::filesystem::path(PELLORIN_CONTENT_DIR) / "scenes").string());
+        engine::Application::SetResourcesPath((std::filesystem::path(testing_support::ContentDir()) / "resources").string());
+        engine::SceneManager::SetBuiltInScenesFolder((std::filesystem::path(testing_support::ContentDir()) / "scenes").string());
         Corvela::RegisterMatch3Types();
         Corvela::Match3Resources::Forget();
         Corvela::Match3Resources::InstallAssetResolver();

@@ -2,6 +2,7 @@
 // or a loss, the win/lose decision, the sub-level switch, the activated
 // boost and the order of assignments made by entry actions.
 #include <gtest/gtest.h>
+#include "support/SourceTree.h"
 
 #include "match3/BoostIcon.h"
 #include "match3/HudLabels.h"
@@ -206,7 +207,7 @@ TEST_F(LevelStateTest, LossByTimeAsksTheReviveDecision) {
 
 TEST_F(LevelStateTest, TwoFieldLevelSwitchesToTheSecondFieldAndDoesNotWin) {
     namespace fs = std::filesystem;
-    const fs::path content = fs::path(PELLORIN_CONTENT_DIR) / "resources" / "Levels";
+    const fs::path content = fs::path(testing_support::ContentDir()) / "resources" / "Levels";
     fs::copy_file(content / "Level_11.asset.json", resources.root() / "Levels" / "Level_11.asset.json");
     fs::create_directories(resources.root() / "Levels" / "Targets");
     fs::copy_file(content / "Targets" / "TargetLevel11.asset.json", resources.root() / "Levels" / "Targets" / "TargetLevel11.asset.json");

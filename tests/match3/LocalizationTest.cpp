@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/SourceTree.h"
 
 #include <filesystem>
 #include <fstream>
@@ -126,7 +127,7 @@ TEST_F(LocalizationManagerTest, ComponentLoadsOnceAndLabelsTakeTheirTexts) {
 }
 
 TEST_F(LocalizationManagerTest, ShippedFilesReadWithoutWarnings) {
-    engine::Application::SetResourcesPath((fs::path(PELLORIN_CONTENT_DIR) / "resources").string());
+    engine::Application::SetResourcesPath((fs::path(testing_support::ContentDir()) / "resources").string());
     for (const std::string language : {"English", "Chinese"}) {
         LocalizationManager::LoadLanguage(language);
         for (const int id : {0, 41, 47, 77, 86, 87, 88})

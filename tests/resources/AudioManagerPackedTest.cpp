@@ -4,6 +4,7 @@
 // mix; a clip that does not decode plays nothing.
 
 #include <chrono>
+#include "support/SourceTree.h"
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -37,7 +38,7 @@ namespace fs = std::filesystem;
 using Kestrune::AudioManager;
 using Kestrune::LuaHelper;
 
-const fs::path kSampleClips = fs::path(PELLORIN_CONTENT_DIR) / "modules" / "Garden" / "audio";
+const fs::path kSampleClips = fs::path(testing_support::ContentDir()) / "modules" / "Garden" / "audio";
 
 std::vector<std::uint8_t> ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -227,7 +228,7 @@ namespace {
 TEST(AudioManagerSampleClips, EveryModuleClipDecodes) {
     testing_support::CapturedLog log;
     int clips = 0;
-    for (const auto& module : fs::directory_iterator(fs::path(PELLORIN_CONTENT_DIR) / "modules")) {
+    for (const auto& module : fs::directory_iterator(fs::path(testing_support::ContentDir()) / "modules")) {
         const fs::path folder = module.path() / "audio";
         if (!fs::is_directory(folder)) continue;
         for (const auto& file : fs::directory_iterator(folder)) {

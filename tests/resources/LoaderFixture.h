@@ -6,6 +6,7 @@
 // object, with its tables filled as an update run would leave them.
 
 #include <chrono>
+#include "support/SourceTree.h"
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -42,7 +43,7 @@ inline bool PackModules(const fs::path& content, const fs::path& out, const fs::
 // The loader fixture modules of tests/fixtures/loader (see its README).
 inline fs::path LoaderFixtureContent() {
     fs::path source = __FILE__;  // relative to the build folder when the compiler was given a relative path
-    if (source.is_relative()) source = fs::path(PELLORIN_TEST_BINARY_DIR) / source;
+    if (source.is_relative()) source = fs::path(testing_support::TestBinaryDir()) / source;
     return source.parent_path().parent_path() / "fixtures" / "loader";
 }
 

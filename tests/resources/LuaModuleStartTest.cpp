@@ -4,6 +4,7 @@
 // mediator and two commands on the facade, and notifications travel both
 // ways between native code and those tables.
 #include <gtest/gtest.h>
+#include "support/SourceTree.h"
 
 #include <any>
 #include <chrono>
@@ -34,7 +35,7 @@ using Kestrune::Managers;
 
 constexpr const char* kFacade = "AppFacade";
 
-fs::path FixtureContent() { return fs::path(PELLORIN_CONTENT_DIR) / ".." / "tests" / "fixtures" / "lua_module"; }
+fs::path FixtureContent() { return fs::path(testing_support::ContentDir()) / ".." / "tests" / "fixtures" / "lua_module"; }
 
 // The scripts' way onto the facade in this test (the game's own registration
 // API belongs to another part of the program).

@@ -1,6 +1,7 @@
 // Kestrune.Utility's level queries and settings line from Lua, on the
 // fixture resources of tests/fixtures/utility_levels.
 #include <filesystem>
+#include "support/SourceTree.h"
 #include <fstream>
 #include <string>
 
@@ -20,7 +21,7 @@ class UtilityLevels : public utility_test::UtilityTest {
 protected:
     UtilityLevels() {
         Pellorin::RegisterGame();
-        fs::copy(fs::path(PELLORIN_CONTENT_DIR) / "../tests/fixtures/utility_levels/resources", Resources(),
+        fs::copy(fs::path(testing_support::ContentDir()) / "../tests/fixtures/utility_levels/resources", Resources(),
                  fs::copy_options::recursive);
         engine::Application::SetResourcesPath(Resources().string());
         engine::Resources::UnloadUnusedAssets();

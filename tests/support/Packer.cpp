@@ -1,4 +1,5 @@
 #include "support/Packer.h"
+#include "support/SourceTree.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -12,7 +13,7 @@ extern char** environ;
 namespace testing_support {
 
 PackResult RunPellorinPack(const std::vector<std::string>& args, const std::filesystem::path& logFile) {
-    std::vector<std::string> command = {PELLORIN_TEST_BINARY_DIR "/pellorin-pack"};
+    std::vector<std::string> command = {testing_support::TestBinaryDir() + "/pellorin-pack"};
     command.insert(command.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& arg : command) argv.push_back(arg.data());
@@ -41,7 +42,7 @@ PackResult RunPellorinPack(const std::vector<std::string>& args, const std::file
 }
 
 std::filesystem::path LuaSupportRoot() {
-    return std::filesystem::path(PELLORIN_CONTENT_DIR).parent_path() / "src" / "runtime" / "lua";
+    return std::filesystem::path(testing_support::ContentDir()).parent_path() / "src" / "runtime" / "lua";
 }
 
 }  // namespace testing_support

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/SourceTree.h"
 
 #include <any>
 #include <cmath>
@@ -174,7 +175,7 @@ TEST_F(ModuleCommandsTest, LoadSceneWithAnyOtherBodyDoesNothing) {
 
 TEST_F(ModuleCommandsTest, StartModuleLoadsTheMatch3SceneOnlyForMatch3) {
     RegisterGame();  // the MapSwitcher asset type
-    engine::Application::SetResourcesPath(PELLORIN_CONTENT_DIR "/resources");
+    engine::Application::SetResourcesPath(testing_support::ContentDir() + "/resources");
     for (const std::any& body : {std::any(std::string("Garden")), std::any(4.0), std::any()}) {
         facade->SendNotification(Notifications::StartModule, body);
         RunFrames(90);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/SourceTree.h"
 
 #include <memory>
 #include <string>
@@ -52,7 +53,7 @@ protected:
         DialogServices::Reset();
         tween::TweenManager::Reset();
         ui::UIInput::Reset();
-        engine::Application::SetResourcesPath(std::string(PELLORIN_CONTENT_DIR) + "/resources");
+        engine::Application::SetResourcesPath(std::string(testing_support::ContentDir()) + "/resources");
         engine::Application::SetScreenSize(720, 1280);
         engine::Application::SetVersion("1.2.3");
         facade = mvc::Facade::GetInstance(BBKeys::AppFacade);

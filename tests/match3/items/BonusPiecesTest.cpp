@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/SourceTree.h"
 
 #include <fstream>
 #include <set>
@@ -52,7 +53,7 @@ class BonusPiecesTest : public MoveLoopTest {
 protected:
     // The game's pool settings without the effect entries: no stripe, blast or splash can be had.
     void WithoutEffects() {
-        std::ifstream in(std::string(PELLORIN_CONTENT_DIR) + "/resources/Scriptable/PoolSettings.asset.json");
+        std::ifstream in(std::string(testing_support::ContentDir()) + "/resources/Scriptable/PoolSettings.asset.json");
         json settings = json::parse(in);
         json kept = json::array();
         for (const auto& entry : settings["itemsToPool"])

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/SourceTree.h"
 
 #include <filesystem>
 #include <memory>
@@ -15,7 +16,7 @@ using lua_test::LuaTest;
 // The source tree's support folder. (This file's own path may be relative to
 // the build folder when the compile cache rewrites paths, so it is not used.)
 const std::string kSupportFolder =
-    (std::filesystem::path(PELLORIN_CONTENT_DIR).parent_path() / "src/runtime/lua/support").string();
+    (std::filesystem::path(testing_support::ContentDir()).parent_path() / "src/runtime/lua/support").string();
 
 class FrameDriver : public LuaTest {
 protected:

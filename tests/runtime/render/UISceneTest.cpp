@@ -1,4 +1,5 @@
 #include "runtime/render/UIScene.h"
+#include "support/SourceTree.h"
 
 #include <gtest/gtest.h>
 
@@ -324,8 +325,8 @@ TEST_F(UISceneTest, ColourCodesOfALabelColourItsCharacters) {
 TEST_F(UISceneTest, ADialogSceneIsDrawnOverItsBackdrop) {
     ui::RegisterTypes();
     engine::Application::SetScreenSize(720, 1280);
-    engine::Application::SetResourcesPath(std::string(PELLORIN_CONTENT_DIR) + "/resources");
-    engine::SceneManager::SetBuiltInScenesFolder(std::string(PELLORIN_CONTENT_DIR) + "/../tests/fixtures/render/scenes");
+    engine::Application::SetResourcesPath(std::string(testing_support::ContentDir()) + "/resources");
+    engine::SceneManager::SetBuiltInScenesFolder(std::string(testing_support::ContentDir()) + "/../tests/fixtures/render/scenes");
     ASSERT_TRUE(engine::SceneManager::LoadScene("Dialog"));
     renderer().Clear();
     render::AttachUIScene(renderer());
@@ -366,7 +367,7 @@ TEST_F(UISceneTest, ADialogSceneIsDrawnOverItsBackdrop) {
 TEST_F(UISceneTest, SystemDialogViewsOfTheContentAreDrawn) {
     ui::RegisterTypes();
     engine::Application::SetScreenSize(720, 1280);
-    engine::Application::SetResourcesPath(std::string(PELLORIN_CONTENT_DIR) + "/resources");
+    engine::Application::SetResourcesPath(std::string(testing_support::ContentDir()) + "/resources");
     auto uiRoot = engine::Object::Instantiate(engine::Resources::LoadPrefab("UI/UI Root"));
     ASSERT_NE(uiRoot, nullptr);
     renderer().Clear();
