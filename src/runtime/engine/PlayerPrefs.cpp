@@ -1,8 +1,5 @@
 #include "runtime/engine/PlayerPrefs.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -18,7 +15,9 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/engine/Application.h"
+#include "runtime/engine/DamagedFiles.h"
 #include "runtime/engine/Debug.h"
+#include "runtime/engine/DurableFile.h"
 
 namespace engine {
 namespace {
@@ -27,8 +26,6 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 constexpr const char* kFileName = "prefs.json";
-constexpr const char* kCorruptName = "prefs.json.corrupt";
-constexpr const char* kTempName = "prefs.json.tmp";
 
 // File layout: {"ints": {key: n}, "floats": {key: x}, "strings": {key: "text"}};
 // a key appears in one section only. Floats that JSON cannot hold are written
@@ -140,34 +137,9 @@ void LoadFrom(PrefsState& state, const std::string& folder) {
     else problem = ParseFile(text.str(), state.entries);
     if (problem.empty()) return;
     state.keepAside = true;
-    Debug::LogError(fmt::format("PlayerPrefs: {}: {}; the readable values are kept and the file will be set aside as {} "
-                                "before the next save",
-                                path.string(), problem, kCorruptName));
-}
-
-// Writes all of `data` to `path` and flushes it to the disk; false with errno set on failure.
-bool WriteWhole(const fs::path& path, const std::string& data) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int saved = errno;
-            ::close(fd);
-            errno = saved;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        const int saved = errno;
-        ::close(fd);
-        errno = saved;
-        return false;
-    }
-    return ::close(fd) == 0;
+    Debug::LogError(fmt::format("PlayerPrefs: {}: {}; the readable values are kept and the file will be set aside as "
+                                "{}{}N before the next save",
+                                path.string(), problem, kFileName, DamagedFiles::kSuffix));
 }
 
 void SaveLocked(PrefsState& state) {
@@ -185,11 +157,9 @@ void SaveLocked(PrefsState& state) {
         return;
     }
     if (state.keepAside && fs::exists(path, error)) {
-        fs::rename(path, folder / kCorruptName, error);
-        if (error) {
+        if (const FileResult aside = DamagedFiles::SetAside(path); !aside) {
             // Writing now would replace the only copy of the unreadable file.
-            Debug::LogError(fmt::format("PlayerPrefs.Save: cannot set {} aside as {}: {}; nothing was written",
-                                        path.string(), kCorruptName, error.message()));
+            Debug::LogError(fmt::format("PlayerPrefs.Save: {}; nothing was written", aside.error));
             return;
         }
     }
@@ -209,16 +179,8 @@ void SaveLocked(PrefsState& state) {
         Debug::LogWarning("PlayerPrefs.Save: a text value is not valid UTF-8; its invalid bytes are saved as U+FFFD");
         text = root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
     }
-    const fs::path temp = folder / kTempName;
-    if (!WriteWhole(temp, text)) {
-        Debug::LogError(fmt::format("PlayerPrefs.Save: cannot write {}: {}", temp.string(), std::strerror(errno)));
-        fs::remove(temp, error);
-        return;
-    }
-    fs::rename(temp, path, error);
-    if (error) {
-        Debug::LogError(fmt::format("PlayerPrefs.Save: cannot replace {}: {}", path.string(), error.message()));
-        fs::remove(temp, error);
+    if (const FileResult written = WriteFileDurably(path, text); !written) {
+        Debug::LogError(fmt::format("PlayerPrefs.Save: {}", written.error));
         return;
     }
     state.dirty = false;

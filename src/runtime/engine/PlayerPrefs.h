@@ -24,9 +24,9 @@ public:
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
 
-    // Writes the file (temp file in the same folder, then rename) when there
-    // are unsaved changes. A file that could not be read is first renamed to
-    // "prefs.json.corrupt", so it is never overwritten silently.
+    // Writes the file durably (see DurableFile.h) when there are unsaved
+    // changes. A file that could not be read is first set aside as
+    // "prefs.json.damaged.N" (see DamagedFiles.h), so it is never overwritten.
     static void Save();
 
     // Forgets everything in memory without saving; the next use loads afresh.

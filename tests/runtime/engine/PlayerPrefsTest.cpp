@@ -61,7 +61,8 @@ TEST_F(PlayerPrefsTest, ValuesSurviveSaveAndReload) {
     PlayerPrefs::SetString("DateOfExit", "2024-05-01 \"quoted\" \xE6\x97\xA5");
     PlayerPrefs::SetInt("Level.001.StarsCount", 3);
     PlayerPrefs::Save();
-    EXPECT_FALSE(fs::exists(File("prefs.json.tmp")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1)
+        << "no temporary file stays behind";
     Reload();
     EXPECT_EQ(PlayerPrefs::GetInt("Gems"), -12);
     EXPECT_EQ(PlayerPrefs::GetFloat("Match3_Music"), 0.1f);
@@ -163,7 +164,7 @@ TEST_F(PlayerPrefsTest, UnreadableFileIsLoggedReadAsEmptyAndSetAside) {
 
     PlayerPrefs::SetInt("Gems", 3);
     PlayerPrefs::Save();
-    EXPECT_EQ(Read(File("prefs.json.corrupt")), "{ this is not json");
+    EXPECT_EQ(Read(File("prefs.json.damaged.1")), "{ this is not json");
     Reload();
     EXPECT_EQ(PlayerPrefs::GetInt("Gems"), 3);
     EXPECT_EQ(log.Errors().size(), 1u);
@@ -181,10 +182,26 @@ TEST_F(PlayerPrefsTest, DamagedEntriesAreReportedAndTheRestKept) {
     for (const char* part : {"\"fraction\"", "\"big\"", "\"f\"", "\"extra\""})
         EXPECT_NE(log.Errors()[0].find(part), std::string::npos) << part;
     PlayerPrefs::Save();  // no change asked, but the damaged file is replaced by a clean one
-    EXPECT_EQ(Read(File("prefs.json.corrupt")), damaged);
+    EXPECT_EQ(Read(File("prefs.json.damaged.1")), damaged);
     Reload();
     EXPECT_EQ(PlayerPrefs::GetInt("good"), 4);
     EXPECT_EQ(log.Errors().size(), 1u);
+}
+
+TEST_F(PlayerPrefsTest, SecondDamageKeepsTheFirstSetAsideCopy) {
+    testing_support::CapturedLog log;
+    const std::string utf16("\xFF\xFE{\0x\0", 6);
+    for (const std::string& damage : {std::string("{ first damage"), utf16}) {
+        Write(File(), damage);
+        Reload();
+        PlayerPrefs::SetInt("n", 1);
+        PlayerPrefs::Save();
+    }
+    EXPECT_EQ(Read(File("prefs.json.damaged.1")), "{ first damage");
+    EXPECT_EQ(Read(File("prefs.json.damaged.2")), utf16) << "kept byte for byte";
+    EXPECT_EQ(log.Errors().size(), 2u);
+    Reload();
+    EXPECT_EQ(PlayerPrefs::GetInt("n"), 1);
 }
 
 TEST_F(PlayerPrefsTest, TextThatIsNotUtf8IsSavedWithAWarning) {
