@@ -1,8 +1,10 @@
 // Storage write + read of a 4 KiB value against the same work done directly
-// with OpenSSL (AES-256-ECB, Base64) and plain file calls, in the same run.
+// with OpenSSL (AES-256-ECB, Base64) and plain file calls (the write flushed
+// to the disk as every kept file is), in the same run.
 // Goal: Storage within 1.5x of the direct path; the "ratio" counter says how close.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <openssl/evp.h>
 #include <unistd.h>
 
@@ -69,9 +71,17 @@ public:
         const int length = n + tail;
         text_.resize(static_cast<std::size_t>(4 * ((length + 2) / 3) + 1));
         const int written = EVP_EncodeBlock(text_.data(), cipher_.data(), length);
-        std::FILE* file = std::fopen(path_.c_str(), "wb");
-        std::fwrite(text_.data(), 1, static_cast<std::size_t>(written), file);
-        std::fclose(file);
+        // The same durable steps as every kept file: a temporary file flushed,
+        // renamed over the old one, then the folder flushed.
+        const std::string temporary = path_ + ".tmp";
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (::write(fd, text_.data(), static_cast<std::size_t>(written)) != written) std::abort();
+        ::fsync(fd);
+        ::close(fd);
+        ::rename(temporary.c_str(), path_.c_str());
+        const int folder = ::open(fs::path(path_).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::fsync(folder);
+        ::close(folder);
     }
 
     std::string Read() {

@@ -19,7 +19,9 @@
 
 #include "framework/StorageConfig.h"
 #include "runtime/engine/Application.h"
+#include "runtime/engine/DamagedFiles.h"
 #include "runtime/engine/Debug.h"
+#include "runtime/engine/DurableFile.h"
 
 namespace Pellorin {
 namespace {
@@ -85,45 +87,6 @@ std::string FileName(std::string_view key) {
 
 std::string ErrnoText(int code) { return std::error_code(code, std::generic_category()).message(); }
 
-// Writes the whole content to `path + ".tmp"` and renames it over `path`, so a
-// crash leaves the old or the new file, never half of one.
-bool WriteAtomically(const std::string& path, std::string_view content, std::string& reason) {
-    const std::string temp = path + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == ENOENT) {
-        // The folder went away behind our back: make it again once.
-        if (CreateFolder(fs::path(path).parent_path().string()))
-            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    }
-    if (fd < 0) {
-        reason = fmt::format("cannot create {}: {}", temp, ErrnoText(errno));
-        return false;
-    }
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            reason = fmt::format("cannot write {}: {}", temp, ErrnoText(n < 0 ? errno : ENOSPC));
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0) {
-        reason = fmt::format("cannot write {}: {}", temp, ErrnoText(errno));
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        reason = fmt::format("cannot replace {}: {}", path, ErrnoText(errno));
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
-}
-
 enum class ReadResult { Ok, Missing, Failed };
 
 ReadResult ReadFile(const std::string& path, std::string& content) {
@@ -151,6 +114,43 @@ ReadResult ReadFile(const std::string& path, std::string& content) {
     return ReadResult::Ok;
 }
 
+// The value bytes of a key file's content (not empty), or empty with the reason.
+std::optional<Cryptography::Bytes> DecryptContent(std::string_view content, std::string& reason) {
+    if (content.substr(0, 3) == "\xEF\xBB\xBF") content.remove_prefix(3);  // a byte-order mark left by an editor
+    auto cipherText = Cryptography::Base64Decode(content, &reason);
+    if (!cipherText) return std::nullopt;
+    return Cryptography::AESDecryptBytes(*cipherText, AsBytes(State().secretKey), &reason);
+}
+
+// A key file that does not decrypt with the current key (damaged, or written
+// under another key) is moved aside before it is replaced, so the value in it
+// is never lost. False (logged) when it is there and cannot be moved.
+bool SetAsideUnreadable(std::string_view key, const std::string& path) {
+    std::string content;
+    std::string reason = "it cannot be read";
+    switch (ReadFile(path, content)) {
+        case ReadResult::Missing: return true;
+        case ReadResult::Failed: break;  // cannot tell what it holds: keep it
+        case ReadResult::Ok:
+            if (content.empty() || DecryptContent(content, reason)) return true;
+            break;
+    }
+    const std::string name = Storage::GetKey(key);
+    fs::path copy;
+    if (const engine::FileResult aside = engine::DamagedFiles::SetAside(path, &copy); !aside) {
+        engine::Debug::LogError(fmt::format(
+            "[ERROR] Storage: the file {} does not decrypt with the current storage key and cannot be set aside ({}); "
+            "it is not overwritten",
+            name, std::strerror(aside.code)));
+        return false;
+    }
+    engine::Debug::LogError(fmt::format(
+        "[ERROR] Storage: the file {} does not decrypt with the current storage key ({}); set aside as {} before "
+        "writing its key",
+        name, reason, copy.filename().string()));
+    return true;
+}
+
 // The outcome of reading one key: absent, the null value (empty file), a text,
 // or a file that could not be read or decrypted (already logged).
 struct StoredValue {
@@ -169,16 +169,13 @@ StoredValue ReadValue(std::string_view key) {
     }
     if (content.empty()) return {StoredValue::Null, {}};
 
-    std::string_view body = content;
-    if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);  // a byte-order mark left by an editor
     std::string reason;
-    auto cipherText = Cryptography::Base64Decode(body, &reason);
-    std::optional<Cryptography::Bytes> plain;
-    if (cipherText) plain = Cryptography::AESDecryptBytes(*cipherText, AsBytes(State().secretKey), &reason);
+    const std::optional<Cryptography::Bytes> plain = DecryptContent(content, reason);
     if (!plain) {
         // Neither the key nor the value goes into the log: the file name is enough to find it.
         engine::Debug::LogError(fmt::format(
-            "[ERROR] Storage: the file {} does not decrypt with the current storage key ({}); read as absent",
+            "[ERROR] Storage: the file {} does not decrypt with the current storage key ({}); read as absent, and set "
+            "aside before its key is written again",
             Storage::GetKey(key), reason));
         return {StoredValue::Unreadable, {}};
     }
@@ -290,9 +287,10 @@ bool Storage::SetString(std::string_view key, std::string_view value) {
         }
         content = Cryptography::Base64Encode(*cipherText);
     }
-    std::string reason;
-    if (!WriteAtomically(path, content, reason)) {
-        engine::Debug::LogError(fmt::format("[ERROR] Storage: {}", reason));
+    if (!SetAsideUnreadable(key, path)) return false;
+    if (const engine::FileResult written = engine::WriteFileDurably(path, content, {.mode = 0666, .createFolders = true});
+        !written) {
+        engine::Debug::LogError(fmt::format("[ERROR] Storage: {}", written.error));
         return false;
     }
     return true;

@@ -19,16 +19,20 @@ public:
 
     // Makes `secretKey` (a StorageSettings asset's key) the storage key for all
     // later reads and writes; files written under the old key then read as
-    // absent. A key that is empty or whose UTF-8 bytes are not 16, 24 or 32 long
-    // cannot key AES: it is refused with a logged error and the current key stays.
+    // absent, and are set aside when their key is written. A key that is empty
+    // or whose UTF-8 bytes are not 16, 24 or 32 long cannot key AES: it is
+    // refused with a logged error and the current key stays.
     // Answers whether the key was taken. The key is never logged.
     static bool TryUseStorageSettings(std::string_view secretKey);
     // The same with the key of the "StorageSettings" asset of the resources
     // folder; without that asset the built-in default key stays (false, no log).
     static bool TryUseStorageSettings();
 
-    // Writes the key's file (created or replaced) through a temporary file in the
-    // same folder. False, with a logged error, when the file system refuses.
+    // Writes the key's file (created or replaced) durably (see DurableFile.h).
+    // A file there that does not decrypt with the current key is first set
+    // aside as "<file>.damaged.N" (see DamagedFiles.h) and logged by its file
+    // name; when it cannot be set aside nothing is written. False, with a
+    // logged error, when the file system refuses.
     static bool SetString(std::string_view key, std::string_view value);
     static bool SetInt(std::string_view key, int value);
     // The float's shortest text that reads back to the same value, invariant format.

@@ -18,6 +18,7 @@
 #include "runtime/assets/Resources.h"
 #include "runtime/engine/Application.h"
 #include "support/CapturedLog.h"
+#include "support/FileSizeLimit.h"
 
 using Pellorin::Storage;
 using Pellorin::StorageConfig;
@@ -282,6 +283,9 @@ TEST_F(StorageTest, ChangingTheKeyMakesOldFilesReadAsAbsent) {
     ASSERT_TRUE(Storage::SetString("state", "new"));
     EXPECT_EQ(IndependentDecrypt(ReadAll(FileOf("state")), other), "new");
     EXPECT_EQ(Storage::GetString("state"), "new");
+    // The value written under the old key is kept aside, still readable with that key.
+    const fs::path aside = FileOf("state").string() + ".damaged.1";
+    EXPECT_EQ(IndependentDecrypt(ReadAll(aside), kDefaultKey), "old");
 
     // A 16-byte key is a valid AES key too.
     ASSERT_TRUE(Storage::TryUseStorageSettings("sixteen-byte-key"));
@@ -338,12 +342,37 @@ TEST_F(StorageTest, FolderRemovedBehindOurBackIsMadeAgain) {
 
 TEST_F(StorageTest, FailedWriteIsReportedAndKeepsTheOldValue) {
     ASSERT_TRUE(Storage::SetString("blocked", "old"));
-    // A folder in the way of the temporary file makes the write fail, even for root.
-    fs::create_directory(FileOf("blocked").string() + ".tmp");
     testing_support::CapturedLog log;
-    EXPECT_FALSE(Storage::SetString("blocked", "new"));
+    {
+        testing_support::FileSizeLimit diskFull(1024);
+        EXPECT_FALSE(Storage::SetString("blocked", std::string(8192, 'n')));
+    }
     EXPECT_EQ(log.Errors().size(), 1u);
     EXPECT_EQ(Storage::GetString("blocked"), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 1)
+        << "no temporary file stays behind";
+}
+
+TEST_F(StorageTest, DamagedFileIsSetAsideBeforeItsKeyIsWrittenAgain) {
+    fs::create_directories(Folder());
+    const std::string name = IndependentMd5Hex("Garden.MapCache");
+    const std::string damages[] = {"@@@ damaged once @@@", std::string("\xFF\xFE{\0\"\0", 6)};
+    for (const std::string& damage : damages) {
+        WriteAll(FileOf("Garden.MapCache"), damage);
+        testing_support::CapturedLog log;
+        EXPECT_EQ(Storage::GetString("Garden.MapCache", "{}"), "{}");
+        ASSERT_TRUE(Storage::SetString("Garden.MapCache", R"({"fresh":true})"));
+        EXPECT_EQ(Storage::GetString("Garden.MapCache"), R"({"fresh":true})");
+        ASSERT_EQ(log.Errors().size(), 2u);
+        EXPECT_NE(log.Errors()[1].find(name), std::string::npos) << log.Errors()[1];
+        EXPECT_FALSE(log.HasContaining("Garden.MapCache")) << "files are named by hash only";
+    }
+    // Two damages keep two copies, byte for byte, and a good file is never set aside.
+    ASSERT_TRUE(Storage::SetString("Garden.MapCache", "again"));
+    EXPECT_EQ(ReadAll(Folder() / (name + ".damaged.1")), damages[0]);
+    EXPECT_EQ(ReadAll(Folder() / (name + ".damaged.2")), damages[1]);
+    EXPECT_FALSE(fs::exists(Folder() / (name + ".damaged.3")));
+    EXPECT_EQ(Storage::GetString("Garden.MapCache"), "again");
 }
 
 TEST_F(StorageTest, NoPersistentDataFolderIsAnError) {
