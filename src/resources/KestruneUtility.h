@@ -159,9 +159,14 @@ public:
     // The parent folder's full path; empty for a refused path.
     [[nodiscard]] static std::string GetParentDirectory(const std::string& path);
     [[nodiscard]] static std::optional<std::string> ReadFile(const std::string& path);
-    // Writes through a temporary file renamed over the old one; the folder must
-    // exist (a Lua error otherwise). False for a refused path.
+    // Writes durably (see runtime/engine/DurableFile.h); the folder must exist
+    // (a Lua error otherwise). False for a refused path.
     static bool WriteFile(const std::string& path, const std::string& contents);
+    // Moves a file the scripts cannot read beside itself with its bytes as they
+    // were (see runtime/engine/DamagedFiles.h), before they write its name
+    // again; answers the copy's path. A Lua error when it cannot be moved (the
+    // scripts must then not write over it) or the path is refused.
+    static std::string SetDamagedFileAside(const std::string& path);
 
     // ----- time, device and settings
     [[nodiscard]] static std::int64_t GetTime();

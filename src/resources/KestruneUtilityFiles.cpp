@@ -14,7 +14,9 @@
 
 #include "resources/KestruneUtility.h"
 #include "runtime/engine/Application.h"
+#include "runtime/engine/DamagedFiles.h"
 #include "runtime/engine/Debug.h"
+#include "runtime/engine/DurableFile.h"
 
 namespace Kestrune {
 namespace {
@@ -157,28 +159,20 @@ bool Utility::WriteFile(const std::string& path, const std::string& contents) {
             fmt::format("Kestrune.Utility.WriteFile: the folder of \"{}\" does not exist", full->string()));
     if (fs::is_directory(*full, error))
         throw std::runtime_error(fmt::format("Kestrune.Utility.WriteFile: \"{}\" is a folder", full->string()));
-    // Written beside the target and renamed over it, so a crash leaves the old file or the new one.
-    static std::atomic<unsigned> counter{0};
-    const fs::path temporary =
-        folder / fmt::format(".{}.{}-{}.tmp", full->filename().string(), ::getpid(), counter.fetch_add(1));
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(temporary, error);
-            throw std::runtime_error(fmt::format("Kestrune.Utility.WriteFile: cannot write \"{}\"", full->string()));
-        }
-    }
-    fs::rename(temporary, *full, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        throw std::runtime_error(
-            fmt::format("Kestrune.Utility.WriteFile: cannot replace \"{}\": {}", full->string(), error.message()));
-    }
+    // Written durably, so a crash leaves the old file or the new one.
+    if (const engine::FileResult written = engine::WriteFileDurably(*full, contents); !written)
+        throw std::runtime_error(fmt::format("Kestrune.Utility.WriteFile: {}", written.error));
     return true;
+}
+
+std::string Utility::SetDamagedFileAside(const std::string& path) {
+    const auto full = Confined(path, "SetDamagedFileAside");
+    if (!full)
+        throw std::runtime_error(fmt::format("Kestrune.Utility.SetDamagedFileAside: path \"{}\" refused", path));
+    fs::path copy;
+    if (const engine::FileResult aside = engine::DamagedFiles::SetAside(*full, &copy); !aside)
+        throw std::runtime_error(fmt::format("Kestrune.Utility.SetDamagedFileAside: {}", aside.error));
+    return (fs::path(path).parent_path() / copy.filename()).string();
 }
 
 }  // namespace Kestrune

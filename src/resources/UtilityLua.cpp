@@ -139,6 +139,7 @@ void RegisterUtilityLua(lua::LuaState& state) {
         .Function("GetParentDirectory", &Utility::GetParentDirectory)
         .Function("ReadFile", &Utility::ReadFile)
         .Function("WriteFile", &Utility::WriteFile)
+        .Function("SetDamagedFileAside", &Utility::SetDamagedFileAside)
         // time, device and settings
         .Function("GetTime", &Utility::GetTime)
         .Function("GetNetworkReachability", &Utility::GetNetworkReachability)

@@ -2,6 +2,9 @@
 // garden's sample scripts.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "match3/BridgeFixture.h"
 #include "match3/Match2Lua.h"
 
@@ -93,7 +96,30 @@ TEST_F(Match2LuaTest, ADamagedStorageFileIsKeptAsideAndTheNumbersStartEmpty) {
     Run("Kestrune.Utility.WriteFile('garden_storage.json', '{not json')\nGarden.Storage:Reload()");
     EXPECT_EQ(Match2Lua::GetInt("a", 5), 5);
     EXPECT_EQ(log.Errors().size(), 1u);
-    EXPECT_EQ(bridge_test::fs::file_size(tempDir() / "garden_storage.json.damaged"), 9u);
+    EXPECT_EQ(bridge_test::fs::file_size(tempDir() / "garden_storage.json.damaged.1"), 9u);
+    Match2Lua::SetInt("a", 2);
+    EXPECT_EQ(bridge_test::fs::file_size(tempDir() / "garden_storage.json.damaged.1"), 9u) << "not written over";
+    EXPECT_EQ(log.Errors().size(), 1u);
+}
+
+TEST_F(Match2LuaTest, DamagedUtf16StorageIsKeptByteForByteAndTwoDamagesKeepTwoCopies) {
+    const std::string utf16("\xFF\xFE{\0n\0o\0t\0", 10);  // a byte-order mark, then "{not" in UTF-16
+    const std::string damages[] = {utf16, "{second damage"};
+    for (const std::string& damage : damages) {
+        std::ofstream(tempDir() / "garden_storage.json", std::ios::binary | std::ios::trunc) << damage;
+        Run("Garden.Storage:Reload()");
+        EXPECT_EQ(Match2Lua::GetInt("a", 5), 5);
+        Match2Lua::SetInt("a", 1);
+    }
+    auto read = [](const bridge_test::fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(read(tempDir() / "garden_storage.json.damaged.1"), utf16);
+    EXPECT_EQ(read(tempDir() / "garden_storage.json.damaged.2"), damages[1]);
+    EXPECT_EQ(log.Errors().size(), 2u);
+    Run("Garden.Storage:Reload()");
+    EXPECT_EQ(Match2Lua::GetInt("a", 5), 1);
 }
 
 TEST_F(Match2LuaTest, TheScriptsReachTheDevicePreferences) {

@@ -15,25 +15,35 @@ local function Utility()
     return Kestrune.Utility
 end
 
+-- Moves the file that cannot be used beside itself with its bytes as they
+-- were, so the next change written does not destroy it. When it cannot be
+-- moved, nothing is written over it for the rest of the run.
+local function KeepAside(self, why)
+    local moved, copy = pcall(Utility().SetDamagedFileAside, self.FILE)
+    if moved then
+        Utility().LogError("[Garden] storage " .. self.FILE .. " " .. why .. "; it is kept as " .. copy ..
+                               " and the numbers start empty")
+    else
+        Utility().LogError("[Garden] storage " .. self.FILE .. " " .. why .. " and cannot be set aside (" ..
+                               tostring(copy) .. "); the numbers start empty and are not saved")
+        self.keepFile = true
+    end
+end
+
 local function Load(self)
     if self.values then
         return self.values
     end
+    local values = {}
     local ok, text = pcall(Utility().ReadFile, self.FILE)
     if not ok then
-        Utility().LogError("[Garden] storage " .. self.FILE .. " cannot be read: " .. tostring(text))
-        text = nil
-    end
-    local values = {}
-    if text and text ~= "" then
+        KeepAside(self, "cannot be read (" .. tostring(text) .. ")")
+    elseif text and text ~= "" then
         local decoded = cjson.decode(text)
         if type(decoded) == "table" then
             values = decoded
         else
-            -- Kept beside, so a damaged file is not lost when the next change is written.
-            Utility().LogError("[Garden] storage " .. self.FILE .. " is damaged; it is kept as " .. self.FILE ..
-                                   ".damaged and the numbers start empty")
-            pcall(Utility().WriteFile, self.FILE .. ".damaged", text)
+            KeepAside(self, "is damaged")
         end
     end
     self.values = values
@@ -41,6 +51,10 @@ local function Load(self)
 end
 
 local function Save(self)
+    if self.keepFile then
+        Utility().LogError("[Garden] storage " .. self.FILE .. " is not written: the damaged file is still in its place")
+        return false
+    end
     local text = cjson.encode(self.values)
     local ok, result = pcall(Utility().WriteFile, self.FILE, text)
     if not ok or result == false then
@@ -72,6 +86,7 @@ end
 -- Forgets what was read, so the next access reads the file again.
 function Storage:Reload()
     self.values = nil
+    self.keepFile = nil
 end
 
 return Storage
