@@ -26,6 +26,7 @@
 #include "runtime/engine/Application.h"
 #include "runtime/engine/BackgroundWork.h"
 #include "runtime/engine/Debug.h"
+#include "runtime/engine/DurableFile.h"
 #include "runtime/engine/GameObject.h"
 #include "runtime/engine/Player.h"
 #include "runtime/engine/PlayerPrefs.h"
@@ -84,20 +85,9 @@ bool PrepareLineServer(const fs::path& content, const fs::path& dataDir, const s
     line.resUrl = resUrl;
     const fs::path folder = dataDir / "line";
     const fs::path target = folder / local->lineFile;
-    const fs::path temporary = folder / (local->lineFile + ".tmp");
-    std::error_code error;
-    fs::create_directories(folder, error);
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << line.ToJson();
-        if (!out) {
-            std::fprintf(stderr, "pellorin: cannot write %s\n", temporary.c_str());
-            return false;
-        }
-    }
-    fs::rename(temporary, target, error);
-    if (error) {
-        std::fprintf(stderr, "pellorin: cannot write %s: %s\n", target.c_str(), error.message().c_str());
+    if (const engine::FileResult written = engine::WriteFileDurably(target, line.ToJson(), {.createFolders = true});
+        !written) {
+        std::fprintf(stderr, "pellorin: %s\n", written.error.c_str());
         return false;
     }
     // The settings asset is loaded once per run, so start-up reads this very object.

@@ -3,15 +3,14 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
-#include <unistd.h>
 
 #include "framework/Task.h"
 #include "framework/Utility.h"
 #include "resources/AssetBundleUtility.h"
 #include "runtime/engine/Application.h"
 #include "runtime/engine/Debug.h"
+#include "runtime/engine/DurableFile.h"
 #include "runtime/engine/Routine.h"
 #include "runtime/web/WebRequest.h"
 
@@ -21,45 +20,6 @@ namespace {
 
 // What the cache-file writer reports back: 0 waiting, 1 written, 2 failed.
 enum : std::uint8_t { kWriteWaiting = 0, kWriteDone = 1, kWriteFailed = 2 };
-
-// Writes the whole file through a temporary file in the same folder, renamed
-// over the old one, so a crash or a full disk never leaves half a picture
-// behind under the cache name.
-bool WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
-    namespace fs = std::filesystem;
-    static std::atomic<unsigned> counter{0};
-    std::error_code ec;
-    fs::path target(path);
-    fs::create_directories(target.parent_path(), ec);
-    if (ec) {
-        error = "cannot create " + target.parent_path().string() + ": " + ec.message();
-        return false;
-    }
-    fs::path temp = target;
-    temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = "cannot open " + temp.string() + " for writing";
-            return false;
-        }
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(temp, ec);
-            error = "cannot write " + temp.string();
-            return false;
-        }
-    }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        error = "cannot rename " + temp.string() + " to " + target.string() + ": " + ec.message();
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
-}
 
 template <typename F, typename... Args>
 void CallSafely(const F& callback, Args&&... args) {
@@ -153,11 +113,12 @@ engine::Routine WebImageRoutines::Download(std::string url, WebImage::FinishActi
 
             auto written = std::make_shared<std::atomic<std::uint8_t>>(kWriteWaiting);
             Task::Queue([bytes = std::move(bytes), path = WebImage::GetLocalCacheFullPath(url), url, written] {
-                std::string error;
-                if (WriteFileAtomically(path, bytes, error)) {
+                // Written durably, so a crash or a full disk never leaves half a picture under the cache name.
+                const engine::FileResult result = engine::WriteFileDurably(path, bytes, {.createFolders = true});
+                if (result) {
                     written->store(kWriteDone, std::memory_order_release);
                 } else {
-                    engine::Debug::LogError("[ERROR] Write file to local disk error ! url: " + url + ". " + error);
+                    engine::Debug::LogError("[ERROR] Write file to local disk error ! url: " + url + ". " + result.error);
                     written->store(kWriteFailed, std::memory_order_release);
                 }
             });

@@ -19,6 +19,7 @@
 
 #include "resources/AssetBundleConstant.h"
 #include "runtime/engine/Debug.h"
+#include "runtime/engine/DurableFile.h"
 
 namespace AssetBundles {
 namespace {
@@ -72,8 +73,6 @@ double RoundHalfEven(double value, int decimals) {
     else rounded = std::fmod(floor, 2.0) == 0.0 ? floor : floor + 1;
     return rounded / scale;
 }
-
-std::atomic<unsigned> temporaryFileCounter{0};
 
 }  // namespace
 
@@ -243,31 +242,8 @@ void Utility::WriteTextFile(const std::string& fileName, std::string_view text) 
 }
 
 void Utility::WriteFileAtomically(const std::string& fileName, std::span<const std::uint8_t> bytes) {
-    std::string temporary = fmt::format("{}.tmp-{}-{}", fileName, ::getpid(), temporaryFileCounter.fetch_add(1));
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot write " + fileName);
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int cause = errno;
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            throw std::system_error(cause, std::generic_category(), "cannot write " + fileName);
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0) {
-        int cause = errno;
-        ::unlink(temporary.c_str());
-        throw std::system_error(cause, std::generic_category(), "cannot write " + fileName);
-    }
-    if (::rename(temporary.c_str(), fileName.c_str()) != 0) {
-        int cause = errno;
-        ::unlink(temporary.c_str());
-        throw std::system_error(cause, std::generic_category(), "cannot replace " + fileName);
-    }
+    const engine::FileResult written = engine::WriteFileDurably(fileName, bytes);
+    if (!written) throw std::system_error(written.code, std::generic_category(), "cannot write " + fileName);
 }
 
 std::vector<std::uint8_t> Utility::ReadAllBytes(const std::string& fileName) {

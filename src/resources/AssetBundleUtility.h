@@ -123,7 +123,7 @@ public:
     [[nodiscard]] static std::string Base64Encode(std::span<const std::uint8_t> bytes);
     // Standard alphabet with "=" padding; white space is skipped. Throws std::runtime_error naming `what`.
     [[nodiscard]] static std::vector<std::uint8_t> Base64Decode(std::string_view text, std::string_view what);
-    // Writes the whole file through a temporary file in the same folder and a rename.
+    // Writes the whole file durably (see runtime/engine/DurableFile.h); throws std::system_error naming the file.
     static void WriteFileAtomically(const std::string& fileName, std::span<const std::uint8_t> bytes);
     // The whole file's bytes; throws std::system_error naming the file.
     [[nodiscard]] static std::vector<std::uint8_t> ReadAllBytes(const std::string& fileName);

@@ -17,6 +17,7 @@
 #include "resources/AssetBundleUtility.h"
 #include "resources/BundleListComparison.h"
 #include "runtime/engine/Debug.h"
+#include "runtime/engine/DurableFile.h"
 
 namespace AssetBundles {
 namespace {
@@ -36,28 +37,14 @@ std::string JournalPath(const std::string& moduleRoot) {
     return StagingParent(moduleRoot) + "/" + std::string(UpdateStaging::JournalName);
 }
 
-// Writes the file in place. A staged file needs no temporary file of its own:
-// it is the temporary file of its install, and no journal names it before it
-// was written whole. Answers ENOENT when the folder is missing; other errors throw.
+// Writes the file durably, so that it is whole on the disk before the journal
+// that names it is written. Answers ENOENT when the folder is missing; other
+// errors throw.
 int WriteWholeFile(const std::string& file, std::span<const std::uint8_t> bytes) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (errno == ENOENT) return ENOENT;
-        throw std::system_error(errno, std::generic_category(), "cannot write " + file);
-    }
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int cause = errno;
-            ::close(fd);
-            throw std::system_error(cause, std::generic_category(), "cannot write " + file);
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0) throw std::system_error(errno, std::generic_category(), "cannot write " + file);
-    return 0;
+    const engine::FileResult written = engine::WriteFileDurably(file, bytes);
+    if (written) return 0;
+    if (written.code == ENOENT) return ENOENT;
+    throw std::system_error(written.code, std::generic_category(), "cannot write " + file);
 }
 
 // Moves the listed files of `folder` into `moduleRoot`. A file that is no
@@ -78,6 +65,15 @@ void MoveIntoPlace(const std::string& moduleRoot, const std::string& folder, con
         }
         throw std::system_error(errno, std::generic_category(), "cannot move " + from + " to " + to);
     }
+    // The moves are kept only once the folders that received them are flushed.
+    std::vector<std::string> synced{moduleRoot};
+    for (const auto& relative : files) {
+        std::string parent = fs::path(moduleRoot + "/" + relative).parent_path().string();
+        if (std::find(synced.begin(), synced.end(), parent) == synced.end()) synced.push_back(std::move(parent));
+    }
+    for (const auto& folderToSync : synced)
+        if (const engine::FileResult flushed = engine::SyncFolder(folderToSync); !flushed && flushed.code != ENOENT)
+            throw std::system_error(flushed.code, std::generic_category(), "cannot flush the folder " + folderToSync);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "platform/util/MCaptureHelper.h"
 
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <system_error>
 
@@ -10,6 +9,7 @@
 #include "platform/util/MLocalClock.h"
 #include "runtime/engine/Application.h"
 #include "runtime/engine/Debug.h"
+#include "runtime/engine/DurableFile.h"
 
 namespace GameCenterSDK {
 namespace {
@@ -22,33 +22,6 @@ struct Reader {
 Reader& ScreenSource() {
     static Reader reader;
     return reader;
-}
-
-// Writes through a temporary file in the same folder, so a failed write
-// leaves no half picture under the final name.
-bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = "cannot open " + temporary.string();
-            return false;
-        }
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            error = "cannot write " + temporary.string();
-            return false;
-        }
-    }
-    std::error_code failed;
-    std::filesystem::rename(temporary, path, failed);
-    if (failed) {
-        error = "cannot rename " + temporary.string() + ": " + failed.message();
-        std::filesystem::remove(temporary, failed);
-        return false;
-    }
-    return true;
 }
 
 // A capture never replaces an earlier one: taken within the same second, it
@@ -123,9 +96,10 @@ engine::Routine MCaptureHelper::GetScreenCapture(CaptureCallback mCallback, floa
     co_await engine::WaitForSeconds(0.1f);
 
     const std::string fileName = FreeFileName(folder, FileNameNow());
-    std::string error;
-    if (png.empty() || !WriteFile(folder / fileName, png, error)) {
-        engine::Debug::LogError("[PellorinSDK]screen capture: " + (png.empty() ? std::string("empty picture") : error));
+    const engine::FileResult written =
+        png.empty() ? engine::FileResult::Failed(EINVAL, "empty picture") : engine::WriteFileDurably(folder / fileName, png);
+    if (!written) {
+        engine::Debug::LogError("[PellorinSDK]screen capture: " + written.error);
         Answer(mCallback, picture, std::nullopt);
         co_return;
     }

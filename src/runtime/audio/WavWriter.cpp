@@ -4,8 +4,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include <fmt/format.h>
 
@@ -71,7 +69,7 @@ std::vector<std::uint8_t> EncodeWav(const DecodedAudio& audio, WavSampleFormat f
 }
 
 WavFileWriter::~WavFileWriter() {
-    if (file_) {
+    if (open_) {
         std::string ignored;
         Close(ignored);
     }
@@ -79,7 +77,7 @@ WavFileWriter::~WavFileWriter() {
 
 bool WavFileWriter::Open(const std::string& path, int channels, int frequency, WavSampleFormat format,
                          std::string& error) {
-    if (file_) {
+    if (open_) {
         error = fmt::format("already writing {}", path_);
         return false;
     }
@@ -87,33 +85,27 @@ bool WavFileWriter::Open(const std::string& path, int channels, int frequency, W
         error = "no file name";
         return false;
     }
-    std::string part = path + ".part";
-    std::FILE* file = std::fopen(part.c_str(), "wb");
-    if (!file) {
-        error = fmt::format("cannot create {}: {}", part, std::strerror(errno));
+    if (const engine::FileResult opened = file_.Open(path); !opened) {
+        error = fmt::format("cannot create {}: {}", path, std::strerror(opened.code));
         return false;
     }
-    auto header = WavHeader(channels, frequency, format, 0);
-    if (std::fwrite(header.data(), 1, header.size(), file) != header.size()) {
-        error = fmt::format("cannot write {}: {}", part, std::strerror(errno));
-        std::fclose(file);
-        std::remove(part.c_str());
+    if (const engine::FileResult written = file_.Write(WavHeader(channels, frequency, format, 0)); !written) {
+        error = written.error;
         return false;
     }
-    file_ = file;
+    open_ = true;
     path_ = path;
-    partPath_ = std::move(part);
     channels_ = std::max(channels, 1);
     frequency_ = frequency;
     format_ = format;
     dataBytes_ = 0;
-    failed_ = false;
+    failure_.clear();
     full_ = false;
     return true;
 }
 
 bool WavFileWriter::Write(std::span<const float> interleaved) {
-    if (!file_ || failed_ || full_) return false;
+    if (!open_ || !failure_.empty() || full_) return false;
     std::uint64_t bytes = interleaved.size() * static_cast<std::uint64_t>(BytesPerSample(format_));
     if (dataBytes_ + bytes > kMaxDataBytes) {
         full_ = true;
@@ -121,8 +113,8 @@ bool WavFileWriter::Write(std::span<const float> interleaved) {
     }
     scratch_.clear();
     AppendWavSamples(scratch_, interleaved, format_);
-    if (std::fwrite(scratch_.data(), 1, scratch_.size(), file_) != scratch_.size()) {
-        failed_ = true;
+    if (const engine::FileResult written = file_.Write(scratch_); !written) {
+        failure_ = written.error;  // the partial file is already gone
         return false;
     }
     dataBytes_ += bytes;
@@ -134,28 +126,22 @@ std::uint64_t WavFileWriter::framesWritten() const {
 }
 
 bool WavFileWriter::Close(std::string& error) {
-    if (!file_) {
+    if (!open_) {
         error = "no file is being written";
         return false;
     }
-    bool ok = !failed_;
-    if (ok) {
-        auto header = WavHeader(channels_, frequency_, format_, static_cast<std::uint32_t>(dataBytes_));
-        ok = std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(header.data(), 1, header.size(), file_) == header.size();
-        ok = std::fflush(file_) == 0 && ok;
-    }
-    if (std::fclose(file_) != 0) ok = false;
-    file_ = nullptr;
-    if (!ok) {
-        error = fmt::format("cannot write {}: {}", partPath_, std::strerror(errno));
-        std::remove(partPath_.c_str());
+    open_ = false;
+    if (!failure_.empty()) {
+        error = failure_;
+        file_.Abandon();
         return false;
     }
-    std::error_code code;
-    std::filesystem::rename(partPath_, path_, code);
-    if (code) {
-        error = fmt::format("cannot rename {} to {}: {}", partPath_, path_, code.message());
-        std::remove(partPath_.c_str());
+    // The sizes are known only now; then the file takes its name in one step.
+    engine::FileResult finished =
+        file_.WriteAt(0, WavHeader(channels_, frequency_, format_, static_cast<std::uint32_t>(dataBytes_)));
+    if (finished) finished = file_.Commit();
+    if (!finished) {
+        error = finished.error;
         return false;
     }
     return true;

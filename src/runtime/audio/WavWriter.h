@@ -1,15 +1,16 @@
 #pragma once
 // Writing WAV files: a whole file in memory (EncodeWav), or a file on disk
 // that grows while samples arrive (WavFileWriter, used to record what the
-// mixer plays). The disk file is written beside its final name and renamed
-// over it when closed, so a crash never leaves half a file under that name.
+// mixer plays). The disk file is written beside its final name and put in
+// place durably when closed (see engine/DurableFile.h), so a crash never
+// leaves half a file under that name.
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "runtime/audio/AudioDecoder.h"
+#include "runtime/engine/DurableFile.h"
 
 namespace audio {
 
@@ -33,28 +34,28 @@ public:
     WavFileWriter(const WavFileWriter&) = delete;
     WavFileWriter& operator=(const WavFileWriter&) = delete;
 
-    // Starts "<path>.part"; false with the reason in `error` when it cannot be created.
+    // Starts the file beside `path`; false with the reason in `error` when it cannot be created.
     bool Open(const std::string& path, int channels, int frequency, WavSampleFormat format, std::string& error);
     // Appends interleaved frames. Past the 4 GB a WAV file can hold, samples
     // are dropped (answers false from then on).
     bool Write(std::span<const float> interleaved);
-    // Writes the final sizes into the header and renames the file to its
-    // path. False (with `error`) when writing failed; the part file is then removed.
+    // Writes the final sizes into the header and puts the file in place under
+    // its path. False (with `error`) when writing failed; nothing is left then.
     bool Close(std::string& error);
 
-    [[nodiscard]] bool isOpen() const { return file_ != nullptr; }
+    [[nodiscard]] bool isOpen() const { return open_; }
     [[nodiscard]] const std::string& path() const { return path_; }
     [[nodiscard]] std::uint64_t framesWritten() const;
 
 private:
-    std::FILE* file_ = nullptr;
+    engine::DurableFileWriter file_;
+    bool open_ = false;
     std::string path_;
-    std::string partPath_;
     int channels_ = 0;
     int frequency_ = 0;
     WavSampleFormat format_ = WavSampleFormat::Pcm16;
     std::uint64_t dataBytes_ = 0;
-    bool failed_ = false;
+    std::string failure_;  // why a write failed; the file is then abandoned
     bool full_ = false;
     std::vector<std::uint8_t> scratch_;
 };

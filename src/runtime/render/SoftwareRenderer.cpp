@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 
 #include "runtime/engine/Application.h"
+#include "runtime/engine/DurableFile.h"
 #include "runtime/engine/Player.h"
 #include "runtime/engine/Time.h"
 
@@ -294,24 +292,8 @@ bool SoftwareRenderer::SavePNG(const std::string& path, std::string& error) cons
         error = "the frame could not be encoded as PNG";
         return false;
     }
-    const std::filesystem::path target(path);
-    std::filesystem::path temporary = target;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        if (!out) {
-            error = "cannot write " + temporary.string();
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code failed;
-    std::filesystem::rename(temporary, target, failed);
-    if (failed) {
-        error = "cannot rename " + temporary.string() + " to " + target.string() + ": " + failed.message();
-        std::filesystem::remove(temporary, failed);
+    if (const engine::FileResult written = engine::WriteFileDurably(path, png); !written) {
+        error = written.error;
         return false;
     }
     return true;

@@ -60,7 +60,7 @@ public:
     // left, fractions cut off) into `picture` at (0, 0). Parts outside the
     // frame read as transparent black. False before the first frame.
     bool ReadPixels(float x, float y, float width, float height, engine::Texture2D& picture) const;
-    // Writes the last frame as a PNG file through a temporary file beside it;
+    // Writes the last frame as a PNG file durably (see engine/DurableFile.h);
     // false with the reason in `error` (no frame yet, or the write failed).
     bool SavePNG(const std::string& path, std::string& error) const;
 

@@ -44,7 +44,9 @@ TEST_F(MixerTest, ARecordingHoldsExactlyWhatWasMixed) {
     EXPECT_FALSE(fs::exists(file)) << "the file appears only once complete";
     ASSERT_TRUE(Mixer::StopRecording());
     EXPECT_FALSE(Mixer::isRecording());
-    EXPECT_FALSE(fs::exists(file.string() + ".part"));
+    for (const auto& entry : fs::directory_iterator(tempDir()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("session.wav."))
+            << entry.path() << ": no temporary file stays behind";
 
     audio::DecodedAudio recorded;
     std::string error;

@@ -215,7 +215,8 @@ TEST_F(SoftwareRendererTest, ReadPixelsCopiesTheRectangleAndPngRoundTrips) {
     engine::Texture2D fromFile;
     ASSERT_TRUE(fromFile.LoadImage(bytes));
     EXPECT_EQ(fromFile.GetPixels(), renderer().frame().GetPixels());
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1)
+        << "no temporary file stays behind";
     EXPECT_FALSE(renderer().SavePNG(folder + "/missing/frame.png", error));
     EXPECT_FALSE(error.empty());
     std::filesystem::remove_all(folder);
