@@ -1,13 +1,8 @@
 #include "framework/Cryptography.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <openssl/core_names.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
-#include <openssl/pem.h>
 #include <openssl/provider.h>
 #include <openssl/rsa.h>
 
@@ -15,13 +10,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <filesystem>
 #include <memory>
-#include <mutex>
 #include <utility>
 
+#include "framework/KeyStore.h"
+#include "framework/OpenSslError.h"
 #include "framework/StorageConfig.h"
-#include "runtime/engine/Application.h"
 #include "runtime/engine/Debug.h"
 
 namespace Pellorin {
@@ -44,18 +38,6 @@ void Fail(std::string* error, std::string_view operation, std::string reason) {
         *error = std::move(reason);
     else
         LogFailure(operation, reason);
-}
-
-// The text of the most recent OpenSSL error of this thread; empties the queue
-// so that an old failure never shows up in a later message.
-std::string OpenSslReason(std::string_view fallback) {
-    unsigned long code = 0;
-    unsigned long last = 0;
-    while ((code = ERR_get_error()) != 0) last = code;
-    if (last == 0) return std::string(fallback);
-    std::array<char, 256> text{};
-    ERR_error_string_n(last, text.data(), text.size());
-    return fmt::format("{} ({})", fallback, text.data());
 }
 
 // --- algorithms fetched once ---------------------------------------------
@@ -370,152 +352,12 @@ bool IsBinaryGroup(std::string_view text, std::size_t at) {
     return true;
 }
 
-// --- files ---------------------------------------------------------------------
+// --- RSA ---------------------------------------------------------------------
 
-std::optional<std::string> ReadWholeFile(const std::string& path, bool& missing, std::string& reason) {
-    missing = false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        missing = errno == ENOENT;
-        reason = fmt::format("cannot open {}: {}", path, std::strerror(errno));
-        return std::nullopt;
-    }
-    std::string content;
-    std::array<char, 4096> buffer{};
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            reason = fmt::format("cannot read {}: {}", path, std::strerror(errno));
-            ::close(fd);
-            return std::nullopt;
-        }
-        content.append(buffer.data(), static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return content;
-}
-
-// Writes next to the target and renames over it, so a crash leaves the old or
-// the new file, never half of one.
-bool WriteFileAtomically(const std::string& path, std::string_view content, mode_t mode, std::string& reason) {
-    const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0) {
-        reason = fmt::format("cannot create {}: {}", temp, std::strerror(errno));
-        return false;
-    }
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            reason = fmt::format("cannot write {}: {}", temp, std::strerror(errno));
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        reason = fmt::format("cannot write {}: {}", temp, std::strerror(errno));
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        reason = fmt::format("cannot replace {}: {}", path, std::strerror(errno));
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
-}
-
-// --- RSA key store -------------------------------------------------------------
-
-struct KeyStore {
-    std::mutex mutex;
-    std::string folder;  // empty: under the persistent data folder
-};
-
-KeyStore& Keys() {
-    static KeyStore store;
-    return store;
-}
-
-struct PKeyDeleter {
-    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
 struct PKeyCtxDeleter {
     void operator()(EVP_PKEY_CTX* ctx) const { EVP_PKEY_CTX_free(ctx); }
 };
-struct BioDeleter {
-    void operator()(BIO* bio) const { BIO_free(bio); }
-};
-using PKey = std::unique_ptr<EVP_PKEY, PKeyDeleter>;
 using PKeyCtx = std::unique_ptr<EVP_PKEY_CTX, PKeyCtxDeleter>;
-using Bio = std::unique_ptr<BIO, BioDeleter>;
-
-std::string KeyStoreFolderLocked(const KeyStore& store) {
-    if (!store.folder.empty()) return store.folder;
-    const std::string& data = engine::Application::persistentDataPath();
-    return data.empty() ? std::string() : data + "/keystore";
-}
-
-// The container's key pair; with `create`, a missing container gets a new one.
-PKey LoadKeyContainer(std::string_view containerName, bool create, std::string& reason) {
-    auto& store = Keys();
-    std::lock_guard lock(store.mutex);
-    const std::string folder = KeyStoreFolderLocked(store);
-    if (folder.empty()) {
-        reason = "no key store folder: the persistent data folder is not set";
-        return nullptr;
-    }
-    const std::string path =
-        folder + "/" + Cryptography::ToHex(Cryptography::MD5(AsBytes(containerName))) + ".pem";
-
-    bool missing = false;
-    if (auto pem = ReadWholeFile(path, missing, reason)) {
-        Bio bio(BIO_new_mem_buf(pem->data(), static_cast<int>(pem->size())));
-        PKey key(bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr) : nullptr);
-        OPENSSL_cleanse(pem->data(), pem->size());
-        if (!key || EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_RSA) {
-            reason = OpenSslReason(fmt::format("key container file {} does not hold an RSA private key", path));
-            return nullptr;
-        }
-        return key;
-    }
-    if (!missing) return nullptr;
-    if (!create) {
-        reason = fmt::format("key container \"{}\" does not exist", containerName);
-        return nullptr;
-    }
-
-    PKey key(EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", static_cast<std::size_t>(Cryptography::RSAKeyBits)));
-    if (!key) {
-        reason = OpenSslReason("RSA key generation failed");
-        return nullptr;
-    }
-    Bio out(BIO_new(BIO_s_mem()));
-    if (!out || PEM_write_bio_PrivateKey(out.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1) {
-        reason = OpenSslReason("cannot serialise the new RSA key");
-        return nullptr;
-    }
-    char* data = nullptr;
-    const long size = BIO_get_mem_data(out.get(), &data);
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        reason = fmt::format("cannot create the key store folder {}: {}", folder, ec.message());
-        return nullptr;
-    }
-    ::chmod(folder.c_str(), 0700);
-    const bool written =
-        WriteFileAtomically(path, std::string_view(data, static_cast<std::size_t>(size)), 0600, reason);
-    OPENSSL_cleanse(data, static_cast<std::size_t>(size));
-    if (!written) return nullptr;
-    return key;
-}
 
 PKeyCtx RsaContext(EVP_PKEY* key, bool encrypt, std::string& reason) {
     PKeyCtx ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr));
@@ -699,7 +541,7 @@ std::optional<std::string> Cryptography::DESDecrypt(std::string_view text, std::
 
 std::optional<std::string> Cryptography::RSAEncrypt(std::string_view text, std::string_view keyContainerName) {
     std::string reason;
-    PKey key = LoadKeyContainer(ContainerOrDefault(keyContainerName), true, reason);
+    PKey key = KeyStore::Load(ContainerOrDefault(keyContainerName), true, reason);
     if (!key) {
         LogFailure("RSAEncrypt", reason);
         return std::nullopt;
@@ -732,7 +574,7 @@ std::optional<std::string> Cryptography::RSADecrypt(std::string_view text, std::
         LogFailure("RSADecrypt", reason);
         return std::nullopt;
     }
-    PKey key = LoadKeyContainer(ContainerOrDefault(keyContainerName), false, reason);
+    PKey key = KeyStore::Load(ContainerOrDefault(keyContainerName), false, reason);
     if (!key) {
         LogFailure("RSADecrypt", reason);
         return std::nullopt;
@@ -757,17 +599,9 @@ std::optional<std::string> Cryptography::RSADecrypt(std::string_view text, std::
     return GetString(out, DefaultEncoding);
 }
 
-void Cryptography::SetKeyStoreFolder(std::string folder) {
-    auto& store = Keys();
-    std::lock_guard lock(store.mutex);
-    store.folder = std::move(folder);
-}
+void Cryptography::SetKeyStoreFolder(std::string folder) { KeyStore::SetFolder(std::move(folder)); }
 
-std::string Cryptography::KeyStoreFolder() {
-    auto& store = Keys();
-    std::lock_guard lock(store.mutex);
-    return KeyStoreFolderLocked(store);
-}
+std::string Cryptography::KeyStoreFolder() { return KeyStore::Folder(); }
 
 // --- Base64 --------------------------------------------------------------------
 
