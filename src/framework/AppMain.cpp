@@ -52,18 +52,28 @@ void AppMain::Initialize() {
 
 void AppMain::SetStartUpCommandFactory(mvc::CommandFactory factory) { startUpCommandFactory() = std::move(factory); }
 
-void AppMain::Awake() {
+bool AppMain::YieldsToStoredShell() {
+    if (secondShell_) return true;
     auto stored = Blackboard::Get<std::shared_ptr<AppMain>>(BBKeys::AppMain);
-    if (!stored) {
-        _startTime = GTimer::Ticks();
-    } else if (stored.get() != this) {
-        engine::Object::Destroy(gameObject());
-    }
+    if (!engine::Alive(stored) || stored.get() == this) return false;
+    // Its object goes at the end of the frame; until then it must not touch
+    // the first shell's timers, facade or Blackboard entries.
+    secondShell_ = true;
+    engine::Object::Destroy(gameObject());
+    return true;
+}
+
+void AppMain::Awake() {
+    if (YieldsToStoredShell()) return;
+    if (!engine::Alive(Blackboard::Get<std::shared_ptr<AppMain>>(BBKeys::AppMain))) _startTime = GTimer::Ticks();
 }
 
 void AppMain::Start() { StartUp(); }
 
 void AppMain::StartUp() {
+    // Two shells that woke in the same frame both see an empty Blackboard;
+    // the one that starts second yields here.
+    if (YieldsToStoredShell()) return;
     mainThread = std::make_unique<MainThread>();
     ThreadManagement::Initialize();
     Blackboard::Set(BBKeys::MainThreadId, ThreadManagement::GetCurrentThreadId());
@@ -86,6 +96,7 @@ void AppMain::StartUp() {
 }
 
 void AppMain::Update() {
+    if (secondShell_) return;
     RunPhase([this] {
         Blackboard::Update(engine::Time::deltaTime());
         AdvanceTimer(BBKeys::Update);
@@ -94,6 +105,7 @@ void AppMain::Update() {
 }
 
 void AppMain::LateUpdate() {
+    if (secondShell_) return;
     RunPhase([this] {
         AdvanceTimer(BBKeys::LateUpdate);
         if (mainThread) mainThread->HandleActions(UpdateType::LateUpdate);
@@ -101,6 +113,7 @@ void AppMain::LateUpdate() {
 }
 
 void AppMain::FixedUpdate() {
+    if (secondShell_) return;
     RunPhase([this] {
         AdvanceTimer(BBKeys::FixedUpdate);
         if (mainThread) mainThread->HandleActions(UpdateType::FixedUpdate);
@@ -112,16 +125,19 @@ void AppMain::SendIfFacade(const char* notification, std::any body) {
 }
 
 void AppMain::OnApplicationQuit() {
+    if (secondShell_) return;
     Main::OnApplicationQuit();
     SendIfFacade(Notifications::AppQuit);
 }
 
 void AppMain::OnApplicationPause(bool pause) {
+    if (secondShell_) return;
     Main::OnApplicationPause(pause);
     SendIfFacade(Notifications::AppPause, pause);
 }
 
 void AppMain::OnApplicationFocus(bool focus) {
+    if (secondShell_) return;
     Main::OnApplicationFocus(focus);
     SendIfFacade(Notifications::AppFocus, focus);
 }

@@ -40,9 +40,13 @@ private:
     void OnApplicationFocus(bool focus) override;
 
     static void SendIfFacade(const char* notification, std::any body = {});
+    // True (and this shell's object destroyed) when another live shell is
+    // stored in the Blackboard: exactly one shell drives the framework.
+    bool YieldsToStoredShell();
 
     std::int64_t _startTime = 0;
     std::unique_ptr<MainThread> mainThread;
+    bool secondShell_ = false;
 };
 
 }  // namespace Pellorin

@@ -39,11 +39,19 @@ struct ModuleResSrvInfo {
     friend bool operator==(const ModuleResSrvInfo&, const ModuleResSrvInfo&) = default;
 };
 
+// The loading stages of a module, as reported in ModuleResLoadingStageInfo.
+struct LoadingStage {
+    static constexpr std::uint8_t UpdateCheck = 0;      // the update check started
+    static constexpr std::uint8_t Downloading = 1;      // downloading, also a finished update
+    static constexpr std::uint8_t SceneLoading = 2;     // the module's scene loads
+    static constexpr std::uint8_t LuaBooting = 3;       // reported by the scripts from here on
+    static constexpr std::uint8_t SceneResLoading = 4;  // the scene's resources load
+    static constexpr std::uint8_t Ready = 5;
+};
+
 struct ModuleResLoadingStageInfo {
     ModuleInfo moduleInfo;
-    // 0 update check started, 1 downloading (also a finished update), 2 scene
-    // loading, 3 to 5 reported by the scripts.
-    std::uint8_t stage = 0;
+    std::uint8_t stage = LoadingStage::UpdateCheck;  // a LoadingStage
     float progress = 0.0F;  // 0 to 1 within the stage
     std::int64_t updateBytes = 0;  // size of the module's download in bytes
 

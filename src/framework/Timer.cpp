@@ -66,7 +66,7 @@ Timer::Handler Timer::CreateHandler(const void* thisObj, TimerAction action, flo
     if (!action) throw std::invalid_argument("Timer: a handler needs an action (owner given, action empty)");
     const std::size_t owner = GetOrCreateOwner(thisObj);
     for (const Handler& existing : actions_[owner].handlers)
-        if (existing->scheduled_ && existing->action == action) return existing;
+        if (existing && existing->scheduled_ && existing->action == action) return existing;
     auto handler = std::make_shared<TimeHandler>(thisObj, std::move(action), duration, loop, loopType, handlerType_,
                                                  unscaled);
     Schedule(*handler);
@@ -77,7 +77,16 @@ Timer::Handler Timer::CreateHandler(const void* thisObj, TimerAction action, flo
 Timer::Handler Timer::Reset(Handler handler) {
     if (!handler) return handler;
     auto& list = actions_[GetOrCreateOwner(handler->thisObj)].handlers;
-    if (std::find(list.begin(), list.end(), handler) == list.end()) list.push_back(handler);
+    auto slot = std::find(list.begin(), list.end(), handler);
+    if (slot != list.end() && !handler->scheduled_ && handler.get() != firing_) {
+        // Finished or cleared earlier in this pass and not yet swept: a revived
+        // handler goes to the end of the list like any other, so its old slot
+        // becomes a hole that the sweep removes.
+        *slot = nullptr;
+        needsSweep_ = true;
+        slot = list.end();
+    }
+    if (slot == list.end()) list.push_back(handler);
     handler->Reset();
     Schedule(*handler);
     if (handler.get() == firing_) firingReset_ = true;
@@ -87,7 +96,8 @@ Timer::Handler Timer::Reset(Handler handler) {
 void Timer::Clear(const void* thisObj) {
     const std::size_t owner = FindOwner(thisObj);
     if (owner == npos) return;
-    for (const Handler& handler : actions_[owner].handlers) handler->scheduled_ = false;
+    for (const Handler& handler : actions_[owner].handlers)
+        if (handler) handler->scheduled_ = false;
     index_.erase(thisObj);
     if (updating_) {
         // Storage goes at the end of the pass; the walk skips the entry from now on.
@@ -106,7 +116,7 @@ void Timer::Clear(const void* thisObj, const TimerAction& action) {
     if (owner == npos) return;
     auto& list = actions_[owner].handlers;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (list[i]->scheduled_ && list[i]->action == action) {
+        if (list[i] && list[i]->scheduled_ && list[i]->action == action) {
             Unschedule(owner, i);
             return;
         }
@@ -139,7 +149,7 @@ void Timer::Update() {
             const std::size_t count = actions_[i].handlers.size();
             for (std::size_t j = 0; j < count && !actions_[i].cleared; ++j) {
                 TimeHandler* handler = actions_[i].handlers[j].get();
-                if (!handler->scheduled_ || handler->addedInPass_ == pass_) continue;
+                if (!handler || !handler->scheduled_ || handler->addedInPass_ == pass_) continue;
                 firing_ = handler;
                 firingReset_ = false;
                 bool pending = handler->Update();
@@ -172,7 +182,7 @@ std::vector<Timer::Handler> Timer::Handlers(const void* thisObj) const {
     const std::size_t owner = FindOwner(thisObj);
     if (owner == npos) return out;
     for (const Handler& handler : actions_[owner].handlers)
-        if (handler->scheduled_) out.push_back(handler);
+        if (handler && handler->scheduled_) out.push_back(handler);
     return out;
 }
 
@@ -223,7 +233,7 @@ void Timer::Sweep() {
         auto& list = actions_[read].handlers;
         std::size_t kept = 0;
         for (std::size_t h = 0; h < list.size(); ++h) {
-            if (!list[h]->scheduled_) {
+            if (!list[h] || !list[h]->scheduled_) {
                 deadHandlers.push_back(std::move(list[h]));
                 continue;
             }

@@ -79,7 +79,8 @@ public:
     // appends a new one. Throws std::invalid_argument for an empty action.
     Handler CreateHandler(const void* thisObj, TimerAction action, float duration = 1, int loop = -1,
                           TimeLoopType loopType = TimeLoopType::Frame, bool unscaled = false);
-    // Puts the handler back into its owner's list (revives a finished one) and restarts it.
+    // Restarts the handler; one that had finished or was cleared (also earlier
+    // in the running pass) goes back at the end of its owner's list.
     Handler Reset(Handler handler);
 
     void Clear(const void* thisObj);

@@ -12,6 +12,7 @@
 #include "match3/FieldBoard.h"
 #include "match3/LevelManager.h"
 #include "match3/ObjectPooler.h"
+#include "match3/PieceLayer.h"
 #include "match3/Square.h"
 #include "runtime/engine/Debug.h"
 #include "runtime/engine/GameObject.h"
@@ -609,7 +610,7 @@ engine::Routine Item::FallingCor(std::vector<Waypoint> waypoints, bool animate, 
     if (waypoints.empty() && square) waypoints.push_back(Waypoint{square->worldPosition(), square, false});
     auto now = [] { return engine::Time::time(); };
     auto stopped = [] { return Level() && Level()->StopFall(); };
-    const int pieceLayers = engine::LayerMask::GetMask({"Layer 8"});
+    const int pieceLayers = engine::LayerMask::GetMask({kPieceLayerName});
 
     Vector3 destPos = waypoints.empty() ? transform()->position() : Towards(waypoints.back().destPosition);
     float startTime = now();

@@ -12,6 +12,7 @@
 #include "match3/LoadingManager.h"
 #include "match3/Match3Resources.h"
 #include "match3/ObjectPooler.h"
+#include "match3/PieceLayer.h"
 #include "match3/Square.h"
 #include "runtime/engine/Debug.h"
 #include "runtime/engine/GameObject.h"
@@ -239,7 +240,7 @@ std::vector<Square*> LevelManager::GetSquaresCrossSquare(Square* square) const {
 std::vector<Scripts::Items::Item*> LevelManager::CastAround(Square* square, int radius, bool withCentre) const {
     std::vector<Scripts::Items::Item*> out;
     if (!square) return out;
-    const int mask = engine::LayerMask::GetMask({"Layer 8"});
+    const int mask = engine::LayerMask::GetMask({kPieceLayerName});
     const engine::Vector3 c3 = square->worldPosition();
     const engine::Vector2 centre(c3.x, c3.y);
     auto add = [&out](Scripts::Items::Item* piece) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "match3/PieceLayer.h"
 #include "runtime/engine/Behaviour.h"
 #include "runtime/engine/Delegate.h"
 #include "runtime/engine/GameObject.h"
@@ -49,7 +50,7 @@ public:
     int linkObjectHash = 0;  // hash of the square the flying thing came from
     std::weak_ptr<engine::GameObject> linkObject;
     std::string picture;  // the thing's picture, drawn on "Layer 8" at order 9
-    std::string sortingLayerName = "Layer 8";
+    std::string sortingLayerName = kPieceLayerName;
     int sortingOrder = 9;
     // A flying copy of a thing from `from` to `to` over the level clock (x in 0.4 s,
     // y in 0.5 s with a random bend, shrinking); on arrival it leaves the level

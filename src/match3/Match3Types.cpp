@@ -14,6 +14,7 @@
 #include "match3/Item.h"
 #include "match3/LevelManager.h"
 #include "match3/ObjectPooler.h"
+#include "match3/PieceLayer.h"
 #include "match3/PreFailed.h"
 #include "match3/presentation/PresentationTypes.h"
 #include "match3/Square.h"
@@ -93,7 +94,8 @@ void RegisterMatch3Types() {
     engine::RegisterParticleTypes();
     skeleton::RegisterSkeletonTypes();
     RegisterHudTypes();
-    if (engine::LayerMask::LayerToName(8).empty()) engine::LayerMask::SetLayerName(8, "Layer 8");
+    if (engine::LayerMask::LayerToName(kPieceLayer).empty())
+        engine::LayerMask::SetLayerName(kPieceLayer, kPieceLayerName);
 
     ComponentRegistry::Register<Vector2Int>("Corvela.Vector2Int").Field("x", &Vector2Int::x).Field("y", &Vector2Int::y);
 

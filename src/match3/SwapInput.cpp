@@ -9,6 +9,7 @@
 #include "match3/Item.h"
 #include "match3/LevelManager.h"
 #include "match3/LevelManagerMoveLoop.h"
+#include "match3/PieceLayer.h"
 #include "match3/Square.h"
 #include "runtime/engine/GameObject.h"
 #include "runtime/engine/LayerMask.h"
@@ -34,7 +35,7 @@ void SwapInput::OnDestroy() {
 
 bool SwapInput::PointerWorld(Vector3& world) const {
     std::shared_ptr<ui::Camera> camera = gameCamera && engine::Alive(gameCamera) ? gameCamera : nullptr;
-    if (!camera) camera = ui::Camera::FindCameraForLayer(engine::LayerMask::NameToLayer("Layer 8"));
+    if (!camera) camera = ui::Camera::FindCameraForLayer(engine::LayerMask::NameToLayer(kPieceLayerName));
     if (!camera) camera = ui::Camera::current();
     if (!camera) return false;
     world = input::Input::ScreenToWorldPoint(*camera, input::Input::mousePosition());
@@ -63,7 +64,8 @@ void SwapInput::TouchIntake() {
     if (!input::Input::GetMouseButtonDown()) return;
     Vector3 world;
     if (!PointerWorld(world)) return;
-    physics2d::Collider2D* hit = input::Input::PickObject({world.x, world.y}, engine::LayerMask::GetMask({"Layer 8"}));
+    physics2d::Collider2D* hit =
+        input::Input::PickObject({world.x, world.y}, engine::LayerMask::GetMask({kPieceLayerName}));
     if (!hit) return;
     auto piece = hit->GetComponentInParent<Item>(true);
     if (!piece) return;

@@ -6,6 +6,7 @@
 #include "match3/Item.h"
 #include "match3/LevelManager.h"
 #include "match3/LevelManagerMoveLoop.h"
+#include "match3/PieceLayer.h"
 #include "runtime/engine/GameObject.h"
 #include "runtime/ui/Label.h"
 #include "runtime/ui/Renderer.h"
@@ -90,7 +91,7 @@ void TutorialManager::FillTutorial(ItemsTypes kind) {
 }
 
 void TutorialManager::ChangeLayerNum(int num) {
-    const std::string layer = num > 0 ? "Layer 8" : "Default";
+    const std::string layer = num > 0 ? kPieceLayerName : "Default";
     for (Item* piece : Items()) {
         for (const auto& renderer : piece->gameObject()->GetComponentsInChildren<ui::Renderer>(true)) {
             renderer->SetSortingLayerName(layer);

@@ -23,6 +23,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Why the path, with the symbolic links of its existing part resolved, is
+// not inside the folder; empty when it is. Both sides are resolved, so a
+// data folder reached through a link of its own is still itself.
+std::string ResolvedOutside(const fs::path& path, const fs::path& folder) {
+    std::error_code error;
+    const fs::path resolvedFolder = fs::weakly_canonical(folder, error);
+    if (error) return "cannot be resolved (" + error.message() + ")";
+    const fs::path resolved = fs::weakly_canonical(path, error);
+    if (error) return "cannot be resolved (" + error.message() + ")";
+    auto part = resolved.begin();
+    for (const fs::path& step : resolvedFolder) {
+        if (part == resolved.end() || *part != step) return "leads out through a symbolic link";
+        ++part;
+    }
+    return {};
+}
+
 // The path joined to the persistent data folder, or empty (logged) when it could leave it.
 std::optional<fs::path> Confined(const std::string& path, const char* operation) {
     std::string why;
@@ -43,6 +60,9 @@ std::optional<fs::path> Confined(const std::string& path, const char* operation)
             start = end + 1;
         }
     }
+    const fs::path root = engine::Application::persistentDataPath();
+    const fs::path full = path.empty() ? root : root / path;
+    if (why.empty()) why = ResolvedOutside(full, root);
     if (!why.empty()) {
         std::string shown = path;
         for (char& c : shown)
@@ -52,8 +72,7 @@ std::optional<fs::path> Confined(const std::string& path, const char* operation)
             operation, shown, why));
         return std::nullopt;
     }
-    const fs::path root = engine::Application::persistentDataPath();
-    return path.empty() ? root : root / path;
+    return full;
 }
 
 void AppendUtf8(std::string& out, char32_t c) {

@@ -127,6 +127,49 @@ TEST_F(AppMainTest, SecondShellDestroysItsOwnObject) {
     EXPECT_TRUE(engine::Alive(engine::GameObject::Find("Main")));
 }
 
+TEST_F(AppMainTest, SecondShellLeavesTheFirstShellUntouched) {
+    auto watcher = WatchFacade();
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Launch"));
+    RunFrames(1);
+    const auto first = Blackboard::Get<std::shared_ptr<AppMain>>(BBKeys::AppMain);
+    const auto update = PhaseTimer(BBKeys::Update);
+    const auto late = PhaseTimer(BBKeys::LateUpdate);
+    const auto fixed = PhaseTimer(BBKeys::FixedUpdate);
+    int owner = 0, ticks = 0;
+    update->FrameLoop(&owner, TimerAction([&] { ++ticks; }));
+
+    auto intruder = engine::GameObject::Create("Intruder");
+    intruder->AddComponent<AppMain>();
+    // Until its object goes at the end of the frame it forwards no application event.
+    player().SetApplicationPaused(true);
+    player().SetApplicationPaused(false);
+    RunFrames(2);
+
+    EXPECT_FALSE(engine::Alive(intruder));
+    EXPECT_EQ(Blackboard::Get<std::shared_ptr<AppMain>>(BBKeys::AppMain).get(), first.get());
+    EXPECT_TRUE(engine::Alive(first));
+    EXPECT_EQ(PhaseTimer(BBKeys::Update).get(), update.get());
+    EXPECT_EQ(PhaseTimer(BBKeys::LateUpdate).get(), late.get());
+    EXPECT_EQ(PhaseTimer(BBKeys::FixedUpdate).get(), fixed.get());
+    EXPECT_EQ(ticks, 2) << "handlers on the first shell's timers keep running";
+    EXPECT_EQ(watcher->received,
+              (std::vector<std::string>{Notifications::StartUp, "AppPause(true)", "AppPause(false)"}));
+}
+
+TEST_F(AppMainTest, ShellsWakingInTheSameFrameLeaveOnlyTheFirst) {
+    auto watcher = WatchFacade();
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Launch"));
+    auto placed = engine::GameObject::Create("Placed");
+    placed->AddComponent<AppMain>();  // wakes before either shell has started
+    RunFrames(1);
+    EXPECT_FALSE(engine::Alive(placed));
+    EXPECT_EQ(engine::Object::FindObjectsOfType<AppMain>().size(), 1u);
+    const auto stored = Blackboard::Get<std::shared_ptr<AppMain>>(BBKeys::AppMain);
+    ASSERT_TRUE(engine::Alive(stored));
+    EXPECT_EQ(stored->gameObject().get(), engine::GameObject::Find("Main").get());
+    EXPECT_EQ(watcher->received, std::vector<std::string>{Notifications::StartUp});
+}
+
 TEST_F(AppMainTest, StartTimeIsTakenAtWake) {
     ASSERT_TRUE(engine::SceneManager::LoadScene("Launch"));
     auto shell = engine::GameObject::Find("Main");

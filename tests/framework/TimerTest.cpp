@@ -205,6 +205,26 @@ TEST_F(TimerTest, ResetRevivesAFinishedHandlerAtTheEndOfItsList) {
     EXPECT_EQ(timer.Reset(nullptr), nullptr);
 }
 
+TEST_F(TimerTest, HandlerResetAfterFinishingInTheSamePassMovesToTheEndOfItsList) {
+    std::vector<char> order;
+    auto once = timer.FrameLoop(&owner, TimerAction([&] { order.push_back('A'); }), 1, 1);
+    timer.FrameLoop(&owner, TimerAction([&] {
+                        order.push_back('B');
+                        if (!once->IsScheduled()) timer.Reset(once);
+                    }));
+    auto last = timer.FrameLoop(&owner, TimerAction([&] { order.push_back('C'); }));
+    Frame();
+    EXPECT_EQ(order, (std::vector<char>{'A', 'B', 'C'}));
+    EXPECT_TRUE(once->IsScheduled());
+    auto listed = timer.Handlers(&owner);
+    ASSERT_EQ(listed.size(), 3u) << "listed once, at its new place";
+    EXPECT_EQ(listed.back(), once);
+    order.clear();
+    Frame();
+    EXPECT_EQ(order, (std::vector<char>{'B', 'C', 'A'})) << "the revived handler runs after the others";
+    EXPECT_EQ(timer.Handlers(&owner).back(), last);
+}
+
 TEST_F(TimerTest, EmptyActionIsRefused) {
     EXPECT_THROW(timer.FrameLoop(&owner, TimerAction()), std::invalid_argument);
     EXPECT_FALSE(timer.HasOwner(&owner));

@@ -91,6 +91,37 @@ TEST_F(UtilityFiles, HostilePathsAreRefusedWithALoggedError) {
     EXPECT_EQ(Slurp(Data() / "..x/a..b"), "fine");
 }
 
+TEST_F(UtilityFiles, SymlinkLeadingOutOfTheDataFolderIsRefused) {
+    const fs::path outside = Data().parent_path() / "outside";
+    fs::create_directories(outside);
+    std::ofstream(outside / "secret.txt") << "secret";
+    fs::create_directory_symlink(outside, Data() / "out");
+    fs::create_symlink(outside / "secret.txt", Data() / "secret-link.txt");
+    fs::create_directories(Data() / "saves");
+    fs::create_directory_symlink(Data() / "saves", Data() / "inner");  // a link that stays inside is fine
+
+    for (const char* p : {"'out/secret.txt'", "'secret-link.txt'"}) {
+        log.Clear();
+        EXPECT_EQ(Eval<bool>(std::string("return U.ReadFile(") + p + ") == nil"), true) << p;
+        EXPECT_EQ(Eval<bool>(std::string("return U.WriteFile(") + p + ", 'overwritten')"), false) << p;
+        EXPECT_EQ(log.Errors().size(), 2u) << p;
+        EXPECT_TRUE(log.HasContaining("leads out through a symbolic link")) << p;
+    }
+    log.Clear();
+    EXPECT_EQ(Eval<bool>("return U.WriteFile('out/new.txt', 'x')"), false);
+    EXPECT_EQ(Eval<bool>("return U.CreateDirectory('out/made')"), false);
+    EXPECT_EQ(Eval<bool>("return U.IsDirectoryExists('out')"), false);
+    EXPECT_EQ(log.Errors().size(), 3u);
+    EXPECT_EQ(Slurp(outside / "secret.txt"), "secret");
+    EXPECT_FALSE(fs::exists(outside / "new.txt"));
+    EXPECT_FALSE(fs::exists(outside / "made"));
+
+    log.Clear();
+    EXPECT_EQ(Eval<bool>("return U.WriteFile('inner/slot.json', '{}')"), true);
+    EXPECT_EQ(Eval<std::string>("return U.ReadFile('inner/slot.json')"), "{}");
+    EXPECT_FALSE(log.HasErrorsOrExceptions());
+}
+
 TEST_F(UtilityFiles, WritingIntoAMissingFolderIsALuaError) {
     log.Clear();
     EXPECT_TRUE(Fails("U.WriteFile('nowhere/file.txt', 'x')"));

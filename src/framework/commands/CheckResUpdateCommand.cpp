@@ -86,7 +86,8 @@ void BindHooks(const std::shared_ptr<ResourceManager>& rm, const std::shared_ptr
         if (hooks->needDownloadSize > 0)
             progress = std::clamp(static_cast<float>(size) / static_cast<float>(hooks->needDownloadSize), 0.0f, 1.0f);
         Send(Notifications::LoadingStageProgress,
-             ModuleResLoadingStageInfo(hooks->body.moduleInfo, 1, progress, hooks->needDownloadSize));
+             ModuleResLoadingStageInfo(hooks->body.moduleInfo, LoadingStage::Downloading, progress,
+                                       hooks->needDownloadSize));
     };
     rm->OnDownloadSupend += [hooks] {
         if (auto manager = hooks->rm.lock()) manager->SupendToRecovery();
@@ -100,7 +101,8 @@ void BindHooks(const std::shared_ptr<ResourceManager>& rm, const std::shared_ptr
     rm->OnEnd += [hooks] {
         hooks->Info(fmt::format("[INFO] OnEnd, Module: {0}.", hooks->name()));
         Send(Notifications::LoadScene,
-             ModuleResLoadingStageInfo(hooks->body.moduleInfo, 1, 1.0f, hooks->needDownloadSize));
+             ModuleResLoadingStageInfo(hooks->body.moduleInfo, LoadingStage::Downloading, 1.0f,
+                                       hooks->needDownloadSize));
     };
 }
 
@@ -138,7 +140,8 @@ void CheckResUpdateCommand::Execute(mvc::INotification& notification) {
 
     body->baseUrl = UpdateBase(body->baseUrl);
 
-    Send(Notifications::LoadingStageProgress, ModuleResLoadingStageInfo(body->moduleInfo, 0, 0.0f, 0));
+    Send(Notifications::LoadingStageProgress,
+         ModuleResLoadingStageInfo(body->moduleInfo, LoadingStage::UpdateCheck, 0.0f, 0));
 
     auto rm = Kestrune::LuaHelper::GetResourceManager(name);
     if (!rm) {

@@ -37,7 +37,7 @@ void LoadSceneCommand::Execute(mvc::INotification& notification) {
     const auto* body = notification.BodyAs<ModuleResLoadingStageInfo>();
     if (!body) return;
     auto record = std::make_shared<ModuleResLoadingStageInfo>(*body);
-    record->stage = 2;
+    record->stage = LoadingStage::SceneLoading;
     record->progress = 0.0f;
 
     const std::string name = record->moduleInfo.NameOrEmpty();

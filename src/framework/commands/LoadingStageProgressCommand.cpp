@@ -12,6 +12,17 @@ namespace {
 constexpr std::int64_t kDownloadCap = 52428800;  // 50 MiB
 constexpr float kBytesToShare = 1.1444092e-8f;   // 0.6 / 50 MiB
 
+// The marks after the download, as steps from the one before (added in this
+// order, in single precision): scene loading R + 0.05, Lua booting + 0.03,
+// scene resources scene loading + 0.05.
+constexpr float kSceneLoadingStep = 0.05f;
+constexpr float kLuaBootingStep = 0.03f;
+constexpr float kSceneResLoadingStep = 0.05f;
+// How far stages 2 and 3 move the progress: from R to the Lua-booting mark,
+// and from there to the scene-resource mark.
+constexpr float kSceneLoadingSpan = 0.08f;
+constexpr float kLuaBootingSpan = 0.02f;
+
 }  // namespace
 
 void LoadingStageProgressCommand::GetStageProgress(const ModuleResLoadingStageInfo& info, float& resUpdateProgress,
@@ -19,24 +30,24 @@ void LoadingStageProgressCommand::GetStageProgress(const ModuleResLoadingStageIn
                                                    float& sceneResLoadingProgress) {
     const std::int64_t bytes = std::clamp<std::int64_t>(info.updateBytes, 0, kDownloadCap);
     resUpdateProgress = static_cast<float>(bytes) * kBytesToShare;
-    sceneLoadingProgress = resUpdateProgress + 0.05f;
-    luaBootingProgress = sceneLoadingProgress + 0.03f;
-    sceneResLoadingProgress = sceneLoadingProgress + 0.05f;
+    sceneLoadingProgress = resUpdateProgress + kSceneLoadingStep;
+    luaBootingProgress = sceneLoadingProgress + kLuaBootingStep;
+    sceneResLoadingProgress = sceneLoadingProgress + kSceneResLoadingStep;
 }
 
 float LoadingStageProgressCommand::StageProgress(const ModuleResLoadingStageInfo& info) {
     float r = 0.0f, scene = 0.0f, lua = 0.0f, sceneRes = 0.0f;
     GetStageProgress(info, r, scene, lua, sceneRes);
     switch (info.stage) {
-        case 1:
+        case LoadingStage::Downloading:
             return r * info.progress;
-        case 2:
-            return r + 0.08f * info.progress;
-        case 3:
-            return lua + 0.02f * info.progress;
-        case 4:
+        case LoadingStage::SceneLoading:
+            return r + kSceneLoadingSpan * info.progress;
+        case LoadingStage::LuaBooting:
+            return lua + kLuaBootingSpan * info.progress;
+        case LoadingStage::SceneResLoading:
             return sceneRes + (1.0f - sceneRes) * info.progress;
-        case 5:
+        case LoadingStage::Ready:
             return 1.0f;
         default:
             return 0.0f;

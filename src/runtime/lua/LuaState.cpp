@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <iterator>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -170,6 +171,76 @@ int Traceback(lua_State* L) {
     return 1;
 }
 
+// debug.traceback's behaviour for the support scripts, which get no debug
+// library: ([thread,] [message [, level]]); a message that is not a string
+// is answered as it is.
+int NativeTraceback(lua_State* L) {
+    int arg = 0;
+    lua_State* target = L;
+    if (lua_type(L, 1) == LUA_TTHREAD) {
+        target = lua_tothread(L, 1);
+        arg = 1;
+    }
+    const char* message = lua_tostring(L, arg + 1);
+    if (!message && !lua_isnoneornil(L, arg + 1)) {
+        lua_pushvalue(L, arg + 1);
+        return 1;
+    }
+    luaL_traceback(L, target, message, static_cast<int>(luaL_optinteger(L, arg + 2, target == L ? 1 : 0)));
+    return 1;
+}
+
+// Scripts come from downloaded bundles, so they get the standard libraries
+// without what reaches past the program: no io, debug or ffi, no loading of
+// C code (package.loadlib and the C searchers), and of os only the clock and
+// the calendar. Files go through the program's own confined functions.
+const luaL_Reg kLibraries[] = {
+    {"", &luaopen_base},
+    {LUA_LOADLIBNAME, &luaopen_package},
+    {LUA_TABLIBNAME, &luaopen_table},
+    {LUA_OSLIBNAME, &luaopen_os},
+    {LUA_STRLIBNAME, &luaopen_string},
+    {LUA_MATHLIBNAME, &luaopen_math},
+    {LUA_BITLIBNAME, &luaopen_bit},
+    {LUA_JITLIBNAME, &luaopen_jit},
+};
+const char* const kKeptOsFunctions[] = {"time", "clock", "date", "difftime"};
+
+void OpenConfinedLibraries(lua_State* L) {
+    for (const luaL_Reg& library : kLibraries) {
+        lua_pushcfunction(L, library.func);
+        lua_pushstring(L, library.name);
+        lua_call(L, 1, 0);
+    }
+
+    // os: a fresh table with the kept functions, as global and as the loaded module.
+    lua_getglobal(L, LUA_OSLIBNAME);
+    const int full = lua_gettop(L);
+    lua_createtable(L, 0, static_cast<int>(std::size(kKeptOsFunctions)));
+    for (const char* name : kKeptOsFunctions) {
+        lua_getfield(L, full, name);
+        lua_setfield(L, -2, name);
+    }
+    lua_pushvalue(L, -1);
+    lua_setglobal(L, LUA_OSLIBNAME);
+    lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
+    lua_pushvalue(L, -2);
+    lua_setfield(L, -2, LUA_OSLIBNAME);
+    lua_settop(L, full - 1);
+
+    // package: no loadlib, and of the searchers (preload, Lua, C, C root) only
+    // the first two: the C searchers open shared libraries just as loadlib does.
+    lua_getglobal(L, LUA_LOADLIBNAME);
+    lua_pushnil(L);
+    lua_setfield(L, -2, "loadlib");
+    lua_getfield(L, -1, "loaders");
+    lua_pushnil(L);
+    lua_rawseti(L, -2, 4);
+    lua_pushnil(L);
+    lua_rawseti(L, -2, 3);
+    lua_pop(L, 2);
+}
+
 int GetFieldHelper(lua_State* L) {
     lua_gettable(L, 1);
     return 1;
@@ -236,6 +307,8 @@ int OpenNative(lua_State* L) {
     lua_setfield(L, -2, "LogError");
     lua_pushcfunction(L, &IsNull);
     lua_setfield(L, -2, "IsNull");
+    lua_pushcfunction(L, &NativeTraceback);
+    lua_setfield(L, -2, "Traceback");
     return 1;
 }
 
@@ -257,7 +330,7 @@ int FunctionRef(lua_State* L, lua_CFunction function) {
 int Setup(lua_State* L) {
     auto* data = static_cast<StateData*>(lua_touserdata(L, 1));
     lua_settop(L, 0);
-    luaL_openlibs(L);
+    OpenConfinedLibraries(L);
     detail::BindData(L, data);
     detail::Core& core = *data->core;
     core.tracebackRef = FunctionRef(L, &Traceback);

@@ -1,6 +1,7 @@
 #pragma once
-// The one Lua interpreter object: owns the lua_State (standard libraries
-// open), opens the linked C modules, runs code through the replaceable file
+// The one Lua interpreter object: owns the lua_State (the standard libraries
+// without io, debug, ffi, C loading and the file and process part of os, since
+// scripts come from downloads), opens the linked C modules, runs code through the replaceable file
 // loader, looks up functions and tables by dotted name, and is where program
 // types are registered. Used on one thread (the creating thread, or the one
 // that adopts it); handles dropped elsewhere are released at Collect or

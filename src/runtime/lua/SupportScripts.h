@@ -3,7 +3,8 @@
 // coroutine waits (sources in runtime/lua/support). The state runs them when
 // it starts, through its file loader, so whatever serves the program's
 // scripts must serve these names too; the module bundles ship them, and the
-// binary carries copies for states without bundles (tests, tools).
+// binary carries copies for states without bundles (tests, tools), made from
+// the same files at build time.
 #include <string>
 #include <string_view>
 #include <vector>

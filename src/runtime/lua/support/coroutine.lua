@@ -16,6 +16,7 @@
 -- error inside a routine (or its condition) is logged with the routine's
 -- traceback and ends that routine only.
 local Frame = require("support.frame")
+local native = require("pellorin.native")
 
 local Coroutine = {}
 
@@ -26,7 +27,7 @@ local function resume(record, ...)
     local ok, err = coroutine.resume(record.co, ...)
     if not ok then
         record.done = true
-        Frame.ReportError(debug.traceback(record.co, tostring(err)))
+        Frame.ReportError(native.Traceback(record.co, tostring(err)))
     elseif coroutine.status(record.co) == "dead" then
         record.done = true
     end

@@ -38,7 +38,7 @@ function Frame.TickNumber(phase)
 end
 
 local function traceback(message)
-    return debug.traceback(tostring(message), 2)
+    return native.Traceback(tostring(message), 2)
 end
 Frame.Traceback = traceback
 
