@@ -40,14 +40,15 @@ std::string EnvelopeText(const T& record) {
 
 }  // namespace
 
-// Every component, so a recovery can tell whether an update of its module runs (main thread).
+// Every component, so a recovery can tell whether an update of its module runs.
+// Never destroyed: components held by other statics go after it at exit.
 std::mutex& InstancesLock() {
-    static std::mutex lock;
-    return lock;
+    static auto* lock = new std::mutex;
+    return *lock;
 }
 std::vector<const AssetBundleValidationOperation*>& Instances() {
-    static std::vector<const AssetBundleValidationOperation*> instances;
-    return instances;
+    static auto* instances = new std::vector<const AssetBundleValidationOperation*>;
+    return *instances;
 }
 
 AssetBundleValidationOperation::AssetBundleValidationOperation() {
