@@ -642,8 +642,13 @@ TEST_F(AssetBundleValidationOperationTest, CheckFirstPackageDuringARunLeavesItAl
         asked = true;
         // What a second request of the launch module and a script do while the first run downloads.
         EXPECT_FALSE(AssetBundleValidationOperation::CheckFirstPackage("Garden"));
-        EXPECT_EQ(AssetBundleValidationOperation::RecoverInterruptedInstall("Garden"), Recovery::Nothing);
         op->Validation(server_.url(), "Garden", kQuestionSize, 8);
+        // A recovery asked for meanwhile waits for the run, even with an unreadable journal in the staging.
+        const fs::path journal = deviceRoot() / UpdateStaging::FolderName / UpdateStaging::JournalName;
+        WriteText(journal, "{\"folder\": ");
+        EXPECT_EQ(AssetBundleValidationOperation::RecoverInterruptedInstall("Garden"), Recovery::Nothing);
+        EXPECT_TRUE(fs::exists(journal));
+        fs::remove(journal);
         EXPECT_GE(StagedFiles(), 2);
     }));
     EXPECT_TRUE(asked);
