@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "resources/AssetBundleUtility.h"
+#include "resources/BundleFileCheck.h"
 #include "runtime/engine/Debug.h"
 
 namespace AssetBundles {
@@ -171,7 +172,7 @@ AssetBundleInfo::AssetBundleInfo(std::string assetName_, std::string assetBundle
       byteSize(byteSize_) {}
 
 bool AssetBundleInfo::CheckVersion(const AssetBundleInfo& other) const {
-    return versionCode == other.versionCode && checkCode == other.checkCode;
+    return versionCode == other.versionCode && SameCheckCode(checkCode, other.checkCode);
 }
 
 std::string AssetBundleInfo::ToString() const {

@@ -72,7 +72,7 @@ public:
     AssetBundleInfo(std::string assetName, std::string assetBundleName, bool isMainAsset, std::int32_t versionCode,
                     std::string checkCode, std::string path, std::int64_t byteSize);
 
-    // Equal version code and equal check code.
+    // Equal version code and equal check code (in either letter case).
     [[nodiscard]] bool CheckVersion(const AssetBundleInfo& other) const;
     [[nodiscard]] std::string ToString() const;
 

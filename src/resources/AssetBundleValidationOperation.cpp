@@ -1,6 +1,7 @@
 #include "resources/AssetBundleValidationOperation.h"
 
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "framework/Task.h"
 #include "resources/AssetBundleConstant.h"
 #include "resources/AssetBundleUtility.h"
+#include "resources/BundleFileCheck.h"
 #include "resources/RequestIdleWatch.h"
 #include "runtime/engine/Application.h"
 #include "runtime/engine/Debug.h"
@@ -38,15 +40,32 @@ std::string EnvelopeText(const T& record) {
 
 }  // namespace
 
-AssetBundleValidationOperation::AssetBundleValidationOperation() = default;
+// Every component, so a recovery can tell whether an update of its module runs.
+// Never destroyed: components held by other statics go after it at exit.
+std::mutex& InstancesLock() {
+    static auto* lock = new std::mutex;
+    return *lock;
+}
+std::vector<const AssetBundleValidationOperation*>& Instances() {
+    static auto* instances = new std::vector<const AssetBundleValidationOperation*>;
+    return *instances;
+}
 
-AssetBundleValidationOperation::~AssetBundleValidationOperation() = default;
+AssetBundleValidationOperation::AssetBundleValidationOperation() {
+    std::lock_guard lock(InstancesLock());
+    Instances().push_back(this);
+}
+
+AssetBundleValidationOperation::~AssetBundleValidationOperation() {
+    std::lock_guard lock(InstancesLock());
+    std::erase(Instances(), this);
+}
 
 // --- installed test and run start ---------------------------------------------------------
 
 bool AssetBundleValidationOperation::CheckFirstPackage(const std::string& gameName) {
     try {
-        UpdateStaging::Recover(DeviceRoot(gameName));
+        if (UpdateStaging::JournalPending(DeviceRoot(gameName))) return false;  // a mix of two releases
         std::error_code error;
         const std::string& base = DeviceBase();
         return fs::exists(Utility::GetVersionCodeFileFullPath(base, gameName, false), error) &&
@@ -55,6 +74,15 @@ bool AssetBundleValidationOperation::CheckFirstPackage(const std::string& gameNa
     } catch (...) {
         return false;
     }
+}
+
+Recovery AssetBundleValidationOperation::RecoverInterruptedInstall(const std::string& gameName) {
+    {
+        std::lock_guard lock(InstancesLock());
+        for (const auto* each : Instances())
+            if (each->m_VersionValidation && each->m_GameName == gameName) return Recovery::Nothing;
+    }
+    return UpdateStaging::Recover(DeviceRoot(gameName));
 }
 
 bool AssetBundleValidationOperation::CheckIsFirstDownload() {
@@ -68,6 +96,7 @@ void AssetBundleValidationOperation::Validation(const std::string& baseSeverPath
         engine::Debug::LogWarning("[WARNING] Version validation ing !!!");
         return;
     }
+    recoveryBlocked_ = RecoverInterruptedInstall(gameName) == Recovery::Blocked;
     m_VersionValidation = true;
     m_BaseServerDownloadingURL = baseSeverPath;
     m_GameName = gameName;
@@ -106,10 +135,8 @@ void AssetBundleValidationOperation::Reset() {
 
 void AssetBundleValidationOperation::AbandonRun() {
     downloader_.reset();
-    // An install under way is left to finish: its files are half moved, and
-    // taking the rest away would leave a mix.
-    const bool installing = install_ && !install_->done.load(std::memory_order_acquire);
-    if (staging_ && !installing) staging_->Discard();
+    // The staging stays: its verified bundles are taken over by the next run,
+    // and an install under way must finish (taking its files away would leave a mix).
     staging_.reset();
     install_.reset();
     comparison_.reset();
@@ -167,6 +194,11 @@ engine::Routine AssetBundleValidationOperation::Run(std::string serverBasePath, 
     const int startFrame = engine::Time::frameCount();
     Reset();
     OnStart.Invoke();
+    if (recoveryBlocked_) {
+        // The device holds a mix of two releases until that install is finished: nothing may start from it.
+        co_await FatalError(startFrame);
+        co_return;
+    }
 
     // Versions, then the contexts the versions say have changed.
     co_await DownloadConfig(Utility::GetVersionCodeFileFullPath(serverBasePath, gameName, true), m_ServerVersion);
@@ -224,17 +256,30 @@ engine::Routine AssetBundleValidationOperation::Run(std::string serverBasePath, 
         }
     }
 
-    // The list comparison, off the main thread.
+    // The list comparison, then the plan held against the files really on the
+    // device (a missing or damaged installed bundle is fetched again, one
+    // already in place is not), off the main thread.
     BundleUpdatePlan plan;
-    if (codeUpdate || assetUpdate) {
+    std::size_t inPlace = 0;  // listed bundles found in place: the config files must follow them
+    {
         auto job = std::make_shared<Comparison>();
         comparison_ = job;
+        const auto& codeList = codeUpdate ? m_ServerCodeContext : m_ClientCodeContext;
+        const auto& assetList = assetUpdate ? m_ServerAssetContext : m_ClientAssetContext;
         Pellorin::Task::Queue([job, serverCode = m_ServerCodeContext, deviceCode = m_ClientCodeContext,
-                               serverAsset = m_ServerAssetContext, deviceAsset = m_ClientAssetContext, codeUpdate,
-                               assetUpdate] {
+                               serverAsset = m_ServerAssetContext, deviceAsset = m_ClientAssetContext, codeList,
+                               assetList, codeUpdate, assetUpdate, root = DeviceRoot(gameName)] {
             try {
                 job->plan = BundleListComparison::Compare({serverCode.get(), deviceCode.get(), codeUpdate},
                                                           {serverAsset.get(), deviceAsset.get(), assetUpdate});
+                if (job->plan.rejected.empty()) {
+                    const std::size_t listed = job->plan.updateList.size();
+                    job->repaired = ReconcileWithDevice(job->plan,
+                                                        {{codeList.get(), BundleListComparison::CodeFolder},
+                                                         {assetList.get(), BundleListComparison::AssetFolder}},
+                                                        root);
+                    job->inPlace = listed + job->repaired.size() - job->plan.updateList.size();
+                }
             } catch (const std::exception& error) {
                 job->plan = BundleUpdatePlan{};
                 job->plan.rejected.push_back(fmt::format("the list comparison failed: {}", error.what()));
@@ -243,6 +288,10 @@ engine::Routine AssetBundleValidationOperation::Run(std::string serverBasePath, 
         });
         while (!job->done.load(std::memory_order_acquire)) co_await engine::WaitForEndOfFrame{};
         plan = std::move(job->plan);
+        inPlace = job->inPlace;
+        for (const auto& key : job->repaired)
+            engine::Debug::LogWarning(fmt::format(
+                "[WARNING] Installed bundle {0} of {1} is missing or damaged; it is fetched again.", key, gameName));
         comparison_.reset();
     }
     m_UpdateList = plan.updateList;
@@ -251,8 +300,10 @@ engine::Routine AssetBundleValidationOperation::Run(std::string serverBasePath, 
     m_FillUpdateListComplete.store(true, std::memory_order_release);
 
     // Downloads.
+    const std::string deviceRoot = DeviceRoot(gameName);
     bool downloaded = false;
     bool incomplete = false;  // the run cannot install a whole set
+    std::vector<std::string> stagedKeys;
     if (!plan.rejected.empty()) {
         for (const auto& why : plan.rejected)
             engine::Debug::LogError(fmt::format("[ERROR] Update of {0} refused: {1}.", gameName, why));
@@ -264,7 +315,22 @@ engine::Routine AssetBundleValidationOperation::Run(std::string serverBasePath, 
         OnDownloadStartFeedbackResult.Invoke(m_WaitingDownloadStartFeedbackResult);
         if (m_WaitingDownloadStartFeedbackResult) {
             OnDownloading.Invoke(0);
-            staging_ = std::make_shared<UpdateStaging>(DeviceRoot(gameName));
+            staging_ = std::make_shared<UpdateStaging>(deviceRoot);
+            // Bundles a run cut short already verified and staged are taken over, not fetched again.
+            auto adoption = std::make_shared<Adoption>();
+            Pellorin::Task::Queue([adoption, staging = staging_, expected = plan.expected] {
+                adoption->keys = staging->Adopt(expected);
+                adoption->done.store(true, std::memory_order_release);
+            });
+            while (!adoption->done.load(std::memory_order_acquire)) co_await engine::NextFrame{};
+            std::int64_t adoptedBytes = 0;
+            for (const auto& key : adoption->keys) {
+                adoptedBytes += plan.updateSizeDict.at(key);
+                plan.updateSizeDict.erase(key);
+                plan.expected.erase(key);
+                std::erase(plan.updateList, key);
+            }
+            stagedKeys = adoption->keys;
             auto settings = downloadSettings_;
             settings.maxInFlight = m_MaxUpdateProgressCount;
             const std::string serverRoot = Utility::GetAssetLocation(serverBasePath, gameName, true);
@@ -279,19 +345,27 @@ engine::Routine AssetBundleValidationOperation::Run(std::string serverBasePath, 
                 const float now = engine::Time::unscaledTime();
                 if (finished || now - lastReport >= 0.02f) {
                     lastReport = now;
-                    OnDownloading.Invoke(downloader_->CompletedBytes());
+                    OnDownloading.Invoke(adoptedBytes + downloader_->CompletedBytes());
                 }
                 if (finished) break;
                 co_await engine::NextFrame{};
             }
             downloaded = true;
             incomplete = downloader_->writeFailed();
+            stagedKeys.insert(stagedKeys.end(), downloader_->keys().begin(), downloader_->keys().end());
         }
+    } else {
+        UpdateStaging::DropLeftovers(deviceRoot);  // nothing to fetch: what a run cut short staged is of no use
     }
+    // Every listed bundle is in place but the config files do not say so (they
+    // are missing, or an install was cut short): they are installed alone.
+    const bool configsOnly = !incomplete && m_UpdateList.empty() && inPlace > 0;
+    if (configsOnly) staging_ = std::make_shared<UpdateStaging>(deviceRoot);
 
     // Install: the staged bundles and the config files move into place together.
     bool installed = false;
-    if (downloaded && !incomplete && !m_IsDownloadError && m_WaitingDownloadStartFeedbackResult) {
+    bool cutShort = false;  // the install got past its journal and did not finish
+    if (((downloaded && !incomplete && m_WaitingDownloadStartFeedbackResult) || configsOnly) && !m_IsDownloadError) {
         std::vector<std::pair<std::string, std::string>> configs;  // entry, envelope text
         if (codeUpdate) configs.emplace_back(ConfigEntry(AssetBundleConstant::CodeContextFile), EnvelopeText(*m_ServerCodeContext));
         if (assetUpdate)
@@ -300,7 +374,7 @@ engine::Routine AssetBundleValidationOperation::Run(std::string serverBasePath, 
         configs.emplace_back(ConfigEntry(AssetBundleConstant::VersionCodeFile), EnvelopeText(*m_ServerVersion));
         auto install = std::make_shared<Install>();
         install_ = install;
-        Pellorin::Task::Queue([install, staging = staging_, files = downloader_->keys(), configs = std::move(configs)]() mutable {
+        Pellorin::Task::Queue([install, staging = staging_, files = stagedKeys, configs = std::move(configs)]() mutable {
             try {
                 for (const auto& [entry, text] : configs) {
                     staging->Stage(entry, text);
@@ -319,13 +393,26 @@ engine::Routine AssetBundleValidationOperation::Run(std::string serverBasePath, 
         } else {
             engine::Debug::LogError(
                 fmt::format("[ERROR] Cannot install the update of {0}: {1}", gameName, install->error));
-            UpdateStaging::Recover(DeviceRoot(gameName));  // finishes a commit that got past its journal
-            incomplete = true;
+            if (UpdateStaging::JournalPending(deviceRoot)) {
+                // Files were moved already: the install is finished now, or the device holds a mix.
+                const Recovery recovery = UpdateStaging::Recover(deviceRoot);
+                installed = recovery == Recovery::Finished;
+                cutShort = !installed;
+            } else {
+                incomplete = true;
+            }
         }
     }
     downloader_.reset();
-    if (staging_ && !installed) staging_->Discard();
+    if (staging_ && !installed) staging_->Discard();  // keeps the files an unfinished install still needs
     staging_.reset();
+    if (cutShort) {
+        engine::Debug::LogError(fmt::format(
+            "[ERROR] The install of the update of {0} did not finish; the module is not started until it is.",
+            gameName));
+        co_await FatalError(startFrame);
+        co_return;
+    }
     if (incomplete)
         engine::Debug::LogError(fmt::format(
             "[ERROR] The update of {0} was not installed; the device keeps its previous copy.", gameName));
@@ -368,10 +455,15 @@ engine::Routine AssetBundleValidationOperation::ManualSetEnvironment(std::string
                                                                      engine::Delegate<void()> onCompleted) {
     if (m_VersionValidation) co_return;
     m_GameName = gameName;
-    UpdateStaging::Recover(DeviceRoot(gameName));
+    const Recovery recovery = RecoverInterruptedInstall(gameName);
+    const bool unfinished = recovery == Recovery::Blocked || recovery == Recovery::Incomplete;
     Reset();
-    m_ClientAssetContext = AssetBundleContext::Read(AssetBundleCategory::GameAsset, DeviceBase(), gameName, false);
-    if (m_ClientAssetContext) {
+    if (!unfinished)
+        m_ClientAssetContext = AssetBundleContext::Read(AssetBundleCategory::GameAsset, DeviceBase(), gameName, false);
+    if (unfinished) {
+        engine::Debug::LogError(fmt::format(
+            "[ERROR] {0} is not prepared: an install of it was cut short and is not finished.", gameName));
+    } else if (m_ClientAssetContext) {
         AssetMainAssetDic = m_ClientAssetContext->GetMainAssetDictAsssetNameToBundleName();
         AssetBundleInfoDic = m_ClientAssetContext->GetDictBundleNameToBundleInfo();
         co_await InitializeCoroutine();
@@ -529,7 +621,7 @@ bool AssetBundleValidationOperation::CheckDownloadedBundle(const AssetBundleInfo
         return false;
     }
     const std::string digest = Utility::ComputeCheckCode(bytes);
-    if (digest != info.checkCode) {
+    if (!SameCheckCode(digest, info.checkCode)) {
         error = fmt::format("{}: check code {} of the received bytes does not match {}", info.assetBundleName, digest,
                             info.checkCode);
         return false;

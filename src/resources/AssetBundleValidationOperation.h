@@ -13,7 +13,12 @@
 // staging folder, and moved into place together with the config files once
 // every bundle of the run is there. A run that cannot finish its set (a
 // refused server path, a failed write, an abort by the host) installs
-// nothing and leaves the previous copy as it was.
+// nothing and leaves the previous copy as it was. An install cut short after
+// its first move is finished before the next run does anything else; until
+// then runs fail (OnFatalError, never OnEnd), so the module never starts on a
+// mix of two releases. Every run also holds the lists against the bundles on
+// the device: a missing or damaged one is fetched again, one already in place
+// (or staged by a run cut short) is not.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -60,8 +65,14 @@ public:
     engine::Event<void()> OnEnd;
 
     // Installed test: the module's version file, asset context and code context all
-    // exist on the device. Finishes an interrupted install first. Any error answers false.
+    // exist on the device and no install of it was cut short. Changes nothing; any
+    // error answers false.
     [[nodiscard]] static bool CheckFirstPackage(const std::string& gameName);
+    // Finishes an install of the module that was cut short (UpdateStaging::Recover),
+    // unless an update of the module is under way, which must not be disturbed
+    // (then Nothing). Runs start with it; a host may call it before its
+    // installed test.
+    static Recovery RecoverInterruptedInstall(const std::string& gameName);
 
     // Starts an update run from `baseSeverPath` (the server base; a device folder
     // such as the streaming assets works too). While a run is busy it only warns.
@@ -168,6 +179,13 @@ private:
     struct Comparison {
         std::atomic<bool> done{false};
         BundleUpdatePlan plan;
+        std::vector<std::string> repaired;  // installed bundles found missing or damaged
+        std::size_t inPlace = 0;            // bundles of the plan already on the device
+    };
+    // Bundles taken over from the staging of a run cut short, found on a worker.
+    struct Adoption {
+        std::atomic<bool> done{false};
+        std::vector<std::string> keys;
     };
     // The install of a staged set, run on a worker.
     struct Install {
@@ -183,7 +201,7 @@ private:
     // Name tables from the device copy, for a run that installed nothing.
     void TablesFromDevice();
     void ManifestFromBundle(std::shared_ptr<engine::AssetBundle> bundle);
-    // Drops what a run left unfinished (its downloads and staging).
+    // Drops what a run left unfinished (its downloads); its staged bundles stay for the next run.
     void AbandonRun();
 
     BundleDownloader::Settings downloadSettings_;
@@ -193,6 +211,7 @@ private:
     std::shared_ptr<Install> install_;
     engine::RoutineHandle run_;
     bool runStarted_ = false;
+    bool recoveryBlocked_ = false;  // the run found an install cut short that it could not finish
 };
 
 }  // namespace AssetBundles

@@ -6,6 +6,7 @@
 
 #include "framework/Task.h"
 #include "resources/AssetBundleUtility.h"
+#include "resources/BundleFileCheck.h"
 #include "runtime/engine/Debug.h"
 
 namespace AssetBundles {
@@ -130,7 +131,7 @@ void BundleDownloader::QueueWriter(std::vector<BatchItem> batch) {
                 refused[item.key] = fmt::format("cannot compute the check code: {}", error.what());
                 continue;
             }
-            if (digest != item.checkCode) {
+            if (!SameCheckCode(digest, item.checkCode)) {
                 refused[item.key] = fmt::format("check code {} of the received bytes does not match {}", digest,
                                                 item.checkCode);
                 continue;

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
 
@@ -15,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "resources/AssetBundleUtility.h"
+#include "resources/BundleFileCheck.h"
 #include "resources/BundleListComparison.h"
 #include "runtime/engine/Debug.h"
 #include "runtime/engine/DurableFile.h"
@@ -47,6 +50,84 @@ int WriteWholeFile(const std::string& file, std::span<const std::uint8_t> bytes)
     throw std::system_error(written.code, std::generic_category(), "cannot write " + file);
 }
 
+std::mutex renameLock;
+UpdateStaging::RenameFunction& RenameSeam() {
+    static UpdateStaging::RenameFunction rename;
+    return rename;
+}
+
+int Rename(const std::string& from, const std::string& to) {
+    UpdateStaging::RenameFunction rename;
+    {
+        std::lock_guard lock(renameLock);
+        rename = RenameSeam();
+    }
+    return rename ? rename(from.c_str(), to.c_str()) : ::rename(from.c_str(), to.c_str());
+}
+
+// Renames, making the target's folder when the rename says it is missing.
+// Answers 0 or the errno of the failure.
+int MoveFile(const std::string& from, const std::string& to) {
+    if (Rename(from, to) == 0) return 0;
+    if (errno != ENOENT) return errno;
+    std::error_code error;
+    fs::create_directories(fs::path(to).parent_path(), error);
+    if (error) return error.value();
+    return Rename(from, to) == 0 ? 0 : errno;
+}
+
+struct FileCheck {
+    std::int64_t size = -1;
+    std::string checkCode;  // empty in journals that carry no checks
+};
+
+struct Journal {
+    std::string folder;
+    std::vector<std::string> files;
+    std::map<std::string, FileCheck> checks;
+};
+
+Journal ReadJournal(const std::string& journalPath) {
+    auto bytes = Utility::ReadAllBytes(journalPath);
+    Journal journal;
+    try {
+        auto json = nlohmann::json::parse(bytes.begin(), bytes.end());
+        journal.folder = json.at("folder").get<std::string>();
+        journal.files = json.at("files").get<std::vector<std::string>>();
+        if (json.contains("checks"))
+            for (const auto& [file, check] : json.at("checks").items())
+                journal.checks[file] = {check.at("size").get<std::int64_t>(), check.at("checkCode").get<std::string>()};
+    } catch (const nlohmann::json::exception& bad) {
+        throw BadJournal(bad.what());
+    }
+    if (!IsSafeBundlePath(journal.folder) || journal.folder.find('/') != std::string::npos)
+        throw BadJournal("it names the folder \"" + journal.folder + "\"");
+    for (const auto& file : journal.files)
+        if (!IsSafeBundlePath(file)) throw BadJournal("it names the file \"" + file + "\"");
+    return journal;
+}
+
+// The folder the module's journal names, or empty (no journal, or unreadable).
+std::string JournalFolder(const std::string& moduleRoot) noexcept {
+    try {
+        std::error_code error;
+        if (!fs::exists(JournalPath(moduleRoot), error)) return {};
+        return ReadJournal(JournalPath(moduleRoot)).folder;
+    } catch (...) {
+        return {};
+    }
+}
+
+// Whether a file the journal lists but that is no longer staged is in place.
+bool InPlace(const std::string& file, const FileCheck* check) {
+    std::error_code error;
+    if (!check || check->checkCode.empty()) return fs::is_regular_file(file, error);
+    AssetBundleInfo info;
+    info.byteSize = check->size;
+    info.checkCode = check->checkCode;
+    return FileMatchesBundle(file, info);
+}
+
 // Moves the listed files of `folder` into `moduleRoot`. A file that is no
 // longer staged was moved by an earlier, interrupted attempt. Folders are made
 // only when a rename says they are missing.
@@ -54,16 +135,10 @@ void MoveIntoPlace(const std::string& moduleRoot, const std::string& folder, con
     for (const auto& relative : files) {
         const std::string from = folder + "/" + relative;
         const std::string to = moduleRoot + "/" + relative;
-        if (::rename(from.c_str(), to.c_str()) == 0) continue;
-        const int cause = errno;
         std::error_code error;
-        if (cause == ENOENT && !fs::exists(from, error) && !error) continue;  // moved before
-        if (cause == ENOENT) {
-            fs::create_directories(fs::path(to).parent_path(), error);
-            if (error) throw std::system_error(error, "cannot create the folder of " + to);
-            if (::rename(from.c_str(), to.c_str()) == 0) continue;
-        }
-        throw std::system_error(errno, std::generic_category(), "cannot move " + from + " to " + to);
+        if (!fs::exists(from, error) && !error) continue;  // moved before
+        if (const int cause = MoveFile(from, to); cause != 0)
+            throw std::system_error(cause, std::generic_category(), "cannot move " + from + " to " + to);
     }
     // The moves are kept only once the folders that received them are flushed.
     std::vector<std::string> synced{moduleRoot};
@@ -110,7 +185,13 @@ void UpdateStaging::Commit(const std::vector<std::string>& relativePaths) const 
         if (!IsSafeBundlePath(relative) || !fs::is_regular_file(StagedPath(relative), error))
             throw std::runtime_error(fmt::format("cannot install the update: {} was not staged", relative));
     }
-    nlohmann::json journal = {{"folder", fs::path(folder_).filename().string()}, {"files", relativePaths}};
+    nlohmann::json checks = nlohmann::json::object();
+    for (const auto& relative : relativePaths) {
+        const auto bytes = Utility::ReadAllBytes(StagedPath(relative));
+        checks[relative] = {{"size", bytes.size()}, {"checkCode", Utility::ComputeCheckCode(bytes)}};
+    }
+    nlohmann::json journal = {
+        {"folder", fs::path(folder_).filename().string()}, {"files", relativePaths}, {"checks", std::move(checks)}};
     const std::string text = journal.dump();
     Utility::WriteFileAtomically(JournalPath(moduleRoot_),
                                  {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
@@ -132,7 +213,7 @@ void UpdateStaging::Commit(const std::vector<std::string>& relativePaths) const 
         const std::string to = moduleRoot_ + "/" + top;
         if (fs::exists(to, error) || error) continue;
         MoveIntoPlace(moduleRoot_, folder_, std::vector<std::string>(relativePaths.begin(), relativePaths.begin() + static_cast<std::ptrdiff_t>(next)));
-        ::rename((folder_ + "/" + top).c_str(), to.c_str());  // on failure the files move one by one below
+        (void)Rename(folder_ + "/" + top, to);  // on failure the files move one by one below
     }
     MoveIntoPlace(moduleRoot_, folder_, relativePaths);
     std::error_code ignored;
@@ -142,50 +223,127 @@ void UpdateStaging::Commit(const std::vector<std::string>& relativePaths) const 
 
 void UpdateStaging::Discard() const noexcept {
     std::error_code ignored;
+    if (JournalFolder(moduleRoot_) == fs::path(folder_).filename().string()) return;  // an install cut short
     fs::remove_all(folder_, ignored);
     fs::remove(StagingParent(moduleRoot_), ignored);  // only when nothing else is in it
 }
 
-bool UpdateStaging::Recover(const std::string& moduleRoot) noexcept {
-    const std::string parent = StagingParent(moduleRoot);
-    std::error_code error;
-    if (!fs::exists(parent, error)) return true;
-    const std::string journalPath = JournalPath(moduleRoot);
-    if (fs::exists(journalPath, error)) {
-        try {
-            auto bytes = Utility::ReadAllBytes(journalPath);
-            std::string folder;
-            std::vector<std::string> files;
-            try {
-                auto journal = nlohmann::json::parse(bytes.begin(), bytes.end());
-                folder = journal.at("folder").get<std::string>();
-                files = journal.at("files").get<std::vector<std::string>>();
-            } catch (const nlohmann::json::exception& bad) {
-                throw BadJournal(bad.what());
+std::vector<std::string> UpdateStaging::Adopt(const std::map<std::string, AssetBundleInfo>& expected) const noexcept {
+    std::vector<std::string> adopted;
+    try {
+        const std::string parent = StagingParent(moduleRoot_);
+        const std::string own = fs::path(folder_).filename().string();
+        const std::string named = JournalFolder(moduleRoot_);
+        std::error_code error;
+        if (!fs::is_directory(parent, error)) return adopted;
+        std::vector<fs::path> earlier;
+        for (const auto& entry : fs::directory_iterator(parent, error)) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_directory(error) && name != own && name != named) earlier.push_back(entry.path());
+        }
+        for (const auto& folder : earlier) {
+            for (const auto& [key, info] : expected) {
+                if (!IsSafeBundlePath(key) || std::find(adopted.begin(), adopted.end(), key) != adopted.end()) continue;
+                const std::string staged = (folder / key).string();
+                if (!FileMatchesBundle(staged, info)) continue;
+                if (MoveFile(staged, StagedPath(key)) == 0) adopted.push_back(key);
             }
-            if (!IsSafeBundlePath(folder) || folder.find('/') != std::string::npos)
-                throw BadJournal("it names the folder \"" + folder + "\"");
-            for (const auto& file : files)
-                if (!IsSafeBundlePath(file)) throw BadJournal("it names the file \"" + file + "\"");
-            MoveIntoPlace(moduleRoot, parent + "/" + folder, files);
-            engine::Debug::LogWarning(
-                fmt::format("[WARNING] Finished an interrupted update of {} ({} files).", moduleRoot, files.size()));
+            fs::remove_all(folder, error);
+        }
+    } catch (...) {
+        // What was taken over so far stays valid; the rest is fetched.
+    }
+    return adopted;
+}
+
+void UpdateStaging::DropLeftovers(const std::string& moduleRoot) noexcept {
+    try {
+        const std::string parent = StagingParent(moduleRoot);
+        const std::string named = JournalFolder(moduleRoot);
+        std::error_code error;
+        if (!fs::is_directory(parent, error)) return;
+        for (const auto& entry : fs::directory_iterator(parent, error)) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_directory(error) && name != named) fs::remove_all(entry.path(), error);
+        }
+        fs::remove(parent, error);  // only when nothing else is in it
+    } catch (...) {
+    }
+}
+
+bool UpdateStaging::JournalPending(const std::string& moduleRoot) noexcept {
+    std::error_code error;
+    return fs::exists(JournalPath(moduleRoot), error) && !error;
+}
+
+void UpdateStaging::SetRenameFunction(RenameFunction rename) {
+    std::lock_guard lock(renameLock);
+    RenameSeam() = std::move(rename);
+}
+
+Recovery UpdateStaging::Recover(const std::string& moduleRoot) noexcept {
+    const std::string parent = StagingParent(moduleRoot);
+    const std::string journalPath = JournalPath(moduleRoot);
+    std::error_code error;
+    if (!fs::exists(journalPath, error)) return Recovery::Nothing;
+    std::vector<std::string> lost;
+    std::string marker;
+    std::string folder;
+    try {
+        try {
+            Journal journal = ReadJournal(journalPath);
+            folder = journal.folder;
+            if (!journal.files.empty()) marker = journal.files.back();
+            const std::string staged = parent + "/" + journal.folder;
+            for (const auto& relative : journal.files) {
+                const std::string from = staged + "/" + relative;
+                const std::string to = moduleRoot + "/" + relative;
+                if (fs::exists(from, error)) {
+                    if (const int cause = MoveFile(from, to); cause != 0)
+                        throw std::system_error(cause, std::generic_category(), "cannot move " + from + " to " + to);
+                    continue;
+                }
+                auto check = journal.checks.find(relative);
+                if (!InPlace(to, check == journal.checks.end() ? nullptr : &check->second)) lost.push_back(relative);
+            }
         } catch (const BadJournal& bad) {
-            // The staged files cannot be trusted to form a set without their journal.
-            engine::Debug::LogError(fmt::format("[ERROR] Update journal {} is unreadable, dropped: {}", journalPath,
-                                                bad.what()));
-        } catch (const std::exception& failure) {
+            // Nothing says what the install moved, so nothing of it is trusted.
             engine::Debug::LogError(
-                fmt::format("[ERROR] Cannot finish the interrupted update of {}: {}", moduleRoot, failure.what()));
-            return false;
+                fmt::format("[ERROR] Update journal {} is unreadable, dropped: {}", journalPath, bad.what()));
+            lost.push_back("(the journal does not say)");
+            folder.clear();
+        }
+    } catch (const std::exception& failure) {
+        engine::Debug::LogError(fmt::format(
+            "[ERROR] Cannot finish the interrupted update of {}: {}. It stays unusable until it is finished.",
+            moduleRoot, failure.what()));
+        return Recovery::Blocked;
+    }
+    if (!lost.empty() && !marker.empty()) {
+        fs::remove(moduleRoot + "/" + marker, error);
+        if (error) {
+            engine::Debug::LogError(fmt::format("[ERROR] Cannot mark the interrupted update of {} unfinished: {}",
+                                                moduleRoot, error.message()));
+            return Recovery::Blocked;
         }
     }
-    fs::remove_all(parent, error);
-    if (error) {
-        engine::Debug::LogError(
-            fmt::format("[ERROR] Cannot remove the update staging {}: {}", parent, error.message()));
+    fs::remove(journalPath, error);
+    if (folder.empty())
+        fs::remove_all(parent, error);  // without a readable journal no staged file is known to be whole
+    else
+        fs::remove_all(parent + "/" + folder, error);
+    fs::remove(parent, error);  // only when nothing else is in it
+    if (lost.empty()) {
+        engine::Debug::LogWarning(fmt::format("[WARNING] Finished the interrupted update of {}.", moduleRoot));
+        return Recovery::Finished;
     }
-    return true;
+    std::string names;
+    for (const auto& file : lost) names += (names.empty() ? "" : ", ") + file;
+    engine::Debug::LogError(fmt::format(
+        "[ERROR] The interrupted update of {} cannot be finished: {} of its files are neither staged nor in place "
+        "({}). The module counts as not installed until the next update fetches what is missing.",
+        moduleRoot, lost.size(), names));
+    return Recovery::Incomplete;
 }
 
 }  // namespace AssetBundles

@@ -5,20 +5,34 @@
 // "<module root>/.staging"; the commit first writes a journal naming every
 // staged file, then renames them into place (config files last) and removes
 // the staging. A commit cut short by a crash is finished by Recover before
-// the module is used again; a run that never reached its commit leaves only
-// staging behind, which Recover removes.
+// the module is used again. A run cut short before its commit leaves its
+// verified bundles behind; the next run takes over those that still match
+// its list (Adopt) and removes the rest.
 //
 //   UpdateStaging staging(moduleRoot);
 //   staging.Stage("ab/scenes", bytes);          // worker threads, any order
 //   staging.Stage("config/versioncode", text);
 //   staging.Commit({"ab/scenes", "config/versioncode"});
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "resources/AssetBundleRecords.h"
+
 namespace AssetBundles {
+
+// What Recover found.
+enum class Recovery {
+    Nothing,     // no install was cut short
+    Finished,    // an install cut short is now complete
+    Blocked,     // it could not be finished now (a move failed); its journal and files stay for the next attempt
+    Incomplete,  // files of it are lost: the set's last file (its marker) is removed so the module counts as not
+                 // installed, and the next update fetches whatever is not in place
+};
 
 class UpdateStaging {
 public:
@@ -42,19 +56,36 @@ public:
     void Stage(std::string_view relativePath, std::string_view text) const;
 
     // Moves the staged files into the module root in the given order, after
-    // writing the journal. Files listed but not staged are an error (nothing
-    // is moved then). Throws std::system_error or std::runtime_error; a
-    // failure after the journal was written is finished by Recover.
+    // writing the journal, which names each file with its size and check code.
+    // The last file marks the set complete (the version file of an update).
+    // Files listed but not staged are an error (nothing is moved then). Throws
+    // std::system_error or std::runtime_error; a failure after the journal was
+    // written (JournalPending) is finished by Recover.
     void Commit(const std::vector<std::string>& relativePaths) const;
 
     // Removes this run's folder (the download is given up), and the staging
-    // folder when nothing else is in it. Never throws.
+    // folder when nothing else is in it; never a folder the journal names. Never throws.
     void Discard() const noexcept;
 
-    // Finishes an interrupted commit of the module, then removes all staging.
-    // Answers false (after logging) when an interrupted commit could not be
-    // finished; its journal then stays for the next attempt. Never throws.
-    static bool Recover(const std::string& moduleRoot) noexcept;
+    // Takes over the files that earlier runs, cut short, left in their staging
+    // folders, where they still match `expected` (key -> entry); then removes
+    // those folders. Answers the keys now staged in this run's folder. Never throws.
+    std::vector<std::string> Adopt(const std::map<std::string, AssetBundleInfo>& expected) const noexcept;
+
+    // Finishes an interrupted commit of the module (checking each file that is
+    // no longer staged is in place with its size and check code), logging what
+    // it did. Staging folders of runs cut short before a commit stay for Adopt.
+    // Call it only while no update of the module runs. Never throws.
+    static Recovery Recover(const std::string& moduleRoot) noexcept;
+    // Removes every staging folder that no journal names. Never throws.
+    static void DropLeftovers(const std::string& moduleRoot) noexcept;
+    // An install of the module was cut short and is not finished yet. Reads only.
+    [[nodiscard]] static bool JournalPending(const std::string& moduleRoot) noexcept;
+
+    // The rename every move of an install uses (::rename unless replaced); a
+    // test replaces it to make moves fail. An empty function restores ::rename.
+    using RenameFunction = std::function<int(const char* from, const char* to)>;
+    static void SetRenameFunction(RenameFunction rename);
 
 private:
     std::string moduleRoot_;

@@ -6,7 +6,10 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "resources/AssetBundleUtility.h"
+#include "resources/UpdateStaging.h"
 #include "runtime/engine/GameObject.h"
 #include "runtime/web/WebTransfers.h"
 #include "support/EngineTest.h"
@@ -224,6 +228,17 @@ protected:
         return DeviceVersion();
     }
 
+    // Files staged so far by runs of the module.
+    int StagedFiles() const {
+        int count = 0;
+        std::error_code error;
+        for (const auto& entry : fs::recursive_directory_iterator(deviceRoot() / UpdateStaging::FolderName, error))
+            if (entry.is_regular_file() && entry.path().filename() != UpdateStaging::JournalName) ++count;
+        return count;
+    }
+
+    void TearDown() override { UpdateStaging::SetRenameFunction({}); }
+
     testing_support::HttpServer server_;
     Events events_;
 };
@@ -322,10 +337,11 @@ TEST_F(AssetBundleValidationOperationTest, NothingToDoWritesNothingAndStillLoads
     EXPECT_EQ(fs::last_write_time(deviceRoot() / "config" / "versioncode"), written);
     server_.Remove(serverRootPath() + "/config/versioncode");
 
-    // With the device code list gone, only the code half is fetched again.
+    // With the device code list gone, the code half is compared again; its bundle is in place, so only the
+    // list is written.
     fs::remove(deviceRoot() / "config" / "codecontext");
     ASSERT_TRUE(Update(*op, server_.url()));
-    EXPECT_EQ(BundleRequests(), requestsBefore + 1);
+    EXPECT_EQ(BundleRequests(), requestsBefore);
     EXPECT_EQ(server_.RequestCount(serverRootPath() + "/config/assetcontext"), contextsBefore + 1);
     EXPECT_EQ(DeviceProblems(), "");
     EXPECT_TRUE(fs::exists(deviceRoot() / "config" / "codecontext"));
@@ -613,6 +629,184 @@ TEST_F(AssetBundleValidationOperationTest, RepairBytesAreWrittenOnlyWhenTheyMatc
     EXPECT_EQ(ReadText(ui), good);
     EXPECT_TRUE(repair->data().empty());  // disposed
     EXPECT_FALSE(op->GetErrorAssetBundleRepairWWW("unknown"));
+}
+
+TEST_F(AssetBundleValidationOperationTest, CheckFirstPackageDuringARunLeavesItAlone) {
+    auto op = MakeOperation();
+    server_.Delay(serverRootPath() + "/ab/scenes", 1500);
+    events_ = {};
+    op->Validation(server_.url(), "Garden", kQuestionSize, 8);
+    bool asked = false;
+    ASSERT_TRUE(RunToEnd([&] {
+        if (asked || StagedFiles() < 2) return;
+        asked = true;
+        // What a second request of the launch module and a script do while the first run downloads.
+        EXPECT_FALSE(AssetBundleValidationOperation::CheckFirstPackage("Garden"));
+        op->Validation(server_.url(), "Garden", kQuestionSize, 8);
+        // A recovery asked for meanwhile waits for the run, even with an unreadable journal in the staging.
+        const fs::path journal = deviceRoot() / UpdateStaging::FolderName / UpdateStaging::JournalName;
+        WriteText(journal, "{\"folder\": ");
+        EXPECT_EQ(AssetBundleValidationOperation::RecoverInterruptedInstall("Garden"), Recovery::Nothing);
+        EXPECT_TRUE(fs::exists(journal));
+        fs::remove(journal);
+        EXPECT_GE(StagedFiles(), 2);
+    }));
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(events_.order.back(), "OnEnd");
+    EXPECT_NE(std::find(events_.order.begin(), events_.order.end(), "OnDownloadFinish"), events_.order.end());
+    EXPECT_EQ(DeviceVersion(), ServerVersion());
+    EXPECT_EQ(DeviceProblems(), "");
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors()[0];
+}
+
+// Every rename onto the scenes bundle fails with EIO (a failing disk) until `failing` is cleared.
+void FailScenesRenames(const std::shared_ptr<std::atomic<bool>>& failing) {
+    UpdateStaging::SetRenameFunction([failing](const char* from, const char* to) {
+        if (failing->load() && std::string_view(to).ends_with("/ab/scenes")) {
+            errno = EIO;
+            return -1;
+        }
+        return std::rename(from, to);
+    });
+}
+
+TEST_F(AssetBundleValidationOperationTest, AnInstallWhoseRenameKeepsFailingIsNeverStartedAndFinishedLater) {
+    auto op = MakeOperation();
+    const std::string old = FirstInstall(*op);
+    ChangeTwoBundles();
+    auto failing = std::make_shared<std::atomic<bool>>(true);
+    FailScenesRenames(failing);
+
+    // The new code bundle moves, the scenes bundle does not: the run ends without OnEnd, so nothing starts on
+    // the mix, and the files the install needs stay.
+    ASSERT_TRUE(Update(*op, server_.url()));
+    EXPECT_EQ(events_.order.back(), "OnFatalError");
+    EXPECT_EQ(events_.ends, 0);
+    EXPECT_FALSE(AssetBundleValidationOperation::CheckFirstPackage("Garden"));
+    EXPECT_EQ(DeviceVersion(), old);
+    EXPECT_TRUE(log.HasContaining("did not finish; the module is not started until it is"));
+    const int staged = StagedFiles();
+    EXPECT_GE(staged, 2);  // the scenes bundle and the config files
+
+    // While the disk keeps failing, every run stops at the unfinished install and fetches nothing.
+    const int requests = BundleRequests();
+    ASSERT_TRUE(Update(*op, server_.url()));
+    EXPECT_EQ(events_.order, (std::vector<std::string>{"OnStart", "OnFatalError"}));
+    EXPECT_EQ(BundleRequests(), requests);
+    EXPECT_EQ(StagedFiles(), staged);
+
+    // Once the disk works, the next run finishes the install and has nothing left to fetch.
+    failing->store(false);
+    log.Clear();
+    ASSERT_TRUE(Update(*op, server_.url()));
+    EXPECT_EQ(events_.order.back(), "OnEnd");
+    EXPECT_TRUE(log.HasContaining("[WARNING] Finished the interrupted update of"));
+    EXPECT_EQ(BundleRequests(), requests);
+    EXPECT_TRUE(AssetBundleValidationOperation::CheckFirstPackage("Garden"));
+    EXPECT_EQ(DeviceVersion(), ServerVersion());
+    EXPECT_EQ(DeviceProblems(), "");
+}
+
+TEST_F(AssetBundleValidationOperationTest, AnInstallWhoseStagedFilesWereLostFetchesWhatIsMissing) {
+    auto op = MakeOperation();
+    FirstInstall(*op);
+    ChangeTwoBundles();
+    auto failing = std::make_shared<std::atomic<bool>>(true);
+    FailScenesRenames(failing);
+    ASSERT_TRUE(Update(*op, server_.url()));
+    ASSERT_EQ(events_.order.back(), "OnFatalError");
+    failing->store(false);
+    // The staged files are lost (a clean-up from outside); the journal remains.
+    for (const auto& entry : fs::directory_iterator(deviceRoot() / UpdateStaging::FolderName))
+        if (entry.is_directory()) fs::remove_all(entry.path());
+
+    const int requests = BundleRequests();
+    const int scenes = server_.RequestCount(serverRootPath() + "/ab/scenes");
+    log.Clear();
+    ASSERT_TRUE(Update(*op, server_.url()));
+    EXPECT_EQ(events_.order.back(), "OnEnd");
+    EXPECT_TRUE(log.HasContaining("cannot be finished: 4 of its files are neither staged nor in place (ab/scenes, "
+                                  "config/codecontext, config/assetcontext, config/versioncode)"));
+    // Only the bundle that is not in place is fetched; the new code bundle already is.
+    EXPECT_EQ(BundleRequests() - requests, 1);
+    EXPECT_EQ(server_.RequestCount(serverRootPath() + "/ab/scenes"), scenes + 1);
+    EXPECT_EQ(DeviceVersion(), ServerVersion());
+    EXPECT_EQ(DeviceProblems(), "");
+}
+
+TEST_F(AssetBundleValidationOperationTest, ADamagedInstalledBundleIsFetchedAgain) {
+    struct Case {
+        const char* label;
+        const char* file;  // below the module root
+        std::function<void(const fs::path&)> damage;
+    };
+    const Case cases[] = {
+        {"code bundle truncated", "lua/garden_lua", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }},
+        {"manifest overwritten", "ab/ab", [](const fs::path& f) { WriteText(f, "not a bundle"); }},
+        {"scenes bundle deleted", "ab/scenes", [](const fs::path& f) { fs::remove(f); }},
+    };
+    auto op = MakeOperation();
+    FirstInstall(*op);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.damage(deviceRoot() / c.file);
+        const int requests = BundleRequests();
+        const int requestsOfFile = server_.RequestCount(serverRootPath() + "/" + c.file);
+        log.Clear();
+        ASSERT_TRUE(Update(*op, server_.url()));
+        EXPECT_EQ(events_.order.back(), "OnEnd");
+        EXPECT_EQ(BundleRequests() - requests, 1);
+        EXPECT_EQ(server_.RequestCount(serverRootPath() + "/" + c.file), requestsOfFile + 1);
+        EXPECT_TRUE(log.HasContaining(std::string("[WARNING] Installed bundle ") + c.file));
+        EXPECT_EQ(DeviceProblems(), "");
+        EXPECT_TRUE(op->m_AssetABManifest);
+        EXPECT_TRUE(log.Errors().empty()) << log.Errors()[0];
+    }
+}
+
+TEST_F(AssetBundleValidationOperationTest, BundlesStagedByARunCutShortAreReused) {
+    auto op = MakeOperation();
+    server_.Delay(serverRootPath() + "/ab/scenes", 3000);
+    events_ = {};
+    op->Validation(server_.url(), "Garden", kQuestionSize, 8);
+    // The run ends once the four other bundles are staged (a quit, a crash).
+    ASSERT_TRUE(RunUntilReal([&] { return StagedFiles() == 4; }));
+    op->SetEnabled(false);
+    server_.ClearFaults(serverRootPath() + "/ab/scenes");
+    // One staged bundle was damaged meanwhile: it is fetched again, the other three are not.
+    for (const auto& entry : fs::recursive_directory_iterator(deviceRoot() / UpdateStaging::FolderName))
+        if (entry.path().filename() == "ui") WriteText(entry.path(), "damaged");
+    ASSERT_FALSE(AssetBundleValidationOperation::CheckFirstPackage("Garden"));
+
+    op->SetEnabled(true);
+    const int requests = BundleRequests();
+    const int ui = server_.RequestCount(serverRootPath() + "/ab/ui");
+    ASSERT_TRUE(Update(*op, server_.url()));
+    EXPECT_EQ(BundleRequests() - requests, 2);
+    EXPECT_EQ(server_.RequestCount(serverRootPath() + "/ab/ui"), ui + 1);
+    EXPECT_EQ(events_.downloading.back(), events_.downloadStart);  // reused bytes count as done
+    EXPECT_EQ(DeviceVersion(), ServerVersion());
+    EXPECT_EQ(DeviceProblems(), "");
+}
+
+TEST_F(AssetBundleValidationOperationTest, CheckCodesInEitherLetterCaseMatch) {
+    // A server that writes its check codes in capitals.
+    for (auto category : {AssetBundleCategory::GameAsset, AssetBundleCategory::GameCode}) {
+        auto context = AssetBundleContext::Read(category, serverTree().string(), "Garden", true);
+        for (auto& info : context->assetBundleInfoList)
+            for (char& c : info.checkCode) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const char* file = category == AssetBundleCategory::GameAsset ? "assetcontext" : "codecontext";
+        server_.Serve(serverRootPath() + "/config/" + file, Utility::Base64Encode(Utility::SerializedDataToBson(*context)));
+    }
+    auto op = MakeOperation();
+    ASSERT_TRUE(Update(*op, server_.url()));
+    EXPECT_EQ(BundleRequests(), 5);
+    EXPECT_EQ(events_.order.back(), "OnEnd");
+    EXPECT_TRUE(AssetBundleValidationOperation::CheckFirstPackage("Garden"));
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors()[0];
+
+    ASSERT_TRUE(Update(*op, server_.url()));
+    EXPECT_EQ(BundleRequests(), 5);
 }
 
 }  // namespace

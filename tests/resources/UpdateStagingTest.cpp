@@ -2,18 +2,25 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "resources/AssetBundleUtility.h"
 #include "support/CapturedLog.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using AssetBundles::AssetBundleInfo;
+using AssetBundles::Recovery;
 using AssetBundles::UpdateStaging;
 
 std::string ReadText(const fs::path& file) {
@@ -38,7 +45,29 @@ protected:
         WriteText(root_ / "ab" / "scenes", "old scenes");
         WriteText(root_ / "config" / "versioncode", "old version");
     }
-    void TearDown() override { fs::remove_all(root_.parent_path()); }
+    void TearDown() override {
+        UpdateStaging::SetRenameFunction({});
+        fs::remove_all(root_.parent_path());
+    }
+
+    // Every rename onto a path ending in `target` fails with EIO (a failing disk).
+    static void FailRenamesOnto(std::string target) {
+        UpdateStaging::SetRenameFunction([target](const char* from, const char* to) {
+            if (std::string_view(to).ends_with(target)) {
+                errno = EIO;
+                return -1;
+            }
+            return std::rename(from, to);
+        });
+    }
+
+    static AssetBundleInfo EntryOf(std::string_view text) {
+        AssetBundleInfo info;
+        info.byteSize = static_cast<std::int64_t>(text.size());
+        info.checkCode = AssetBundles::Utility::ComputeCheckCode(
+            std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        return info;
+    }
 
     fs::path staging() const { return root_ / ".staging"; }
 
@@ -82,24 +111,102 @@ TEST_F(UpdateStagingTest, RecoverFinishesACommitCutShort) {
     EXPECT_EQ(ReadText(root_ / "ab" / "scenes"), "new scenes");
     EXPECT_EQ(ReadText(root_ / "config" / "versioncode"), "old version");
 
-    EXPECT_FALSE(UpdateStaging::Recover(root_.string()));  // still blocked: the journal stays
+    EXPECT_EQ(UpdateStaging::Recover(root_.string()), Recovery::Blocked);  // the journal stays
     EXPECT_TRUE(fs::exists(staging() / UpdateStaging::JournalName));
+    EXPECT_TRUE(UpdateStaging::JournalPending(root_.string()));
 
     fs::remove_all(root_ / "ab" / "ui");
-    EXPECT_TRUE(UpdateStaging::Recover(root_.string()));
+    EXPECT_EQ(UpdateStaging::Recover(root_.string()), Recovery::Finished);
     EXPECT_EQ(ReadText(root_ / "ab" / "ui"), "new ui");
     EXPECT_EQ(ReadText(root_ / "config" / "versioncode"), "new version");
     EXPECT_FALSE(fs::exists(staging()));
 }
 
-TEST_F(UpdateStagingTest, RecoverDropsADownloadThatNeverReachedItsCommit) {
-    UpdateStaging run(root_.string());
-    run.Stage("ab/scenes", "half of an update");
-    ASSERT_TRUE(fs::exists(run.StagedPath("ab/scenes")));
-    EXPECT_TRUE(UpdateStaging::Recover(root_.string()));
-    EXPECT_FALSE(fs::exists(staging()));
+TEST_F(UpdateStagingTest, StagedFilesOfARunCutShortAreTakenOverWhenTheyStillMatch) {
+    UpdateStaging cutShort(root_.string());
+    cutShort.Stage("ab/scenes", "new scenes");
+    cutShort.Stage("ab/ui", "new u");  // written only in part
+    EXPECT_EQ(UpdateStaging::Recover(root_.string()), Recovery::Nothing);
+    ASSERT_TRUE(fs::exists(cutShort.StagedPath("ab/scenes")));
+
+    UpdateStaging next(root_.string());
+    std::map<std::string, AssetBundleInfo> expected{{"ab/scenes", EntryOf("new scenes")}, {"ab/ui", EntryOf("new ui")}};
+    EXPECT_EQ(next.Adopt(expected), std::vector<std::string>{"ab/scenes"});
+    EXPECT_EQ(ReadText(next.StagedPath("ab/scenes")), "new scenes");
+    EXPECT_FALSE(fs::exists(cutShort.folder()));
     EXPECT_EQ(ReadText(root_ / "ab" / "scenes"), "old scenes");
+
+    // Check codes match in either letter case.
+    UpdateStaging third(root_.string());
+    auto upper = EntryOf("new scenes");
+    for (char& c : upper.checkCode) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(third.Adopt({{"ab/scenes", upper}}), std::vector<std::string>{"ab/scenes"});
+
+    UpdateStaging::DropLeftovers(root_.string());
+    EXPECT_FALSE(fs::exists(staging()));
     EXPECT_FALSE(log.HasErrorsOrExceptions());
+}
+
+TEST_F(UpdateStagingTest, AnInstallWhoseRenameKeepsFailingKeepsItsStagedFiles) {
+    UpdateStaging run(root_.string());
+    run.Stage("ab/scenes", "new scenes");
+    run.Stage("lua/code", "new code");
+    run.Stage("config/versioncode", "new version");
+    FailRenamesOnto("/ab/scenes");
+    EXPECT_THROW(run.Commit({"lua/code", "ab/scenes", "config/versioncode"}), std::system_error);
+    EXPECT_TRUE(UpdateStaging::JournalPending(root_.string()));
+    run.Discard();  // the run's clean-up must not take what the journal still needs
+    EXPECT_EQ(ReadText(root_ / "lua" / "code"), "new code");  // moved before the failure
+    EXPECT_TRUE(fs::exists(run.StagedPath("ab/scenes")));
+    EXPECT_TRUE(fs::exists(run.StagedPath("config/versioncode")));
+    UpdateStaging::DropLeftovers(root_.string());
+    EXPECT_TRUE(fs::exists(run.StagedPath("ab/scenes")));
+
+    EXPECT_EQ(UpdateStaging::Recover(root_.string()), Recovery::Blocked);
+    EXPECT_EQ(ReadText(root_ / "ab" / "scenes"), "old scenes");
+    EXPECT_EQ(ReadText(root_ / "config" / "versioncode"), "old version");
+    EXPECT_TRUE(log.HasContaining("It stays unusable until it is finished"));
+
+    UpdateStaging::SetRenameFunction({});
+    EXPECT_EQ(UpdateStaging::Recover(root_.string()), Recovery::Finished);
+    EXPECT_EQ(ReadText(root_ / "ab" / "scenes"), "new scenes");
+    EXPECT_EQ(ReadText(root_ / "lua" / "code"), "new code");
+    EXPECT_EQ(ReadText(root_ / "config" / "versioncode"), "new version");
+    EXPECT_FALSE(fs::exists(staging()));
+    EXPECT_TRUE(log.HasContaining("[WARNING] Finished the interrupted update of"));
+}
+
+TEST_F(UpdateStagingTest, RecoveryOfAnInstallWithLostFilesMarksTheModuleNotInstalled) {
+    struct Case {
+        const char* label;
+        std::function<void(const UpdateStaging&)> loss;
+    };
+    const Case cases[] = {
+        {"staged file deleted", [](const UpdateStaging& run) { fs::remove(run.StagedPath("ab/scenes")); }},
+        {"moved file damaged", [this](const UpdateStaging&) { WriteText(root_ / "lua" / "code", "new codf"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        log.Clear();
+        WriteText(root_ / "config" / "versioncode", "old version");
+        WriteText(root_ / "ab" / "scenes", "old scenes");
+        fs::remove_all(root_ / "lua");
+        UpdateStaging run(root_.string());
+        run.Stage("ab/scenes", "new scenes");
+        run.Stage("lua/code", "new code");
+        run.Stage("config/versioncode", "new version");
+        FailRenamesOnto("/ab/scenes");
+        EXPECT_THROW(run.Commit({"lua/code", "ab/scenes", "config/versioncode"}), std::system_error);
+        UpdateStaging::SetRenameFunction({});
+        c.loss(run);
+
+        EXPECT_EQ(UpdateStaging::Recover(root_.string()), Recovery::Incomplete);
+        EXPECT_FALSE(fs::exists(root_ / "config" / "versioncode")) << "the set's marker stays absent";
+        EXPECT_FALSE(UpdateStaging::JournalPending(root_.string()));
+        EXPECT_FALSE(fs::exists(staging()));
+        ASSERT_EQ(log.Errors().size(), 1u);
+        EXPECT_NE(log.Errors()[0].find("cannot be finished: 1 of its files"), std::string::npos) << log.Errors()[0];
+    }
 }
 
 TEST_F(UpdateStagingTest, RecoverDropsADamagedJournal) {
@@ -116,10 +223,10 @@ TEST_F(UpdateStagingTest, RecoverDropsADamagedJournal) {
         log.Clear();
         WriteText(staging() / "run-1" / "ab" / "scenes", "staged");
         WriteText(staging() / UpdateStaging::JournalName, c.journal);
-        EXPECT_TRUE(UpdateStaging::Recover(root_.string())) << c.label;
+        EXPECT_EQ(UpdateStaging::Recover(root_.string()), Recovery::Incomplete) << c.label;
         EXPECT_FALSE(fs::exists(staging())) << c.label;
         EXPECT_EQ(ReadText(root_ / "ab" / "scenes"), "old scenes") << c.label;
-        ASSERT_EQ(log.Errors().size(), 1u) << c.label;
+        ASSERT_EQ(log.Errors().size(), 2u) << c.label;
         EXPECT_NE(log.Errors()[0].find("is unreadable, dropped"), std::string::npos) << log.Errors()[0];
     }
 }

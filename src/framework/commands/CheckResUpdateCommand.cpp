@@ -132,6 +132,9 @@ void CheckResUpdateCommand::Execute(mvc::INotification& notification) {
     }
     const auto line = StoredLineSettings();
 
+    // An install cut short is finished before the installed test, unless an
+    // update of the module runs (this request then only warns, below).
+    (void)AssetBundles::ResourceManager::RecoverInterruptedInstall(name);
     if (line && name == line->launchModuleName && !AssetBundles::ResourceManager::CheckFirstPackage(name)) {
         body->baseUrl = engine::Application::streamingAssetsPath();
         if (StartUpInfoLogsEnabled())
