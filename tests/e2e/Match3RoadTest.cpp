@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "LaunchRoad.h"
@@ -26,6 +27,7 @@
 #include "match3/Square.h"
 #include "runtime/engine/PlayerPrefs.h"
 #include "runtime/input/Input.h"
+#include "runtime/input/InputScript.h"
 #include "runtime/ui/Camera.h"
 
 using namespace launch_road;
@@ -123,9 +125,9 @@ TEST_F(Match3Road, AWonLevelAndALostOneReachTheScriptsStorage) {
     EXPECT_FALSE(log.HasErrorsOrExceptions()) << Dump();
 }
 
-// A finger on the screen: the hint search names a swap that matches, and the
-// press, the drag and the release reach the board through the input layer at
-// the points where the game camera shows those pieces.
+// A finger on the screen: the hint search names a swap that matches, and an
+// input script's press, drag and release reach the board through the input
+// layer at the points where the game camera shows those pieces.
 TEST_F(Match3Road, ASwapDraggedWithThePointerChangesTheBoardAndSpendsAMove) {
     Ready();
     PlayLevel(1);
@@ -148,10 +150,13 @@ TEST_F(Match3Road, ASwapDraggedWithThePointerChangesTheBoardAndSpendsAMove) {
     const int moveIdBefore = level->moveID;
     const std::string boardBefore = Board();
 
-    input::Input::PointerDown(from.x, from.y);
-    input::Input::PointerMove((from.x + to.x) / 2, (from.y + to.y) / 2);
-    input::Input::PointerMove(to.x, to.y);
-    input::Input::PointerUp(to.x, to.y);
+    // Played as `pellorin --input` plays a script, from now on.
+    const std::string script = fmt::format("0.00 down {0} {1}\n0.05 move {2} {3}\n0.10 move {4} {5}\n0.20 up {4} {5}\n",
+                                           from.x, from.y, (from.x + to.x) / 2, (from.y + to.y) / 2, to.x, to.y);
+    std::string problem;
+    auto events = input::InputScript::Parse(script, problem);
+    ASSERT_TRUE(events) << problem;
+    input::InputScript::Play(std::move(*events));
     ASSERT_TRUE(RunUntil([&] { return level->moveID == moveIdBefore + 1; }, 120)) << Dump();
     EXPECT_EQ(level->levelData->limit, movesBefore - 1);
     EXPECT_TRUE(RunUntil([] { return LevelManager::GetGameStatus() == GameState::Playing && !LevelManager::THIS->findMatchesStarted; }, 600));
