@@ -16,20 +16,20 @@ bool ParseNumber(const std::string& text, Number& out) {
 const char* LauncherUsage() {
     return "usage: pellorin [options]\n"
            "  --content DIR            the game's content folder (default: the source tree's content/)\n"
-           "  --data DIR               persistent data folder (default: ./player-data)\n"
+           "  --data DIR               persistent data folder (default: player-data/ beside the binary)\n"
            "  --streaming-assets DIR   streaming-assets folder (default: the build's streaming-assets/)\n"
            "  --server URL             resource server holding the packed tree (default: the build's tree via file://)\n"
            "  --audio-out FILE         write everything the game plays to a WAV file\n"
            "  --input FILE             play a script of timed pointer events\n"
            "  --lua-dev DIR            developer mode: read the Lua scripts from DIR (repeatable) instead of\n"
            "                           the installed code bundles\n"
-           "  --frames N               stop after N frames (default: run until the game quits)\n"
+           "  --frames N               stop after N frames (default: run until the game quits or Ctrl-C)\n"
            "  --snapshot DIR           write the rendered screen as DIR/frame-000123.png at the end of the run\n"
            "  --every N                with --snapshot: also write every N-th frame\n"
            "  --fast                   run frames as fast as possible instead of in real time,\n"
            "                           waiting for the game's background work as it is handed off\n"
            "  --seed N                 seed the random generator, for reproducible runs\n"
-           "  --play-level N           once the garden is ready, play match-3 level N (1 or more) and come back\n"
+           "  --play-level N           once the garden is ready, play shipped match-3 level N and come back\n"
            "  --autoplay               match-3 levels play themselves; the result menu is closed, which leaves the level\n"
            "  --help                   this text\n";
 }

@@ -1,6 +1,10 @@
 // The game launcher: sets up the device folders, loads the launch scene and
 // drives the frame loop in real time (or as fast as possible with --fast).
+#include <signal.h>
+
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +12,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "LauncherOptions.h"
 #include "framework/BBKeys.h"
@@ -17,6 +23,7 @@
 #include "framework/commands/StartUpCommand.h"
 #include "match3/InitScript.h"
 #include "match3/LevelAutoplay.h"
+#include "match3/LoadingManager.h"
 #include "platform/clients/RendererScreenReader.h"
 #include "platform/util/NewBehaviourScript.h"
 #include "resources/Constants.h"
@@ -115,6 +122,39 @@ void PlayLevelWhenReady(int level, bool& sent) {
     facade->SendNotification("Garden.PlayLevel", level);
 }
 
+// Ctrl-C and SIGTERM: the handler only raises this flag (all a signal handler
+// may safely do); the frame loop sees it and quits through the engine, as the
+// game quits. The handler is reset after it ran, so a second Ctrl-C ends the
+// process at once when the quit itself hangs.
+volatile std::sig_atomic_t quitSignal = 0;
+
+extern "C" void OnQuitSignal(int signal) { quitSignal = signal; }
+
+void InstallQuitSignals() {
+    struct sigaction action {};
+    action.sa_handler = &OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// "1 to 12", or "1 to 3, 5 and 9": the level numbers as a person reads them.
+std::string DescribeLevels(const std::vector<int>& levels) {
+    std::vector<std::string> runs;
+    for (std::size_t i = 0; i < levels.size();) {
+        std::size_t j = i;
+        while (j + 1 < levels.size() && levels[j + 1] == levels[j] + 1) ++j;
+        runs.push_back(j == i ? std::to_string(levels[i])
+                              : std::to_string(levels[i]) + " to " + std::to_string(levels[j]));
+        i = j + 1;
+    }
+    std::string text;
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == runs.size() ? " and " : ", ") + runs[i];
+    return text;
+}
+
 float FrameStep() {
     int rate = engine::Application::targetFrameRate();
     return 1.0f / static_cast<float>(rate > 0 ? rate : 60);
@@ -185,10 +225,24 @@ int main(int argc, char** argv) {
     }
 
     engine::Debug::AddSink(&engine::WriteLogLineToStderr);
+    // From here on a quit signal is seen by the frame loop (before it, the default ends the process).
+    InstallQuitSignals();
     engine::Application::SetPersistentDataPath(Absolute(options.dataDir));
     engine::Application::SetStreamingAssetsPath(Absolute(options.streamingAssetsDir));
     engine::Application::SetResourcesPath((content / "resources").string());
     engine::Application::SetTemporaryCachePath((fs::path(Absolute(options.dataDir)) / "tmp").string());
+    if (options.playLevel > 0) {
+        const std::vector<int> shipped = Corvela::LoadingManager::ShippedLevels();
+        if (std::find(shipped.begin(), shipped.end(), options.playLevel) == shipped.end()) {
+            if (shipped.empty())
+                std::fprintf(stderr, "pellorin: there is no match-3 level %d: the content folder %s ships none\n",
+                             options.playLevel, content.c_str());
+            else
+                std::fprintf(stderr, "pellorin: there is no match-3 level %d; the shipped levels are %s\n",
+                             options.playLevel, DescribeLevels(shipped).c_str());
+            return 2;
+        }
+    }
     if (options.seed) engine::Random::InitState(static_cast<int>(*options.seed));
     if (!options.luaDevDirs.empty()) {
         std::vector<std::string> folders;
@@ -245,7 +299,14 @@ int main(int argc, char** argv) {
     using Clock = std::chrono::steady_clock;
     auto nextFrame = Clock::now();
     bool playLevelSent = false;
+    bool quitAsked = false;
     for (int frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
+        if (quitSignal != 0 && !quitAsked) {
+            quitAsked = true;
+            engine::Debug::Log(fmt::format("[INFO] {} received: the game quits",
+                                           quitSignal == SIGTERM ? "SIGTERM" : "SIGINT"));
+            engine::Application::Quit();
+        }
         float step = FrameStep();
         const bool quit = player.Step(step) == engine::StepResult::Quit;
         ++framesRun;

@@ -20,6 +20,9 @@ struct UpdateAppArgs {
           shareURL(std::move(shareURL)),
           downloadURL(std::move(downloadURL)) {}
 
+    // The framework's network warning (type 255).
+    [[nodiscard]] static UpdateAppArgs NetworkWarning() { return {"网络异常", "请检查您的网络设置！", 255}; }
+
     std::string title;
     std::string text;
     // 1 new version (first button: in-app update), 2 (first button: quit),

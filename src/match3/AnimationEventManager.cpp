@@ -231,20 +231,24 @@ void AnimationEventManager::ExitGame() {
             InitScript::Instance->CloseAds(1);
             InitScript::Instance->CloseAds(2);
         }
-        lua::LuaTable table = Kestrune::Utility::CreateLuaTable();
-        if (!table) throw std::runtime_error("the Lua host cannot make the table for \"ExitLuaModule\"");
-        const bool filled = table.Set("id", 4) && table.Set("name", std::string("Match3")) &&
-                            table.Set("state", PlayerPrefs::GetInt(InitScript::kWinFlagKey, 0)) &&
-                            table.Set("nextLevel", PlayerPrefs::GetInt(InitScript::kNextLevelKey, 0));
-        if (!filled) throw std::runtime_error("the table for \"ExitLuaModule\" cannot be filled");
-        auto facade = Pellorin::AppFacade();
-        if (!facade) throw std::runtime_error("there is no facade \"AppFacade\" to send \"ExitLuaModule\" through");
-        facade->SendNotification("ExitLuaModule", table);
+        SendExitLuaModule();
     } catch (const std::exception& error) {
         // The menu is closed already: without the scripts the player would be stuck, so the level starts over.
         engine::Debug::LogError(fmt::format("[ERROR] ExitGame: {}; the scene is loaded again", error.what()));
         engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().name());
     }
+}
+
+void AnimationEventManager::SendExitLuaModule() {
+    lua::LuaTable table = Kestrune::Utility::CreateLuaTable();
+    if (!table) throw std::runtime_error("the Lua host cannot make the table for \"ExitLuaModule\"");
+    const bool filled = table.Set("id", 4) && table.Set("name", std::string("Match3")) &&
+                        table.Set("state", PlayerPrefs::GetInt(InitScript::kWinFlagKey, 0)) &&
+                        table.Set("nextLevel", PlayerPrefs::GetInt(InitScript::kNextLevelKey, 0));
+    if (!filled) throw std::runtime_error("the table for \"ExitLuaModule\" cannot be filled");
+    auto facade = Pellorin::AppFacade();
+    if (!facade) throw std::runtime_error("there is no facade \"AppFacade\" to send \"ExitLuaModule\" through");
+    facade->SendNotification("ExitLuaModule", table);
 }
 
 void AnimationEventManager::Next() {

@@ -38,6 +38,9 @@ public:
     void CloseMenu();
     // Leaves the level: back to the scripts with the outcome (also the "again" button).
     void ExitGame();
+    // Sends the stored outcome ("WinFlag", "NextLevel") to the scripts as
+    // "ExitLuaModule"; throws std::runtime_error when it cannot be sent.
+    static void SendExitLuaModule();
 
     // Buttons.
     void Next();

@@ -12,11 +12,13 @@
 #include "framework/BBKeys.h"
 #include "framework/Blackboard.h"
 #include "framework/Notifications.h"
+#include "match3/AnimationEventManager.h"
 #include "match3/BoostAnimation.h"
 #include "match3/BoostIcon.h"
 #include "match3/CrosssceneData.h"
 #include "match3/FieldBoard.h"
 #include "match3/HudLabels.h"
+#include "match3/InitScript.h"
 #include "match3/Item.h"
 #include "match3/LevelManager.h"
 #include "match3/LevelManagerFlow.h"
@@ -42,6 +44,20 @@ using engine::PlayerPrefs;
 using engine::Vector3;
 
 namespace {
+
+// A level that cannot be loaded is left at once: the player goes back rather
+// than wait on an empty board, and the scripts take it back as neither won
+// nor passed.
+void LeaveUnloadedLevel(int currentLevel) {
+    engine::Debug::LogError(fmt::format("[ERROR] match-3 level {} cannot be loaded; back to the garden", currentLevel));
+    PlayerPrefs::SetInt(InitScript::kWinFlagKey, 0);
+    PlayerPrefs::SetInt(InitScript::kNextLevelKey, 0);
+    try {
+        AnimationEventManager::SendExitLuaModule();
+    } catch (const std::exception& error) {
+        engine::Debug::LogError(fmt::format("[ERROR] match-3 level {} cannot be left: {}", currentLevel, error.what()));
+    }
+}
 
 std::shared_ptr<engine::GameObject> FindByName(engine::GameObject& object, std::string_view name) {
     if (object.name() == name) return std::static_pointer_cast<engine::GameObject>(object.shared_from_this());
@@ -250,7 +266,10 @@ void LevelManager::PrepareGame() {
     // The boards of an earlier level go with EnableMap; the list is new afterwards.
     EnableMap(false);
     fieldBoards.clear();
-    if (!LoadLevel()) return;
+    if (!LoadLevel()) {
+        LeaveUnloadedLevel(currentLevel);
+        return;
+    }
     SetCurrentSubLevel(1);
     OnEnterGame();
 }

@@ -1,5 +1,7 @@
 #include "match3/LoadingManager.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "match3/LevelFiles.h"
@@ -109,6 +111,26 @@ std::shared_ptr<LevelData> LoadingManager::LoadForPlay(int level, std::shared_pt
 int LoadingManager::GetLastLevelNum() {
     auto list = ReadLevelList(false);
     return list ? list.value->levelAmount : 0;
+}
+
+std::vector<int> LoadingManager::ShippedLevels() {
+    auto hasFile = [](int level) { return StampOf("Levels/Level_" + std::to_string(level), ".asset.json").found; };
+    std::vector<int> shipped;
+    int listed = 0;
+    const LevelScriptableData* list = nullptr;
+    auto read = ReadLevelList(false);
+    if (read) {
+        list = read.value.get();
+        listed = std::max(list->levelAmount, static_cast<int>(list->levels.size()));
+    }
+    for (int level = 1; level <= listed; ++level) {
+        const auto index = static_cast<std::size_t>(level - 1);
+        const bool inList = list && index < list->levels.size() && list->levels[index];
+        if (inList || hasFile(level)) shipped.push_back(level);
+    }
+    // Single-level files past the list's end count too.
+    for (int level = listed + 1; hasFile(level); ++level) shipped.push_back(level);
+    return shipped;
 }
 
 }  // namespace Corvela

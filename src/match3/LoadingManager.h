@@ -6,6 +6,7 @@
 // naming the file and the field, and answered with null: callers never get a
 // partly built copy.
 #include <memory>
+#include <vector>
 
 #include "match3/LevelData.h"
 
@@ -26,6 +27,9 @@ public:
     [[nodiscard]] static std::shared_ptr<LevelData> LoadlLevel(int level);
     // levelAmount of "Levels/LevelScriptable"; 0 when it is missing or broken.
     [[nodiscard]] static int GetLastLevelNum();
+    // The numbers of the levels that have a stored record (their own file or
+    // an element of the list), ascending; a record is found, not yet read.
+    [[nodiscard]] static std::vector<int> ShippedLevels();
 };
 
 }  // namespace Corvela

@@ -6,6 +6,7 @@
 #include "match3/CombineManager.h"
 #include "match3/DestroyingPipeline.h"
 #include "match3/FieldBoard.h"
+#include "match3/InitScript.h"
 #include "match3/Item.h"
 #include "match3/LevelManager.h"
 #include "match3/LevelManagerMoveLoop.h"
@@ -34,9 +35,12 @@ void SwapInput::OnDestroy() {
 }
 
 bool SwapInput::PointerWorld(Vector3& world) const {
+    // The pick goes through the camera that shows the board. The UI root's
+    // camera sees every layer and sorts above it, so asking for "the camera of
+    // the pieces' layer" would find that one and miss the board.
     std::shared_ptr<ui::Camera> camera = gameCamera && engine::Alive(gameCamera) ? gameCamera : nullptr;
+    if (!camera) camera = InitScript::GetGameCamera();
     if (!camera) camera = ui::Camera::FindCameraForLayer(engine::LayerMask::NameToLayer(kPieceLayerName));
-    if (!camera) camera = ui::Camera::current();
     if (!camera) return false;
     world = input::Input::ScreenToWorldPoint(*camera, input::Input::mousePosition());
     world.z = 0;

@@ -36,8 +36,9 @@ public:
     ~SwapInput() override;
     static SwapInput* THIS;
 
-    // The camera that turns the pointer into world points; unset: the camera
-    // that shows "Layer 8", else the current one.
+    // The camera that turns the pointer into world points; unset: the level
+    // scene's game camera (InitScript::GetGameCamera), else the camera that
+    // shows "Layer 8".
     std::shared_ptr<ui::Camera> gameCamera;
 
     // The active in-level boost (kBoostNone when none) and its end; the boost shop serves these.

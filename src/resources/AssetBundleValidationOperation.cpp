@@ -184,7 +184,10 @@ engine::Routine AssetBundleValidationOperation::DownloadConfig(std::string confi
         record = Utility::ReadBsonDataFromBsonByteText<T>(request->text());
     } else {
         record = nullptr;
-        engine::Debug::LogError(fmt::format("[ERROR] {0}\n{1}", watch.error(), request->url()));
+        // The address without its stamp names the file, so every try of one file counts as one failure.
+        const std::string url = request->url();
+        failureLog_.Report(engine::LogType::Error, watch.error() + " " + url.substr(0, url.find('?')),
+                           fmt::format("[ERROR] {0}\n{1}", watch.error(), url));
     }
     request->Dispose();
 }
@@ -423,6 +426,7 @@ engine::Routine AssetBundleValidationOperation::Run(std::string serverBasePath, 
     if (m_WaitingDownloadStartFeedbackResult) co_await InitializeCoroutine();
     m_VersionValidation = false;
     m_IsDone = true;
+    failureLog_.Flush();
     OnEnd.Invoke();
 }
 

@@ -35,6 +35,7 @@
 #include "runtime/assets/AssetBundleManifest.h"
 #include "runtime/engine/Behaviour.h"
 #include "runtime/engine/Delegate.h"
+#include "runtime/engine/RepeatedLog.h"
 #include "runtime/engine/Routine.h"
 #include "runtime/web/WebRequest.h"
 
@@ -142,7 +143,13 @@ public:
     // Back-off of a failed bundle download: the first wait, doubled per failure up to the longest.
     void SetRetryDelays(std::chrono::milliseconds first, std::chrono::milliseconds longest);
 
+    // Failures that repeat from run to run (a server that stays away): each
+    // kind is written once and counted, and the counts are written when a run
+    // ends well or the game quits. The module commands log their retries here too.
+    [[nodiscard]] engine::RepeatedLog& failureLog() { return failureLog_; }
+
 protected:
+    void OnApplicationQuit() override { failureLog_.Flush(); }
     // The destruction hook; nothing to do here, the loader overrides it.
     void OnDestroy() override {}
     // Disabling ends the run's routine; the run is given up so a later one can start.
@@ -205,6 +212,7 @@ private:
     void AbandonRun();
 
     BundleDownloader::Settings downloadSettings_;
+    engine::RepeatedLog failureLog_;
     std::unique_ptr<BundleDownloader> downloader_;
     std::shared_ptr<UpdateStaging> staging_;
     std::shared_ptr<Comparison> comparison_;

@@ -10,11 +10,13 @@
 #include "framework/FlatTable.h"
 #include "framework/ModuleRecords.h"
 #include "framework/commands/CommandSupport.h"
+#include "framework/dialogs/UpdateAppDialog.h"
 #include "platform/bridge/MInterfaceAndroid.h"
 #include "resources/AssetBundleValidationOperation.h"
 #include "runtime/engine/Time.h"
 #include "support/HttpServer.h"
 #include "framework/UIAsset.h"
+#include "runtime/ui/Label.h"
 #include "runtime/ui/Root.h"
 
 using namespace launch_road;
@@ -226,6 +228,44 @@ TEST_F(LaunchRoad, AFatalUpdateErrorStartsANewRunAfterAPause) {
     EXPECT_EQ(http.RequestCount(version), 3);
     EXPECT_EQ(CountStartingWith("[INFO] OnFatalError, Module: Garden."), 2);
     EXPECT_EQ(CountStartingWith("[INFO] OnEnd, Module: Garden."), 1);
+}
+
+// A resource server that keeps failing: the player is told on the loading
+// screen, the tries back off, the log names the failure once and counts it,
+// and once the server answers again the warning goes and start-up goes on.
+TEST_F(LaunchRoad, AFailingResourceServerWarnsThePlayerBacksOffAndLogsEachFailureOnce) {
+    testing_support::HttpServer http;
+    http.ServeFolder(server);
+    StartRun(FileLineServer(LineSettingsText(http.url())));
+    ExpectReady();
+
+    log.Clear();
+    const std::string version = kModulePath + "/config/versioncode";
+    http.FailNext(version, 503, 6);
+    StartRun(FileLineServer(LineSettingsText(http.url())));
+    ASSERT_TRUE(RunUntil([&] { return http.RequestCount(version) >= 1 && Facade()->HasMediator("UpdateAppMediator"); }))
+        << Dump();
+    auto mediator = Facade()->RetrieveMediator<Pellorin::UIMediator>("UpdateAppMediator");
+    ASSERT_TRUE(mediator);
+    auto warning = std::dynamic_pointer_cast<Pellorin::UpdateAppView>(mediator->ViewComponent());
+    ASSERT_TRUE(warning && warning->isOpen());
+    EXPECT_EQ(warning->titleLabel->text(), "网络异常");
+    EXPECT_EQ(warning->contentLabel->text(), "请检查您的网络设置！");
+    EXPECT_TRUE(LoadingDialogShown());
+
+    // Six failed tries wait 1, 2, 4, 8 and 16 seconds between them (31 in all) before the seventh.
+    const float firstTry = engine::Time::unscaledTime();
+    ASSERT_TRUE(RunUntil([&] { return http.RequestCount(version) >= 7; })) << Dump();
+    EXPECT_GE(engine::Time::unscaledTime() - firstTry, 30.0f);
+    ExpectReady(true);
+    EXPECT_FALSE(warning->isOpen()) << "the warning goes once the update got through";
+    EXPECT_EQ(CountStartingWith("[INFO] OnFatalError, Module: Garden."), 2) << Dump();
+    EXPECT_TRUE(log.HasContaining("[INFO] OnFatalError, Module: Garden. (6 times in all)")) << Dump();
+    int versionErrors = 0;
+    for (const auto& line : log.Lines())
+        versionErrors += line.type == engine::LogType::Error && line.message.find("/config/versioncode") != std::string::npos;
+    EXPECT_EQ(versionErrors, 2) << "the first failure, and its count once the failures stopped\n" << Dump();
+    EXPECT_TRUE(log.HasContaining("times in all)\nhttp")) << Dump();
 }
 
 TEST_F(LaunchRoad, ADownloadReportBeforeItsSizeIsKnownShowsNoProgress) {

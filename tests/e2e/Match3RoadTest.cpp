@@ -11,14 +11,24 @@
 #include <cstdio>
 #include <fstream>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "LaunchRoad.h"
+#include "match3/AI.h"
 #include "match3/AnimationEventManager.h"
+#include "match3/BoostIcon.h"
+#include "match3/FieldBoard.h"
 #include "match3/InitScript.h"
+#include "match3/Item.h"
+#include "match3/LevelData.h"
 #include "match3/LevelManager.h"
 #include "match3/MenuReference.h"
+#include "match3/Square.h"
 #include "runtime/engine/PlayerPrefs.h"
+#include "runtime/input/Input.h"
+#include "runtime/input/InputScript.h"
+#include "runtime/ui/Camera.h"
 
 using namespace launch_road;
 
@@ -55,6 +65,16 @@ protected:
         if (next) controller->Next();
         else controller->CloseMenu();
         ASSERT_TRUE(RunUntil([] { return engine::SceneManager::GetActiveScene().name() == "Launch"; }, 600)) << Dump();
+    }
+    // A colour digit per square of the current board ("." for none).
+    [[nodiscard]] static std::string Board() {
+        std::string board;
+        if (auto* level = Corvela::LevelManager::THIS; level && level->field())
+            for (Corvela::Square* square : level->field()->squaresArray) {
+                auto* piece = square ? square->GetItem() : nullptr;
+                board += piece && piece->color() >= 0 && piece->color() < 10 ? static_cast<char>('0' + piece->color()) : '.';
+            }
+        return board;
     }
     [[nodiscard]] nlohmann::json Storage() const {
         return nlohmann::json::parse(ReadFile(dataDir / "garden_storage.json"), nullptr, false);
@@ -103,6 +123,80 @@ TEST_F(Match3Road, AWonLevelAndALostOneReachTheScriptsStorage) {
     EXPECT_EQ(stored.value("Match3.Level", 0), 3) << "a lost level does not move the garden on";
     EXPECT_EQ(stored.value("Asset.13", 0), 1);
     EXPECT_FALSE(log.HasErrorsOrExceptions()) << Dump();
+}
+
+// A finger on the screen: the hint search names a swap that matches, and an
+// input script's press, drag and release reach the board through the input
+// layer at the points where the game camera shows those pieces.
+TEST_F(Match3Road, ASwapDraggedWithThePointerChangesTheBoardAndSpendsAMove) {
+    Ready();
+    PlayLevel(1);
+    using Corvela::GameState;
+    using Corvela::LevelManager;
+    ASSERT_TRUE(RunUntil([] { return LevelManager::GetGameStatus() == GameState::Playing; }, 1200)) << Dump();
+    RunFrames(10);
+    LevelManager* level = LevelManager::THIS;
+    ASSERT_TRUE(level && level->levelData && Corvela::AI::THIS);
+    ASSERT_TRUE(Corvela::AI::THIS->FindPossibleMove());
+    Corvela::Scripts::Items::Item* piece = Corvela::AI::THIS->TipItem();
+    ASSERT_TRUE(piece);
+    const engine::Vector3 way = Corvela::AI::THIS->vDirection;
+    auto camera = Corvela::InitScript::GetGameCamera();
+    ASSERT_TRUE(camera);
+    const engine::Vector3 at = piece->transform()->position();
+    const engine::Vector3 from = camera->WorldToScreenPoint(at);
+    const engine::Vector3 to = camera->WorldToScreenPoint(at + way * level->squareWidth);
+    const int movesBefore = level->levelData->limit;
+    const int moveIdBefore = level->moveID;
+    const std::string boardBefore = Board();
+
+    // Played as `pellorin --input` plays a script, from now on.
+    const std::string script = fmt::format("0.00 down {0} {1}\n0.05 move {2} {3}\n0.10 move {4} {5}\n0.20 up {4} {5}\n",
+                                           from.x, from.y, (from.x + to.x) / 2, (from.y + to.y) / 2, to.x, to.y);
+    std::string problem;
+    auto events = input::InputScript::Parse(script, problem);
+    ASSERT_TRUE(events) << problem;
+    input::InputScript::Play(std::move(*events));
+    ASSERT_TRUE(RunUntil([&] { return level->moveID == moveIdBefore + 1; }, 120)) << Dump();
+    EXPECT_EQ(level->levelData->limit, movesBefore - 1);
+    EXPECT_TRUE(RunUntil([] { return LevelManager::GetGameStatus() == GameState::Playing && !LevelManager::THIS->findMatchesStarted; }, 600));
+    EXPECT_NE(Board(), boardBefore);
+
+    // With a boost chosen, a tap on a piece sets the boost off there and spends it.
+    Corvela::BoostIcon* bomb = nullptr;
+    for (const auto& icon : level->InGameBoosts)
+        if (icon && icon->type == Corvela::BoostType::Bomb) bomb = icon.get();
+    ASSERT_TRUE(bomb);
+    level->SetActivatedBoost(bomb);
+    Corvela::FieldBoard* field = level->field();
+    ASSERT_TRUE(field);
+    Corvela::Scripts::Items::Item* target = nullptr;
+    for (Corvela::Square* square : field->squaresArray)
+        if (auto* piece = square ? square->GetItem() : nullptr; piece && piece->currentType == Corvela::ItemsTypes::NONE)
+            target = piece;
+    ASSERT_TRUE(target);
+    const engine::Vector3 tap = camera->WorldToScreenPoint(target->transform()->position());
+    input::Input::PointerDown(tap.x, tap.y);
+    input::Input::PointerUp(tap.x, tap.y);
+    EXPECT_TRUE(RunUntil([&] {
+        const Corvela::BoostIcon* active = level->ActivatedBoost();
+        return !active || active->type != Corvela::BoostType::Bomb;
+    }, 60)) << "the boost was not set off";
+    EXPECT_FALSE(log.HasErrorsOrExceptions()) << Dump();
+}
+
+// A level the content lacks does not leave the player on an empty board: the
+// level is left at once, and the scripts take it back as not won.
+TEST_F(Match3Road, ALevelThatCannotBeLoadedGoesBackToTheGarden) {
+    Ready();
+    Facade()->SendNotification("Garden.PlayLevel", 999);
+    ASSERT_TRUE(RunUntil([] { return engine::SceneManager::GetActiveScene().name() == "Match3Game"; }, 600)) << Dump();
+    ASSERT_TRUE(RunUntil([] { return engine::SceneManager::GetActiveScene().name() == "Launch"; }, 600)) << Dump();
+    EXPECT_TRUE(log.HasContaining("match-3 level 999 cannot be loaded; back to the garden")) << Dump();
+    const nlohmann::json stored = Storage();
+    ASSERT_TRUE(stored.is_object()) << Dump();
+    EXPECT_EQ(stored.value("Match3.PlayingLevel", 0), 999);
+    EXPECT_EQ(stored.value("Match3.WinFlag", -1), 0);
 }
 
 TEST_F(Match3Road, APlayLevelRequestWithoutALevelNumberIsRefused) {
@@ -182,3 +276,64 @@ TEST(Match3RoadLauncher, AFastAutoplayWithASeedRepeatsAcrossLaunches) {
 }
 
 }  // namespace
+
+namespace {
+
+// The README's example: its input script and the command line that plays it.
+struct ReadmeExample {
+    std::string script;
+    std::string arguments;  // the launcher's arguments, "--input swap.txt" included
+};
+
+ReadmeExample ReadReadmeExample() {
+    const std::string readme = ReadFile(fs::path(testing_support::ContentDir()).parent_path() / "README.md");
+    ReadmeExample example;
+    const std::size_t intro = readme.find("An input script has one pointer event per line");
+    const std::size_t open = readme.find("```\n", intro);
+    const std::size_t close = open == std::string::npos ? open : readme.find("```", open + 4);
+    if (close == std::string::npos) return example;
+    example.script = readme.substr(open + 4, close - open - 4);
+    const std::string call = "scripts/play.sh ";
+    const std::size_t command = readme.find(call, close);
+    if (command == std::string::npos) return example;
+    const std::size_t from = command + call.size();
+    example.arguments = readme.substr(from, readme.find('\n', from) - from);
+    return example;
+}
+
+}  // namespace
+
+// The README's example swaps two pieces on the board of the level it names:
+// the screen it ends on differs from that of the same run without the script
+// (a seeded fast run repeats frame for frame).
+TEST(Match3RoadLauncher, TheReadmeInputScriptSwapsOnTheBoardOfItsLevel) {
+    const ReadmeExample example = ReadReadmeExample();
+    ASSERT_NE(example.script.find(" down "), std::string::npos) << example.script;
+    const std::size_t input = example.arguments.find("--input swap.txt");
+    ASSERT_NE(input, std::string::npos) << example.arguments;
+    ASSERT_NE(example.arguments.find("--snapshot shots"), std::string::npos) << example.arguments;
+
+    std::string folder = (fs::temp_directory_path() / "pellorin-readme-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(folder.data()));
+    const fs::path root = folder;
+    WriteFile(root / "swap.txt", example.script);
+    std::string pictures[2];
+    for (int withInput = 0; withInput < 2; ++withInput) {
+        const fs::path run = root / (withInput ? "with" : "without");
+        std::string arguments = example.arguments;
+        arguments.replace(input, std::string("--input swap.txt").size(),
+                          withInput ? "--input " + (root / "swap.txt").string() : std::string());
+        arguments.replace(arguments.find("--snapshot shots"), std::string("--snapshot shots").size(),
+                          "--snapshot " + (run / "shots").string());
+        const auto [code, output] = RunLauncher(arguments + " --data " + (run / "data").string());
+        EXPECT_EQ(code, 0) << output;
+        EXPECT_EQ(output.find("[ERROR]"), std::string::npos) << output;
+        fs::path last;
+        for (const auto& entry : fs::directory_iterator(run / "shots")) last = std::max(last, entry.path());
+        ASSERT_FALSE(last.empty()) << output;
+        pictures[withInput] = ReadFile(last);
+    }
+    EXPECT_NE(pictures[0], pictures[1]) << "the swap changed nothing on the screen";
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+}

@@ -298,3 +298,17 @@ TEST_F(LevelFiles, MissingAndUnreadableFilesFailTheLoadCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelFiles, ShippedLevelsAreTheFilesAndListElementsThatExist) {
+    EXPECT_TRUE(LoadingManager::ShippedLevels().empty());
+    json levels = json::array({nullptr, LevelRecordJson(k3x3), nullptr});
+    resources.WriteAsset("Levels/LevelScriptable", {{"levelAmount", 5}, {"levels", levels}});
+    resources.WriteLevel(1, LevelRecordJson(k3x3));
+    resources.WriteLevel(6, LevelRecordJson(k3x3));  // past the list's end
+    resources.WriteLevel(8, LevelRecordJson(k3x3));  // after a gap: not reached
+    EXPECT_EQ(LoadingManager::ShippedLevels(), (std::vector<int>{1, 2, 6}));
+}
+
+}  // namespace

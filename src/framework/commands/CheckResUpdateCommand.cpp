@@ -7,8 +7,10 @@
 
 #include <fmt/format.h>
 
+#include "framework/DialogArgs.h"
 #include "framework/ModuleRecords.h"
 #include "framework/Notifications.h"
+#include "framework/UITool.h"
 #include "framework/commands/CommandSupport.h"
 #include "resources/LuaHelper.h"
 #include "resources/ResourceManager.h"
@@ -28,10 +30,18 @@ struct UpdateHooks {
     std::weak_ptr<ResourceManager> rm;
     std::int64_t needDownloadSize = 0;
     std::int64_t downloadingSize = 0;
+    int failedRuns = 0;  // runs that failed since the last one that ended well
+    bool openedWarning = false;  // the network warning on screen is this update's (it goes once a run ends well)
 
     [[nodiscard]] std::string name() const { return body.moduleInfo.NameOrEmpty(); }
     void Info(const std::string& text) const {
         if (StartUpInfoLogsEnabled()) engine::Debug::Log(text);
+    }
+    // A line that each retry of a failing update repeats: written once, then counted.
+    void RepeatedInfo(const std::string& kind, const std::string& text) const {
+        if (!StartUpInfoLogsEnabled()) return;
+        if (auto manager = rm.lock()) manager->failureLog().Report(engine::LogType::Log, kind, text);
+        else engine::Debug::Log(text);
     }
     void Validate() const {
         if (auto manager = rm.lock())
@@ -58,17 +68,26 @@ void Send(const char* name, std::any body) {
 // A fatal error is raised from inside the failing run; the next run starts
 // from a later frame, after a pause, so a server that keeps failing is not
 // asked again at once and without end.
-engine::Routine RestartAfterPause(std::shared_ptr<UpdateHooks> hooks) {
+engine::Routine RestartAfterPause(std::shared_ptr<UpdateHooks> hooks, float seconds) {
     co_await engine::NextFrame{};
-    co_await engine::WaitForSecondsRealtime(CheckResUpdateCommand::kRestartPauseSeconds);
+    co_await engine::WaitForSecondsRealtime(seconds);
     hooks->Validate();
 }
 
 void BindHooks(const std::shared_ptr<ResourceManager>& rm, const std::shared_ptr<UpdateHooks>& hooks) {
-    rm->OnStart += [hooks] { hooks->Info(fmt::format("[INFO] OnStart, Module: {0}.", hooks->name())); };
+    rm->OnStart += [hooks] {
+        hooks->RepeatedInfo("OnStart", fmt::format("[INFO] OnStart, Module: {0}.", hooks->name()));
+    };
     rm->OnFatalError += [hooks] {
-        hooks->Info(fmt::format("[INFO] OnFatalError, Module: {0}.", hooks->name()));
-        if (auto manager = hooks->rm.lock()) manager->StartCoroutine(RestartAfterPause(hooks));
+        hooks->RepeatedInfo("OnFatalError", fmt::format("[INFO] OnFatalError, Module: {0}.", hooks->name()));
+        ++hooks->failedRuns;
+        // The player waits on this update: say why nothing moves.
+        if (hooks->failedRuns == 1) {
+            hooks->openedWarning = true;
+            UITool::Open("UpdateAppMediator", UpdateAppArgs::NetworkWarning());
+        }
+        if (auto manager = hooks->rm.lock())
+            manager->StartCoroutine(RestartAfterPause(hooks, CheckResUpdateCommand::RestartPause(hooks->failedRuns)));
     };
     rm->OnDownloadStart += [hooks](std::int64_t size) {
         hooks->needDownloadSize = size;
@@ -99,6 +118,11 @@ void BindHooks(const std::shared_ptr<ResourceManager>& rm, const std::shared_ptr
     rm->OnDownloadFinish +=
         [hooks] { hooks->Info(fmt::format("[INFO] OnDownloadFinish, Module: {0}.", hooks->name())); };
     rm->OnEnd += [hooks] {
+        hooks->failedRuns = 0;
+        if (hooks->openedWarning) {
+            hooks->openedWarning = false;
+            UITool::Close("UpdateAppMediator");
+        }
         hooks->Info(fmt::format("[INFO] OnEnd, Module: {0}.", hooks->name()));
         Send(Notifications::LoadScene,
              ModuleResLoadingStageInfo(hooks->body.moduleInfo, LoadingStage::Downloading, 1.0f,
@@ -107,6 +131,12 @@ void BindHooks(const std::shared_ptr<ResourceManager>& rm, const std::shared_ptr
 }
 
 }  // namespace
+
+float CheckResUpdateCommand::RestartPause(int failedRuns) {
+    float pause = kRestartPauseSeconds;
+    for (int i = 1; i < failedRuns && pause < kMaxRestartPauseSeconds; ++i) pause *= 2;
+    return std::min(pause, kMaxRestartPauseSeconds);
+}
 
 void CheckResUpdateCommand::Execute(mvc::INotification& notification) {
     std::optional<ModuleResSrvInfo> body;

@@ -113,7 +113,7 @@ std::string PostPrepCommand::LineSettingsUrl(const std::string& lineUrl, const s
 void PostPrepCommand::Execute(mvc::INotification&) {
     UITool::Open("LoadingMediator");
     if (engine::Application::internetReachability() == engine::NetworkReachability::NotReachable)
-        UITool::Open("UpdateAppMediator", UpdateAppArgs("网络异常", "请检查您的网络设置！", 255));
+        UITool::Open("UpdateAppMediator", UpdateAppArgs::NetworkWarning());
 
     auto local = engine::Resources::Load<LocalSettings>("LocalSettings");
     if (!local) {

@@ -1,5 +1,7 @@
 #include "runtime/engine/Debug.h"
 
+#include "runtime/engine/LogText.h"
+
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -64,14 +66,9 @@ void Debug::Write(LogType type, std::string_view message) {
 }
 
 void WriteLogLineToStderr(LogType type, const std::string& message) {
-    const char* label = "";
-    switch (type) {
-        case LogType::Log: break;
-        case LogType::Warning: label = "warning: "; break;
-        case LogType::Error: label = "error: "; break;
-        case LogType::Exception: label = "exception: "; break;
-    }
-    std::fprintf(stderr, "%s%s\n", label, message.c_str());
+    // Asked once: whether stderr is a terminal does not change during a run.
+    static const bool colours = StderrTakesColours();
+    std::fprintf(stderr, "%s\n", FormatLogLine(type, message, colours).c_str());
 }
 
 }  // namespace engine
