@@ -36,6 +36,9 @@ void MusicBase::Start() {
     if (mixer_) mixer_->SetFloat("MusicVolume", engine::PlayerPrefs::GetFloat("Match3_Music"));
     if (source_ && !music.empty())
         source_->SetClip(music[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(music.size())))]);
+    started_ = true;
+    // The level scene enters the game as it loads, before the first frame starts anything.
+    if (enteredBeforeStart_) OnEnterGame();
 }
 
 void MusicBase::OnDestroy() {
@@ -45,6 +48,11 @@ void MusicBase::OnDestroy() {
 }
 
 void MusicBase::OnEnterGame() {
+    if (!started_) {
+        enteredBeforeStart_ = true;
+        return;
+    }
+    enteredBeforeStart_ = false;
     if (source_ && source_->clip() && !source_->isPlaying()) source_->Play();
 }
 

@@ -1,6 +1,8 @@
 #include "match3/presentation/SoundBase.h"
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
 
 #include "match3/LevelManager.h"
 #include "match3/LevelManagerMoveLoop.h"
@@ -130,11 +132,24 @@ bool SoundBase::PlaySlot(std::string_view slot, bool limited) {
         else PlayOneShot(clip);
         return true;
     }
+    // "complete[1]": that element of a list slot instead of a random one.
+    std::optional<std::size_t> index;
+    if (const auto open = slot.find('['); open != std::string_view::npos && slot.back() == ']') {
+        std::size_t value = 0;
+        const char* first = slot.data() + open + 1;
+        const char* last = slot.data() + slot.size() - 1;
+        auto [end, ec] = std::from_chars(first, last, value);
+        if (ec != std::errc{} || end != last || first == last) return false;
+        index = value;
+        slot = slot.substr(0, open);
+    }
     for (const Many& many : manys) {
         if (many.name != slot) continue;
         const Clips& clips = this->*many.clips;
-        if (clips.empty()) return false;
-        const Clip& clip = clips[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(clips.size())))];
+        if (clips.empty() || (index && *index >= clips.size())) return false;
+        const Clip& clip =
+            clips[index ? *index
+                        : static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(clips.size())))];
         if (limited) PlayLimitSound(clip);
         else PlayOneShot(clip);
         return true;

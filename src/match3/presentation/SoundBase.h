@@ -45,8 +45,9 @@ public:
     void PlaySoundsRandom(const Clips& clips);
     // Nothing while the clip was started by this less than kLimitSeconds ago.
     void PlayLimitSound(const Clip& clip);
-    // A slot by name: its clip, or a random one of its list; `limited` plays
-    // through PlayLimitSound. False for an unknown name or an empty slot.
+    // A slot by name: its clip, or a random one of its list ("complete[1]":
+    // element 1 of the list); `limited` plays through PlayLimitSound. False
+    // for an unknown name, an empty slot or an index past the list.
     bool PlaySlot(std::string_view slot, bool limited);
 
     [[nodiscard]] const Clips& clipsPlaying() const { return clipsPlaying_; }
