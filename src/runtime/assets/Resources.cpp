@@ -9,6 +9,7 @@
 #include "runtime/assets/TextAsset.h"
 #include "runtime/assets/Texture2D.h"
 #include "runtime/audio/AudioClip.h"
+#include "runtime/audio/AudioDecoder.h"
 #include "runtime/engine/Application.h"
 #include "runtime/engine/ComponentRegistry.h"
 #include "runtime/engine/Debug.h"
@@ -151,11 +152,15 @@ std::shared_ptr<audio::AudioClip> Resources::LoadAudioClip(std::string_view path
         const std::string file = FileIn(path, extension);
         std::vector<std::uint8_t> bytes;
         if (!ReadFile(file, bytes)) continue;
-        auto clip = audio::AudioClip::Decode(bytes, std::filesystem::path(std::string(path)).filename().string());
-        if (!clip) {
-            Debug::LogError("[ERROR] Resources: \"" + file + "\" is not a sound that can be read.");
+        audio::DecodedAudio decoded;
+        std::string error;
+        if (!audio::DecodeAudio(bytes, decoded, error)) {
+            Debug::LogError("[ERROR] Resources: \"" + file + "\" is not a sound that can be read: " + error + ".");
             return nullptr;
         }
+        auto clip = audio::AudioClip::FromDecoded(std::move(decoded),
+                                                  std::filesystem::path(std::string(path)).filename().string());
+        if (!clip) return nullptr;  // logged by the clip
         c.clips.emplace(std::string(path), clip);
         return clip;
     }
