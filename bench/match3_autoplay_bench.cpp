@@ -1,7 +1,10 @@
 // Autoplay of every shipped level, headless: the level scene loads, its
 // start-up component prepares the level, the hint search makes every move
-// until the level is decided. Reported as simulated seconds per wall second
-// (goal: at least 500x on one core) and the moves played, per level.
+// until the level is decided. Each level is played once with each of the
+// seeds 1 to 7, so one run shows a level designer balance and speed side by
+// side: simulated seconds per wall second (goal: at least 500x on one core),
+// the moves played, and the share of the seeds on which the hints won
+// (every shipped level is meant to be won on at least two of the seven).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -28,13 +31,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool Decided() {
+constexpr int kFirstSeed = 1;
+constexpr int kLastSeed = 7;
+
+bool Shown(const char* name) {
     Corvela::MenuReference* menus = Corvela::MenuReference::THIS;
     if (!menus) return false;
-    for (const char* name : {"MenuComplete", "MenuFailed"})
-        if (auto panel = menus->Panel(name); panel && panel->activeInHierarchy()) return true;
-    return false;
+    auto panel = menus->Panel(name);
+    return panel && panel->activeInHierarchy();
 }
+
+bool Decided() { return Shown("MenuComplete") || Shown("MenuFailed"); }
 
 void BM_AutoplayShippedLevel(benchmark::State& state) {
     const int levelNumber = static_cast<int>(state.range(0));
@@ -45,42 +52,46 @@ void BM_AutoplayShippedLevel(benchmark::State& state) {
     engine::HostBridge::SetCurrentActivity(std::make_shared<engine::LocalHost>());
     constexpr float kStep = 1.0f / 60.0f;
     constexpr int kMostFrames = 60 * 60 * 10;
-    double simulated = 0, wall = 0, moves = 0, decided = 0;
+    double simulated = 0, wall = 0, moves = 0, decided = 0, won = 0, runs = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        auto player = std::make_unique<engine::Player>();
-        engine::SceneManager::SetBuiltInScenesFolder((fs::path(PELLORIN_CONTENT_DIR) / "scenes").string());
-        Corvela::RegisterMatch3Types();
-        Corvela::Match3Resources::InstallAssetResolver();
-        engine::Random::InitState(7);
-        engine::PlayerPrefs::SetInt("OpenLevel", levelNumber);
-        if (!engine::SceneManager::LoadScene("Match3Game")) {
-            state.SkipWithError("the level scene \"Match3Game\" does not load");
-            return;
+        for (int seed = kFirstSeed; seed <= kLastSeed; ++seed) {
+            state.PauseTiming();
+            auto player = std::make_unique<engine::Player>();
+            engine::SceneManager::SetBuiltInScenesFolder((fs::path(PELLORIN_CONTENT_DIR) / "scenes").string());
+            Corvela::RegisterMatch3Types();
+            Corvela::Match3Resources::InstallAssetResolver();
+            engine::Random::InitState(seed);
+            engine::PlayerPrefs::SetInt("OpenLevel", levelNumber);
+            if (!engine::SceneManager::LoadScene("Match3Game")) {
+                state.SkipWithError("the level scene \"Match3Game\" does not load");
+                return;
+            }
+            // Closing the result menu would leave the level for the scripts, which do not run here.
+            engine::GameObject::Create("Autoplay")->AddComponent<Corvela::LevelAutoplay>()->closeAfter = 1e9f;
+            state.ResumeTiming();
+            const auto start = std::chrono::steady_clock::now();
+            int frames = 0;
+            while (frames < kMostFrames && !Decided()) {
+                player->Step(kStep);
+                ++frames;
+            }
+            const auto end = std::chrono::steady_clock::now();
+            state.PauseTiming();
+            wall += std::chrono::duration<double>(end - start).count();
+            simulated += frames * static_cast<double>(kStep);
+            if (Corvela::LevelManager::THIS) moves += Corvela::LevelManager::THIS->moveID;
+            decided += Decided() ? 1 : 0;
+            won += Shown("MenuComplete") ? 1 : 0;
+            runs += 1;
+            player.reset();
+            state.ResumeTiming();
         }
-        // Closing the result menu would leave the level for the scripts, which do not run here.
-        engine::GameObject::Create("Autoplay")->AddComponent<Corvela::LevelAutoplay>()->closeAfter = 1e9f;
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        int frames = 0;
-        while (frames < kMostFrames && !Decided()) {
-            player->Step(kStep);
-            ++frames;
-        }
-        const auto end = std::chrono::steady_clock::now();
-        state.PauseTiming();
-        wall += std::chrono::duration<double>(end - start).count();
-        simulated += frames * static_cast<double>(kStep);
-        if (Corvela::LevelManager::THIS) moves += Corvela::LevelManager::THIS->moveID;
-        decided += Decided() ? 1 : 0;
-        player.reset();
-        state.ResumeTiming();
     }
-    const double runs = static_cast<double>(state.iterations());
     state.counters["sim_x"] = wall > 0 ? simulated / wall : 0;
     state.counters["sim_s"] = simulated / runs;
     state.counters["moves"] = moves / runs;
     state.counters["decided"] = decided / runs;
+    state.counters["win_rate"] = won / runs;  // over the seeds 1 to 7
     engine::HostBridge::SetCurrentActivity(nullptr);
     std::error_code ignored;
     fs::remove_all(data, ignored);

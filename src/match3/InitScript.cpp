@@ -1,5 +1,8 @@
 #include "match3/InitScript.h"
 
+#include <cmath>
+#include <limits>
+
 #include <fmt/format.h>
 
 #include "match3/CrosssceneData.h"
@@ -163,6 +166,12 @@ void InitScript::ApplyStoredVolumes() {
     if (!target) return;
     target->SetFloat("SoundVolume", static_cast<float>(PlayerPrefs::GetInt(kSoundKey, kOn)));
     target->SetFloat("MusicVolume", static_cast<float>(PlayerPrefs::GetInt(kMusicKey, kOn)));
+}
+
+float InitScript::StoredMixerLevel(const char* key) {
+    if (!PlayerPrefs::HasKey(key)) return static_cast<float>(kOn);
+    const float stored = PlayerPrefs::GetFloat(key, std::numeric_limits<float>::quiet_NaN());
+    return std::isnan(stored) ? static_cast<float>(PlayerPrefs::GetInt(key, kOn)) : stored;
 }
 
 std::shared_ptr<audio::AudioMixer> InitScript::Mixer() {

@@ -114,6 +114,9 @@ public:
     [[nodiscard]] static std::string ServerTimeText();
     // Puts the stored "Match3_Sound" / "Match3_Music" levels on the mixer.
     void ApplyStoredVolumes();
+    // A stored sound or music level for the mixer: the switches store whole
+    // numbers, a float is taken as it is, and a level never stored is on.
+    [[nodiscard]] static float StoredMixerLevel(const char* key);
     // The mixer of the scene (null without one).
     [[nodiscard]] std::shared_ptr<audio::AudioMixer> Mixer();
 

@@ -11,6 +11,7 @@
 #include "match3/ColorableComponent.h"
 #include "match3/FieldBoard.h"
 #include "match3/LevelManager.h"
+#include "match3/LevelManagerMoveLoop.h"
 #include "match3/ObjectPooler.h"
 #include "match3/PieceLayer.h"
 #include "match3/Square.h"
@@ -770,8 +771,16 @@ void Item::LandingMatches() {
     for (const auto& g : groups)
         if (std::find(g.items.begin(), g.items.end(), this) != g.items.end()) SetNextType(g.nextType);
     if (!lm->services.destroyItem) return;
+    // A match landing on jelly sends its squares to the goals' square check.
+    const bool onJelly = square->type == SquareTypes::JellyBlock;
+    std::vector<Square*> matched;
+    for (const auto& g : groups)
+        for (Item* piece : g.items)
+            if (piece->square && std::find(matched.begin(), matched.end(), piece->square) == matched.end())
+                matched.push_back(piece->square);
     for (const auto& g : groups)
         for (Item* piece : g.items) lm->services.destroyItem(*piece, false, true, nullptr, false);
+    if (onJelly && !matched.empty() && lm->moveLoopHooks().checkSquares) lm->moveLoopHooks().checkSquares(matched);
 }
 
 void Item::DirectionAnimation(std::function<void()> callback) {

@@ -79,7 +79,8 @@ void LevelManager::NoMovesWithoutRegen() {
     for (Item* piece : board->GetItems(false, {}, true))
         if (IsBonusType(piece->currentType) && piece->square && piece->square->CanGoOut()) return;
     engine::Debug::LogWarning(fmt::format("level {}: no move is left and the field may not regenerate; the level is lost", currentLevel));
-    SetGameStatus(GameState::GameOver);
+    // Lost the way any level is lost: the failure banner, then the revive offer or the failed menu.
+    SetGameStatus(GameState::PreFailed);
 }
 
 engine::Routine LevelManager::RegenMatches(bool falling) {

@@ -208,7 +208,7 @@ void RunEntryActions(LevelManager& level, GameState state) {
         case GameState::Win:
             LevelManager::OnMenuComplete();
             if (auto menu = level.SceneObject("MenuComplete")) menu->SetActive(true);
-            if (level.services.playSound) level.services.playSound("complete", false);
+            if (level.services.playSound) level.services.playSound("complete[1]", false);  // the second clip is the win
             if (level.winRewardAmount > 0 && level.showGemsReward) level.showGemsReward(level.winRewardAmount);
             LevelManager::OnWin();
             Report("the level finish", [&] { Kestrune::Utility::SDKLevelFinish(std::to_string(level.currentLevel)); });

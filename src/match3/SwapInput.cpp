@@ -134,12 +134,15 @@ bool IsStripedOrBonus25(ItemsTypes t) { return static_cast<int>(t) >= 2 && stati
 
 Vector3 Lift(Vector3 p, float by) { return {p.x, p.y, p.z - by}; }
 
-// Turns every resting piece with a pending kind into its bonus piece.
+// Turns every resting piece with a pending kind into its bonus piece, during
+// play only. The new piece is guarded against the combine that made it and
+// hits its square's block, as a bonus piece made by a match does.
 void CheckAndChangeTypes() {
-    FieldBoard* board = Level() ? Level()->field() : nullptr;
-    if (!board) return;
+    LevelManager* level = Level();
+    FieldBoard* board = level ? level->field() : nullptr;
+    if (!board || level->gameStatus() != GameState::Playing) return;
     for (Item* piece : board->GetItems(false, {}, true))
-        if (piece->NextType() != ItemsTypes::NONE) piece->ChangeType();
+        if (piece->NextType() != ItemsTypes::NONE) piece->ChangeType(nullptr, true, true);
 }
 
 }  // namespace

@@ -25,6 +25,10 @@
 #include "match3/LevelManager.h"
 #include "match3/MenuReference.h"
 #include "match3/Square.h"
+#include "match3/presentation/MusicBase.h"
+#include "resources/AudioManager.h"
+#include "resources/LuaHelper.h"
+#include "runtime/audio/AudioSource.h"
 #include "runtime/engine/PlayerPrefs.h"
 #include "runtime/input/Input.h"
 #include "runtime/input/InputScript.h"
@@ -197,6 +201,27 @@ TEST_F(Match3Road, ALevelThatCannotBeLoadedGoesBackToTheGarden) {
     ASSERT_TRUE(stored.is_object()) << Dump();
     EXPECT_EQ(stored.value("Match3.PlayingLevel", 0), 999);
     EXPECT_EQ(stored.value("Match3.WinFlag", -1), 0);
+}
+
+// Mended: the garden's music went on under a level. It stops for the level,
+// whose own music plays, and the garden's plays again once the garden is back.
+TEST_F(Match3Road, TheLevelPlaysItsOwnMusicInsteadOfTheGardens) {
+    Ready();
+    auto garden = Kestrune::LuaHelper::GetAudioManager("Garden");
+    ASSERT_TRUE(garden);
+    auto gardenMusicPlays = [&] {
+        return garden->GetMusicID() != -1 && garden->GetState(garden->GetMusicID()) == Kestrune::AudioManager::kStatePlaying;
+    };
+    ASSERT_TRUE(RunUntil(gardenMusicPlays, 120));
+    PlayLevel(2);
+    EXPECT_FALSE(gardenMusicPlays());
+    ASSERT_TRUE(RunUntil([] {
+        auto* music = Corvela::MusicBase::Instance;
+        return music && music->audioSource() && music->audioSource()->isPlaying();
+    }, 600)) << "the level music never started";
+    EXPECT_FALSE(gardenMusicPlays());
+    Leave("MenuFailed", /*next=*/false);
+    EXPECT_TRUE(RunUntil(gardenMusicPlays, 600));
 }
 
 TEST_F(Match3Road, APlayLevelRequestWithoutALevelNumberIsRefused) {

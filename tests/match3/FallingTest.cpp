@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
+#include <vector>
 
+#include "match3/CombineManager.h"
+#include "match3/LevelManagerMoveLoop.h"
 #include "match3/Match3Fixture.h"
 
 using namespace Corvela;
@@ -232,6 +236,38 @@ TEST_F(FallingTest, PiecesThatDropFarLandWithTheDropSound) {
     ASSERT_TRUE(SettleChecked());
     EXPECT_GE(std::count(played.begin(), played.end(), "drop"), 1);
     EXPECT_EQ(std::count(played.begin(), played.end(), "appearStipedColorBomb"), 0);
+}
+
+// Mended: a line made by a piece landing on jelly reaches the goals' square
+// check (which spreads the jelly); it used to be destroyed without it.
+TEST_F(FallingTest, ALandingMatchOnJellyReachesTheGoalsSquareCheck) {
+    Build({"EEE", "...", "J.."}, nullptr, 5);
+    ASSERT_TRUE(SettleChecked());
+    // Only the landing's own match search and destruction, so no board pass finds the line first.
+    level->services.matchesAround = [&](Item& piece) {
+        std::vector<MatchGroup> out;
+        for (Combine& g : level->combineManager().GetMatchesAround(piece)) out.push_back(MatchGroup{g.items, g.nextType});
+        return out;
+    };
+    level->services.destroyItem = [](Item& piece, bool showScore, bool particles, Item* exploded, bool effect) {
+        piece.DestroyItem(showScore, particles, exploded, effect);
+    };
+    std::vector<std::vector<Square*>> checked;
+    level->moveLoopHooks().checkSquares = [&](const std::vector<Square*>& squares) { checked.push_back(squares); };
+    // Colour 4 lands on the jelly square next to two more of it.
+    const int colours[3][3] = {{0, 1, 2}, {4, 3, 0}, {1, 4, 4}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) At(c, r)->GetItem()->colorableComponent->SetColor(colours[r][c]);
+    level->SetGameStatus(GameState::Playing);
+    RunFrames(1);
+    Remove(0, 2);
+    ASSERT_TRUE(SettleChecked());
+    RunFrames(30);
+    const auto landed = std::find_if(checked.begin(), checked.end(), [&](const std::vector<Square*>& squares) {
+        return std::find(squares.begin(), squares.end(), At(0, 2)) != squares.end() &&
+               std::find(squares.begin(), squares.end(), At(2, 2)) != squares.end();
+    });
+    EXPECT_NE(landed, checked.end()) << checked.size() << " square checks, none with the landed line";
 }
 
 // A blocker that goes while another level controller is current no longer

@@ -61,6 +61,41 @@ TEST_F(MoveLoopTest, RowOfFourMakesAStripedPieceWhereTheSwapLanded) {
     EXPECT_EQ(made->color(), 4);
 }
 
+// Mended: after a swap, pending bonus kinds turn into their pieces only during
+// play, and the new piece is guarded against the combine that made it.
+class PendingKindAfterSwapTest : public MoveLoopTest, public testing::WithParamInterface<GameState> {};
+
+TEST_P(PendingKindAfterSwapTest, PendingKindsChangeAfterASwapOnlyDuringPlay) {
+    const GameState state = GetParam();
+    Start();
+    Repaint();
+    Paint(0, 8, 4);
+    Paint(1, 8, 4);
+    Paint(3, 8, 4);
+    RunFrames(2);
+    level->SetGameStatus(state);
+    Item* pending = At(8, 0)->GetItem();
+    pending->SetNextType(ItemsTypes::PACKAGE);
+    Swipe(3, 8, -1, 0);
+    ASSERT_TRUE(RunUntil([&] { return level->dragBlocked; }, 30));
+    ASSERT_TRUE(RunUntil([&] { return !level->dragBlocked && !level->findMatchesStarted; }, 600));
+    Item* now = At(8, 0)->GetItem();
+    ASSERT_TRUE(now);
+    if (state == GameState::Playing) {
+        ASSERT_NE(now, pending);
+        EXPECT_EQ(now->currentType, ItemsTypes::PACKAGE);
+        EXPECT_TRUE(now->dontDestroyForThisCombine);
+    } else {
+        EXPECT_EQ(now, pending);
+        EXPECT_EQ(now->currentType, ItemsTypes::NONE);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(States, PendingKindAfterSwapTest, testing::Values(GameState::Tutorial, GameState::Playing),
+                         [](const testing::TestParamInfo<GameState>& info) {
+                             return std::string(info.param == GameState::Playing ? "Playing" : "Tutorial");
+                         });
+
 TEST_F(MoveLoopTest, SameSeedAndSwapsGiveTheSameBoard) {
     auto play = [this](int seed) {
         Start(seed);

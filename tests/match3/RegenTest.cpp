@@ -213,9 +213,29 @@ TEST_P(NoRegenTest, NoRegenMovesLevelWithoutMovesIsLostInsteadOfStuck) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoRegenTest,
-                         ::testing::Values(NoRegenCase{"MovesLevel", false, false, GameState::GameOver},
+                         ::testing::Values(NoRegenCase{"MovesLevel", false, false, GameState::PreFailed},
                                            NoRegenCase{"TimeLevelRunsOutOnItsOwn", true, false, GameState::Playing},
                                            NoRegenCase{"SpecialPieceCanStillBeSwapped", false, true, GameState::Playing}),
                          [](const ::testing::TestParamInfo<NoRegenCase>& info) { return std::string(info.param.name); });
+
+// Mended: a moves level lost for want of moves fails as any lost level does,
+// with the failure banner and then the revive offer, not straight to the failed menu.
+TEST_F(RegenTest, NoRegenMovesLevelWithoutMovesShowsTheBannerAndOffersTheRevive) {
+    Start([](json& record) { record["fields"][0]["noRegenLevel"] = true; });
+    auto banner = engine::GameObject::Create("FailedWord");
+    banner->SetActive(false);
+    int offers = 0;
+    level->reviveDecision = [&] { ++offers; };
+    PaintWithoutMoves();
+    ai->CheckPossibleCombines();
+    ASSERT_TRUE(RunUntil([&] { return level->gameStatus() != GameState::Playing; }, 300));
+    EXPECT_EQ(level->gameStatus(), GameState::PreFailed);
+    EXPECT_FALSE(banner->activeSelf());
+    EXPECT_EQ(offers, 0);
+    RunFrames(4 * 60);
+    EXPECT_TRUE(banner->activeSelf());
+    EXPECT_EQ(offers, 1);
+    EXPECT_EQ(level->gameStatus(), GameState::PreFailed) << "the offer decides what comes next";
+}
 
 }  // namespace

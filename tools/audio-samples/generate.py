@@ -4,9 +4,10 @@
 Everything is synthesised here (sine tones with soft envelopes, a little
 filtered noise), so the clips are our own and the same on every run:
 
-    tools/audio-samples/generate.py [--out content/modules]
+    tools/audio-samples/generate.py [--out content]
 
-Each module gets its clips in <out>/<Module>/audio/<name>.wav.
+The garden's clips go to <out>/modules/Garden/audio/<name>.wav, the match-3
+level's to <out>/resources/Match3/Audio/<name>.wav.
 """
 import argparse
 import math
@@ -171,14 +172,24 @@ CLIPS = {
 }
 
 
+# Where each group's clips go, inside the content folder. The garden plays its
+# clips from its module's bundles; the match-3 level scene is the
+# application's own scene, so its clips ship in the resources folder.
+FOLDERS = {
+    "Garden": os.path.join("modules", "Garden", "audio"),
+    "Match3": os.path.join("resources", "Match3", "Audio"),
+}
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--out", default=os.path.join(here, "..", "..", "content", "modules"))
+    parser.add_argument("--out", default=os.path.join(here, "..", "..", "content"),
+                        help="the content folder to write into (default: the source tree's content/)")
     args = parser.parse_args()
     for module, clips in CLIPS.items():
         for name, make in clips.items():
-            path = os.path.normpath(os.path.join(args.out, module, "audio", name + ".wav"))
+            path = os.path.normpath(os.path.join(args.out, FOLDERS[module], name + ".wav"))
             # Music sits below the sounds played over it.
             write(path, make(), 0.5 if name.endswith("_theme") else 0.8)
             print(path)

@@ -1,11 +1,11 @@
 #include "match3/presentation/MusicBase.h"
 
+#include "match3/InitScript.h"
 #include "match3/LevelManager.h"
+#include "match3/presentation/SoundBase.h"
 #include "runtime/audio/AudioMixer.h"
 #include "runtime/audio/AudioSource.h"
 #include "runtime/engine/GameObject.h"
-#include "runtime/engine/PlayerPrefs.h"
-#include "runtime/engine/Random.h"
 
 namespace Corvela {
 
@@ -33,9 +33,11 @@ void MusicBase::Awake() {
 
 void MusicBase::Start() {
     if (Instance != this) return;
-    if (mixer_) mixer_->SetFloat("MusicVolume", engine::PlayerPrefs::GetFloat("Match3_Music"));
-    if (source_ && !music.empty())
-        source_->SetClip(music[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(music.size())))]);
+    if (mixer_) mixer_->SetFloat("MusicVolume", InitScript::StoredMixerLevel(InitScript::kMusicKey));
+    if (source_ && !music.empty()) source_->SetClip(music[SoundBase::PickIndex(music.size())]);
+    started_ = true;
+    // The level scene enters the game as it loads, before the first frame starts anything.
+    if (enteredBeforeStart_) OnEnterGame();
 }
 
 void MusicBase::OnDestroy() {
@@ -45,6 +47,11 @@ void MusicBase::OnDestroy() {
 }
 
 void MusicBase::OnEnterGame() {
+    if (!started_) {
+        enteredBeforeStart_ = true;
+        return;
+    }
+    enteredBeforeStart_ = false;
     if (source_ && source_->clip() && !source_->isPlaying()) source_->Play();
 }
 

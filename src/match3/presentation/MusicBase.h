@@ -1,7 +1,8 @@
 #pragma once
 // The match-3 scene's music player (MusicBase::Instance): one clip of `music`
 // picked at random on a looping source, started when the level begins
-// (LevelManager::OnEnterGame) unless it is playing already.
+// (LevelManager::OnEnterGame) unless it is playing already; a level that
+// begins before the player's Start gets its music as soon as Start runs.
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,9 @@ private:
     std::shared_ptr<audio::AudioSource> source_;
     std::shared_ptr<audio::AudioMixer> mixer_;
     bool listening_ = false;
+    bool started_ = false;
+    // The game was entered before Start picked the clip: Start plays it.
+    bool enteredBeforeStart_ = false;
 };
 
 }  // namespace Corvela

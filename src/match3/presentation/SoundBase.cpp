@@ -1,13 +1,15 @@
 #include "match3/presentation/SoundBase.h"
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
 
+#include "match3/InitScript.h"
 #include "match3/LevelManager.h"
 #include "match3/LevelManagerMoveLoop.h"
 #include "runtime/audio/AudioMixer.h"
 #include "runtime/audio/AudioSource.h"
 #include "runtime/engine/GameObject.h"
-#include "runtime/engine/PlayerPrefs.h"
 #include "runtime/engine/Random.h"
 #include "runtime/engine/Transform.h"
 
@@ -39,7 +41,7 @@ void SoundBase::Awake() {
 
 void SoundBase::Start() {
     if (Instance != this) return;
-    if (mixer_) mixer_->SetFloat("SoundVolume", engine::PlayerPrefs::GetFloat("Match3_Sound"));
+    if (mixer_) mixer_->SetFloat("SoundVolume", InitScript::StoredMixerLevel(InitScript::kSoundKey));
     ServeLevelSounds();
     if (!listening_) {
         LevelManager::OnLevelLoaded.Add(engine::Delegate<void()>(this, &SoundBase::OnLevelLoaded));
@@ -75,7 +77,12 @@ void SoundBase::PlayOneShot(const Clip& clip) {
 
 void SoundBase::PlaySoundsRandom(const Clips& clips) {
     if (clips.empty()) return;
-    PlayOneShot(clips[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(clips.size())))]);
+    PlayOneShot(clips[PickIndex(clips.size())]);
+}
+
+std::size_t SoundBase::PickIndex(std::size_t count) {
+    // A list of one needs no draw, so the scene's sounds leave the game's random sequence alone.
+    return count <= 1 ? 0 : static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(count)));
 }
 
 void SoundBase::PlayLimitSound(const Clip& clip) {
@@ -130,11 +137,22 @@ bool SoundBase::PlaySlot(std::string_view slot, bool limited) {
         else PlayOneShot(clip);
         return true;
     }
+    // "complete[1]": that element of a list slot instead of a random one.
+    std::optional<std::size_t> index;
+    if (const auto open = slot.find('['); open != std::string_view::npos && slot.back() == ']') {
+        std::size_t value = 0;
+        const char* first = slot.data() + open + 1;
+        const char* last = slot.data() + slot.size() - 1;
+        auto [end, ec] = std::from_chars(first, last, value);
+        if (ec != std::errc{} || end != last || first == last) return false;
+        index = value;
+        slot = slot.substr(0, open);
+    }
     for (const Many& many : manys) {
         if (many.name != slot) continue;
         const Clips& clips = this->*many.clips;
-        if (clips.empty()) return false;
-        const Clip& clip = clips[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(clips.size())))];
+        if (clips.empty() || (index && *index >= clips.size())) return false;
+        const Clip& clip = clips[index ? *index : PickIndex(clips.size())];
         if (limited) PlayLimitSound(clip);
         else PlayOneShot(clip);
         return true;

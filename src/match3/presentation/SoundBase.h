@@ -3,6 +3,7 @@
 // assigned in the scene, played once, at random from a list, or limited so
 // that a clip starts at most once per 0.2 s. When it starts in a level scene
 // it serves the board's sound requests (the move loop's and the pieces').
+#include <cstddef>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -45,8 +46,9 @@ public:
     void PlaySoundsRandom(const Clips& clips);
     // Nothing while the clip was started by this less than kLimitSeconds ago.
     void PlayLimitSound(const Clip& clip);
-    // A slot by name: its clip, or a random one of its list; `limited` plays
-    // through PlayLimitSound. False for an unknown name or an empty slot.
+    // A slot by name: its clip, or a random one of its list ("complete[1]":
+    // element 1 of the list); `limited` plays through PlayLimitSound. False
+    // for an unknown name, an empty slot or an index past the list.
     bool PlaySlot(std::string_view slot, bool limited);
 
     [[nodiscard]] const Clips& clipsPlaying() const { return clipsPlaying_; }
@@ -54,6 +56,8 @@ public:
     [[nodiscard]] const std::shared_ptr<audio::AudioMixer>& mixer() const { return mixer_; }
     // Points the level controller's sound requests at the scene's sound player.
     static void ServeLevelSounds();
+    // A uniformly random index below `count` (0 for a list of one, without a draw).
+    [[nodiscard]] static std::size_t PickIndex(std::size_t count);
 
 private:
     void Awake() override;

@@ -8,6 +8,8 @@
 
 #include "runtime/assets/TextAsset.h"
 #include "runtime/assets/Texture2D.h"
+#include "runtime/audio/AudioClip.h"
+#include "runtime/audio/AudioDecoder.h"
 #include "runtime/engine/Application.h"
 #include "runtime/engine/ComponentRegistry.h"
 #include "runtime/engine/Debug.h"
@@ -22,6 +24,7 @@ struct Cache {
     std::map<std::string, DataAsset, std::less<>> data;
     std::map<std::string, std::shared_ptr<TextAsset>, std::less<>> texts;
     std::map<std::string, std::shared_ptr<Texture2D>, std::less<>> textures;
+    std::map<std::string, std::shared_ptr<audio::AudioClip>, std::less<>> clips;
 };
 
 Cache& cache() {
@@ -141,8 +144,32 @@ std::shared_ptr<Texture2D> Resources::LoadTexture(std::string_view path) {
     return nullptr;
 }
 
+std::shared_ptr<audio::AudioClip> Resources::LoadAudioClip(std::string_view path) {
+    if (!CheckPath(path)) return nullptr;
+    Cache& c = cache();
+    if (auto it = c.clips.find(path); it != c.clips.end()) return it->second;
+    for (std::string_view extension : {".wav", ".ogg"}) {
+        const std::string file = FileIn(path, extension);
+        std::vector<std::uint8_t> bytes;
+        if (!ReadFile(file, bytes)) continue;
+        audio::DecodedAudio decoded;
+        std::string error;
+        if (!audio::DecodeAudio(bytes, decoded, error)) {
+            Debug::LogError("[ERROR] Resources: \"" + file + "\" is not a sound that can be read: " + error + ".");
+            return nullptr;
+        }
+        auto clip = audio::AudioClip::FromDecoded(std::move(decoded),
+                                                  std::filesystem::path(std::string(path)).filename().string());
+        if (!clip) return nullptr;  // logged by the clip
+        c.clips.emplace(std::string(path), clip);
+        return clip;
+    }
+    return nullptr;
+}
+
 std::shared_ptr<Object> Resources::LoadObject(std::string_view path, const std::type_info& type) {
     if (type == typeid(Prefab)) return LoadPrefab(path);
+    if (type == typeid(audio::AudioClip)) return LoadAudioClip(path);
     DataAsset asset = LoadData(path);
     return asset.asset;
 }

@@ -6,6 +6,7 @@
 //   data asset   "LocalSettings"  -> "LocalSettings.asset.json"   ("$type" names its registered type)
 //   text         "Localization/English" -> ".txt", else ".bytes", else ".json" (first that exists)
 //   picture      "Textures/Logo"  -> ".png", else ".jpg"
+//   audio clip   "Match3/Audio/match3_swap" -> ".wav", else ".ogg"
 // Loaded assets are cached by path until UnloadUnusedAssets (or the folder
 // changes), so every load of a path answers the same object. A missing file
 // answers null without a log (callers report it in their own words); a
@@ -20,6 +21,10 @@
 #include "runtime/engine/Prefab.h"
 #include "runtime/engine/ScriptableObject.h"
 
+namespace audio {
+class AudioClip;
+}
+
 namespace engine {
 
 class TextAsset;
@@ -32,8 +37,10 @@ public:
     [[nodiscard]] static DataAsset LoadData(std::string_view path);
     [[nodiscard]] static std::shared_ptr<TextAsset> LoadText(std::string_view path);
     [[nodiscard]] static std::shared_ptr<Texture2D> LoadTexture(std::string_view path);
+    // A WAV or Ogg Vorbis file decoded into a clip named after the file.
+    [[nodiscard]] static std::shared_ptr<audio::AudioClip> LoadAudioClip(std::string_view path);
 
-    // By type: Prefab, TextAsset, Texture2D, or a data asset type (a
+    // By type: Prefab, TextAsset, Texture2D, AudioClip, or a data asset type (a
     // ScriptableObject type or a registered record); null when the path holds
     // no asset of that type.
     template <typename T>
@@ -44,11 +51,13 @@ public:
             return LoadText(path);
         } else if constexpr (std::is_same_v<T, Texture2D>) {
             return LoadTexture(path);
+        } else if constexpr (std::is_same_v<T, audio::AudioClip>) {
+            return LoadAudioClip(path);
         } else {
             return LoadData(path).template As<T>();
         }
     }
-    // A prefab or data asset (engine objects), for references in files.
+    // A prefab, audio clip or data asset (engine objects), for references in files.
     [[nodiscard]] static std::shared_ptr<Object> LoadObject(std::string_view path, const std::type_info& type);
 
     // The file a path would be read from for each kind (whether it exists or not);

@@ -68,6 +68,18 @@ TEST_F(SoundBaseTest, ServesTheBoardsSoundRequestsBySlot) {
     EXPECT_FALSE(log.HasErrorsOrExceptions());
 }
 
+TEST_F(SoundBaseTest, AnIndexedSlotPlaysThatElementOfItsList) {
+    auto sound = MakeSoundBase();
+    // Element 0 has no clip, so only element 1 is heard; a random pick would miss about half the time.
+    sound->complete = {nullptr, TestClip("win")};
+    RunFrames(1);
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(sound->PlaySlot("complete[1]", false));
+    EXPECT_EQ(Started(*sound), 8);
+    for (const char* bad : {"complete[2]", "complete[]", "complete[x]", "complete[-1]", "click[0]"})
+        EXPECT_FALSE(sound->PlaySlot(bad, false)) << bad;
+    EXPECT_EQ(Started(*sound), 8);
+}
+
 TEST_F(SoundBaseTest, MusicStartsWhenTheLevelIsEntered) {
     auto object = engine::GameObject::Create("MusicBase");
     auto source = object->AddComponent<audio::AudioSource>();
@@ -78,6 +90,22 @@ TEST_F(SoundBaseTest, MusicStartsWhenTheLevelIsEntered) {
     EXPECT_FALSE(source->isPlaying());
     Corvela::LevelManager::OnEnterGame();
     EXPECT_TRUE(source->isPlaying());
+}
+
+// Mended: the level scene enters the game while it loads, before the music
+// player's Start has picked the clip; the music used to stay silent.
+TEST_F(SoundBaseTest, MusicStartsWhenTheLevelWasEnteredBeforeThePlayerStarted) {
+    auto object = engine::GameObject::Create("MusicBase");
+    auto source = object->AddComponent<audio::AudioSource>();
+    auto music = object->AddComponent<Corvela::MusicBase>();
+    music->music = {TestClip("theme")};
+    Corvela::LevelManager::OnEnterGame();
+    EXPECT_FALSE(source->isPlaying());
+    RunFrames(1);
+    EXPECT_TRUE(source->isPlaying());
+    Corvela::LevelManager::OnEnterGame();
+    RunFrames(1);
+    EXPECT_TRUE(source->isPlaying()) << "a second entry leaves the playing music alone";
 }
 
 }  // namespace

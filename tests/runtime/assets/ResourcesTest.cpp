@@ -101,12 +101,16 @@ TEST_F(ResourcesTest, MissingIsQuietBrokenIsLogged) {
     EXPECT_EQ(Resources::LoadPrefab("Nothing/Here"), nullptr);
     EXPECT_FALSE(Resources::LoadData("Nothing"));
     EXPECT_EQ(Resources::LoadTexture("Nothing"), nullptr);
+    EXPECT_EQ(Resources::LoadAudioClip("Nothing"), nullptr);
     EXPECT_TRUE(log.Errors().empty());
     Write("Broken.prefab.json", "{ not json");
     Write("Broken.png", "not a picture");
+    Write("Broken.wav", "not a sound");
     EXPECT_EQ(Resources::LoadPrefab("Broken"), nullptr);
     EXPECT_EQ(Resources::LoadTexture("Broken"), nullptr);
-    EXPECT_EQ(log.Errors().size(), 2u);
+    EXPECT_EQ(Resources::LoadAudioClip("Broken"), nullptr);
+    EXPECT_EQ(log.Errors().size(), 3u);
+    EXPECT_TRUE(log.HasContaining("Broken.wav\" is not a sound that can be read: "));
 }
 
 TEST_F(ResourcesTest, PathsThatLeaveTheFolderAreRefused) {

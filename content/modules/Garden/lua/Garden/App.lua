@@ -52,9 +52,19 @@ function App.PlayMusic(name)
     end
 end
 
--- Leaves the garden for a match-3 level; the application switches scenes a second later.
+-- Leaves the garden for a match-3 level; the application switches scenes a
+-- second later. The level has its own music, so the garden's stops; it
+-- starts again when the garden does.
 function App.PlayMatch3()
+    App.StopMusic()
     Utility().SendNotification("StartModule", "Match3")
+end
+
+function App.StopMusic()
+    local audio = App.musicId and Kestrune.LuaHelper.GetAudioManager(ModuleProxy.module and ModuleProxy.module.name or "Garden")
+    if audio then
+        audio:Stop(App.musicId)
+    end
 end
 
 -- Plays a match-3 level: the level scene reads "OpenLevel" when it starts.

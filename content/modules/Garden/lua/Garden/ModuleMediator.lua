@@ -1,6 +1,6 @@
 -- Watches the application for the garden: modules started after it, the end
--- of a match-3 level (its outcome stored, then answered with "ExitModule")
--- and pause and quit.
+-- of a match-3 level (its outcome stored and the garden music started again,
+-- then answered with "ExitModule") and pause and quit.
 local ModuleProxy = require("Garden.ModuleProxy")
 
 local ModuleMediator = {
@@ -23,6 +23,10 @@ function ModuleMediator:HandleNotification(name, body)
             local ok, problem = pcall(Garden.App.StoreLevelResult, body)
             if not ok then
                 utility.LogError("[Garden] the match-3 result was not stored: " .. tostring(problem))
+            end
+            ok, problem = pcall(Garden.App.PlayMusic, ModuleProxy.module and ModuleProxy.module.name or "Garden")
+            if not ok then
+                utility.LogError("[Garden] the garden music did not start again: " .. tostring(problem))
             end
         end
         utility.SendNotification("ExitModule", { name = type(body) == "table" and body.name or "" })
