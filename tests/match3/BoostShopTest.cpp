@@ -25,7 +25,9 @@ protected:
     // The level scene in play (the level-start banner has ended).
     void Play() {
         LoadLevelScene();
-        Open("PrePlay");
+        Menu("PrePlay")->SetActive(true);
+        // The banner stays up while its animation plays, then leads on to play.
+        ASSERT_TRUE(RunUntil([&] { return !Menu("PrePlay")->activeSelf(); }, 600));
         ASSERT_EQ(LevelManager::GetGameStatus(), GameState::Playing);
     }
     void Open(const std::string& panel) {
