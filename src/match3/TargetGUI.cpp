@@ -70,12 +70,17 @@ engine::Routine TargetGUI::CheckMarks() {
     }
 }
 
-engine::Vector3 TargetGUI::GetTargetGUIPosition(const std::string& pictureName) {
+TargetGUI* TargetGUI::Find(const std::string& pictureName) {
     for (TargetGUI* icon : Icons()) {
         if (!engine::Alive(icon) || !icon->isActiveAndEnabled() || !icon->image) continue;
-        if (icon->image->spriteName() == pictureName) return icon->transform()->position();
+        if (icon->image->spriteName() == pictureName) return icon;
     }
-    return engine::Vector3(0, 0, 0);
+    return nullptr;
+}
+
+engine::Vector3 TargetGUI::GetTargetGUIPosition(const std::string& pictureName) {
+    TargetGUI* icon = Find(pictureName);
+    return icon ? icon->transform()->position() : engine::Vector3(0, 0, 0);
 }
 
 void TargetGUI::StartStarPulse(int starNumber) {

@@ -11,6 +11,8 @@
 #include "match3/Item.h"
 #include "match3/LevelData.h"
 #include "match3/LevelManager.h"
+#include "match3/LevelManagerFlow.h"
+#include "match3/LevelManagerMoveLoop.h"
 #include "match3/LevelSceneFixture.h"
 #include "match3/TargetGUI.h"
 #include "match3/Targets.h"
@@ -18,6 +20,7 @@
 #include "runtime/engine/PlayerPrefs.h"
 #include "runtime/engine/SceneManager.h"
 #include "runtime/engine/Transform.h"
+#include "runtime/ui/Camera.h"
 #include "runtime/ui/Label.h"
 #include "runtime/ui/Sprite.h"
 #include "support/SourceTree.h"
@@ -123,6 +126,19 @@ TEST_F(GoalIconsTest, TheBarCountsDownAsPiecesOfTheGoalAreCollected) {
     ASSERT_GE(pieces.size(), 2u);
     pieces[0]->DestroyItem(true, true, nullptr, false);
     pieces[1]->DestroyItem(true, true, nullptr, false);
+    // A collected piece flies to where the player sees the icon.
+    ASSERT_TRUE(RunUntil([&] { return !level->animateItems.empty(); }, 120));
+    auto flight = level->animateItems.front().lock();
+    ASSERT_NE(flight, nullptr);
+    TargetGUI* icon = TargetGUI::Find("item_02");
+    ASSERT_NE(icon, nullptr);
+    auto uiCamera = ui::Camera::FindCameraForLayer(icon->gameObject()->layer());
+    auto gameCamera = GameCamera(*level);
+    ASSERT_TRUE(uiCamera && gameCamera);
+    RunFrames(26);  // its x arrives in 0.4 s
+    ASSERT_TRUE(engine::Alive(flight));
+    const float iconX = uiCamera->WorldToScreenPoint(icon->transform()->position()).x;
+    EXPECT_NEAR(gameCamera->WorldToScreenPoint(flight->transform()->position()).x, iconX, 8.0f);
     // The collected pieces fly to the icon, and each one that lands counts.
     ASSERT_TRUE(RunUntil([&] { return counters[0]->GetCount(true) <= before - 2; }, 300));
     RunFrames(1);
