@@ -149,3 +149,29 @@ TEST_F(GoalIconsTest, TheBarCountsDownAsPiecesOfTheGoalAreCollected) {
 }
 
 }  // namespace
+
+namespace {
+
+// The failure panel names the first goal not met, a star goal as well.
+TEST_F(GoalIconsTest, TheFailurePanelNamesTheGoalThatWasNotMet) {
+    struct Case {
+        int level;
+        const char* text;
+    } cases[] = {{5, "Not enough stars"}, {3, "Jelly missing"}, {10, "Ingredients left"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        LevelManager* level = Load(c.level);
+        ASSERT_NE(level, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return level->levelLoaded; }, 600));
+        ASSERT_TRUE(level->failedDescription);
+        EXPECT_EQ(level->failedDescription(), c.text);
+        auto panel = FindSceneObject("CanvasGlobal/MenuFailed");
+        ASSERT_NE(panel, nullptr);
+        panel->SetActive(true);
+        RunFrames(2);
+        EXPECT_EQ(Text("CanvasGlobal/MenuFailed/Image/FailedDescription"), c.text);
+        panel->SetActive(false);
+    }
+}
+
+}  // namespace
