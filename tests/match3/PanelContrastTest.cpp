@@ -10,6 +10,7 @@
 
 #include "match3/LevelManagerFlow.h"
 #include "match3/LevelSceneFixture.h"
+#include "runtime/assets/Texture2D.h"
 #include "runtime/engine/GameObject.h"
 #include "runtime/engine/SceneManager.h"
 #include "runtime/ui/Atlas.h"
@@ -63,11 +64,12 @@ TEST_F(PanelContrastTest, EveryTextOfTheBannersAndResultPanelsStandsOutFromItsBa
         for (const auto& label : labels) {
             const auto corners = label->worldCorners();
             const engine::Vector3 centre = (corners[0] + corners[2]) * 0.5f;
-            // The picture drawn right behind the text's centre.
+            // The picture drawn right behind the text's centre: the deepest below the
+            // text, and of equal depths the later in the tree (drawn over the earlier).
             std::shared_ptr<ui::Sprite> behind;
             for (const auto& sprite : sprites)
                 if (sprite->depth() < label->depth() && sprite->ContainsWorldPoint(centre) &&
-                    (!behind || sprite->depth() > behind->depth()))
+                    (!behind || sprite->depth() >= behind->depth()))
                     behind = sprite;
             const std::string where = std::string(name) + ": " + label->gameObject()->name();
             ASSERT_NE(behind, nullptr) << where << " has no picture behind it";

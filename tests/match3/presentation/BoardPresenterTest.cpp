@@ -107,11 +107,9 @@ TEST_F(BoardPresenterTest, PiecesWhosePicturesABlastHidComeBackFromThePoolSeen) 
         gone.push_back(std::static_pointer_cast<engine::GameObject>(piece->gameObject()));
         piece->DestroyItem(false, false, nullptr, false);
     }
-    ASSERT_TRUE(RunUntil([&] {
-        for (const auto& object : gone)
-            if (object->activeSelf()) return false;
-        return true;
-    }, 300));
+    // The board refills, taking copies from the pool again (these ones, too, when they are first in line).
+    ASSERT_TRUE(RunUntil([&] { return !level->findMatchesStarted && level->field()->GetItems().size() == 9u; }, 900));
+    RunFrames(60);
     for (const auto& object : gone) {
         engine::Transform* sprite = object->transform()->Find("Sprite");
         ASSERT_NE(sprite, nullptr);
@@ -120,8 +118,6 @@ TEST_F(BoardPresenterTest, PiecesWhosePicturesABlastHidComeBackFromThePoolSeen) 
             if (renderer->gameObject()->name() != "SelectedMark") EXPECT_TRUE(renderer->enabled()) << renderer->gameObject()->name();
     }
     // The refilled board shows a picture on every square.
-    ASSERT_TRUE(RunUntil([&] { return !level->findMatchesStarted && level->field()->GetItems().size() == 9u; }, 900));
-    RunFrames(60);
     Renderer().Render();
     for (Corvela::Square* s : level->field()->squaresArray) {
         Corvela::Item* piece = s->GetItem();
