@@ -101,7 +101,10 @@ TEST_F(GoalIconsTest, EveryShippedLevelShowsItsGoalsOnTheBannerAndTheBar) {
         ASSERT_FALSE(expected.empty());
         EXPECT_EQ(Shown("CanvasGlobal/PrePlay/Image/Targets"), expected);
         EXPECT_EQ(Text("CanvasGlobal/PrePlay/Image/Title"), "Level " + std::to_string(number));
-        EXPECT_NE(Text("CanvasGlobal/PrePlay/Image/Description"), "");
+        // The text of the first goal that is not a star goal; a level that only asks for stars shows its star.
+        const auto first = level->levelData->GetFirstTarget(true);
+        EXPECT_EQ(Text("CanvasGlobal/PrePlay/Image/Description"), first ? first->GetDescription() : "");
+        if (first) EXPECT_NE(first->GetDescription(), "");
         // The banner stays up to be read, then play starts with the goals on the bar.
         RunFrames(60);
         EXPECT_TRUE(banner->activeSelf());
