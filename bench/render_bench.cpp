@@ -3,6 +3,8 @@
 // cached pictures, as the UI walker keeps them) against a plain fill of the
 // frame's pixels. BM_RenderFrame reports the frame as its time and the ratio
 // frame / fill as the counter "ratio"; BM_PlainFill is the baseline alone.
+// With the argument 1 every picture asks to be drawn smoothly: the sprites are
+// filtered (bilinear) and the labels, shown at their own size, stay copies.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,13 +27,15 @@ struct Quad : render::Drawable {
     std::shared_ptr<engine::Texture2D> image;
     engine::Color32 tint{255, 255, 255, 255};
     int order = 0;
+    bool smoothed = false;
     [[nodiscard]] int sortingOrder() const override { return order; }
+    [[nodiscard]] bool smooth() const override { return smoothed; }
     [[nodiscard]] engine::Rect screenRect() const override { return rect; }
     [[nodiscard]] const engine::Texture2D* picture() const override { return image.get(); }
     [[nodiscard]] engine::Color32 color() const override { return tint; }
 };
 
-std::vector<std::shared_ptr<Quad>> Scene() {
+std::vector<std::shared_ptr<Quad>> Scene(bool smooth) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> x(0, kWidth - 64), y(0, kHeight - 64), size(48, 112);
     auto sprite = std::make_shared<engine::Texture2D>(64, 64);
@@ -50,6 +54,7 @@ std::vector<std::shared_ptr<Quad>> Scene() {
         q->rect = engine::Rect(x(random), y(random), s, s);
         q->image = sprite;
         q->order = i % 5;
+        q->smoothed = smooth;
         quads.push_back(q);
     }
     auto font = ui::Font::Default();
@@ -60,9 +65,11 @@ std::vector<std::shared_ptr<Quad>> Scene() {
         auto q = std::make_shared<Quad>();
         q->image = std::make_shared<engine::Texture2D>();
         render::RasterizeText(*font, block, 160, 64, *q->image);
-        q->rect = engine::Rect(x(random), y(random), 160, 64);
+        // On whole pixels, as the UI places its labels.
+        q->rect = engine::Rect(std::round(x(random)), std::round(y(random)), 160, 64);
         q->tint = {255, 240, 200, 255};
         q->order = 10;
+        q->smoothed = smooth;
         quads.push_back(q);
     }
     return quads;
@@ -80,7 +87,7 @@ void BM_PlainFill(benchmark::State& state) {
 void BM_RenderFrame(benchmark::State& state) {
     auto& renderer = render::SoftwareRenderer::Instance();
     renderer.Clear();
-    const auto quads = Scene();
+    const auto quads = Scene(state.range(0) != 0);
     for (const auto& q : quads) renderer.Register(q);
     std::vector<engine::Color32> pixels(static_cast<std::size_t>(kWidth) * kHeight);
     using Clock = std::chrono::steady_clock;
@@ -105,4 +112,4 @@ void BM_RenderFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PlainFill)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RenderFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);

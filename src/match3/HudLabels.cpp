@@ -98,8 +98,15 @@ void Counter_::UpdateText() {
     } else if (label == "TargetScore") {
         SetText(record ? std::to_string(record->star1) : "");
     } else if (label == "Level") {
-        const int openLevel = PlayerPrefs::GetInt("OpenLevel");
-        SetText(std::to_string(openLevel == 0 ? 1 : openLevel));
+        // A win stores the next level to open while its result is still on
+        // the screen; the label keeps the level being played until it is left.
+        LevelManager* playing = LevelManager::THIS;
+        if (playing && playing->levelData) {
+            SetText(std::to_string(playing->currentLevel));
+        } else {
+            const int openLevel = PlayerPrefs::GetInt("OpenLevel");
+            SetText(std::to_string(openLevel == 0 ? 1 : openLevel));
+        }
     }
 }
 

@@ -3,8 +3,10 @@
 #include "match3/GoalTracking.h"
 #include "match3/InitScript.h"
 #include "match3/LevelManager.h"
+#include "match3/LevelData.h"
 #include "match3/LevelManagerMoveLoop.h"
 #include "match3/ReviveOffer.h"
+#include "match3/Targets.h"
 #include "match3/items/ItemTimeBomb.h"
 #include "match3/presentation/OrientationGameCameraHandle.h"
 #include "runtime/engine/Object.h"
@@ -45,11 +47,15 @@ void WireLevelScene(LevelManager& level) {
         position = engine::Vector3(fit.position.x, fit.position.y, position.z);
         size = fit.size;
     };
+    // The failure text of the first goal not met (a star goal too: on a level
+    // that only asks for stars it is the one that failed).
     level.failedDescription = [] {
         LevelManager* current = LevelManager::THIS;
         if (!current || !current->levelData) return std::string();
-        auto goal = current->levelData->GetFirstTarget(true);
-        return goal ? goal->GetFailedDescription() : std::string();
+        for (const auto& counter : current->levelData->GetTargetCounters())
+            if (counter && counter->targetLevel && !counter->IsTotalTargetReached())
+                return counter->targetLevel->GetFailedDescription();
+        return std::string();
     };
     // The failure banner: the revive decision, the time-bomb face and the paid revive.
     ReviveOffer::Install(level);

@@ -9,6 +9,8 @@
 #include "match3/Match3Resources.h"
 #include "runtime/engine/Application.h"
 #include "runtime/engine/Debug.h"
+#include "runtime/engine/Transform.h"
+#include "runtime/ui/Renderer.h"
 
 namespace Corvela {
 
@@ -195,8 +197,14 @@ std::shared_ptr<engine::GameObject> ObjectPooler::GetPooledObject(std::string_vi
 void ObjectPooler::PutBack(const std::shared_ptr<engine::GameObject>& object) {
     if (!engine::Alive(object)) return;
     object->SetActive(false);
-    if (object->GetComponent<Item>() && object->transform()->childCount() > 0)
-        object->transform()->GetChild(0)->SetLocalScale(engine::Vector3::one());
+    if (!object->GetComponent<Item>()) return;
+    if (object->transform()->childCount() > 0) object->transform()->GetChild(0)->SetLocalScale(engine::Vector3::one());
+    // Effects hide a piece's picture on its way out (a blast hides the pieces
+    // around it); the copy goes back as its template made it, or the next
+    // piece taken from it would stand on the board unseen.
+    if (engine::Transform* sprite = object->transform()->Find("Sprite")) sprite->gameObject()->SetActive(true);
+    for (const auto& renderer : object->GetComponentsInChildren<ui::Renderer>(true))
+        if (renderer->gameObject()->name() != "SelectedMark") renderer->SetEnabled(true);
 }
 
 }  // namespace Corvela

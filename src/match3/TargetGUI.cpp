@@ -70,12 +70,17 @@ engine::Routine TargetGUI::CheckMarks() {
     }
 }
 
-engine::Vector3 TargetGUI::GetTargetGUIPosition(const std::string& pictureName) {
+TargetGUI* TargetGUI::Find(const std::string& pictureName) {
     for (TargetGUI* icon : Icons()) {
         if (!engine::Alive(icon) || !icon->isActiveAndEnabled() || !icon->image) continue;
-        if (icon->image->spriteName() == pictureName) return icon->transform()->position();
+        if (icon->image->spriteName() == pictureName) return icon;
     }
-    return engine::Vector3(0, 0, 0);
+    return nullptr;
+}
+
+engine::Vector3 TargetGUI::GetTargetGUIPosition(const std::string& pictureName) {
+    TargetGUI* icon = Find(pictureName);
+    return icon ? icon->transform()->position() : engine::Vector3(0, 0, 0);
 }
 
 void TargetGUI::StartStarPulse(int starNumber) {
@@ -159,13 +164,16 @@ void TargetGUIGroup::SetTargets() {
     }
     const float gap = level.IsTargetByNameExist("JellyBlock") ? 0.0f : spacing;
     const auto counters = level.GetTargetContainersForUI();
+    // The shown icons stand in a row centred on the group.
+    const std::size_t shown = std::min(counters.size(), icons.size());
+    const float first = -0.5f * static_cast<float>(shown > 0 ? shown - 1 : 0) * (iconWidth + gap);
     std::size_t slot = 0;
     for (const auto& counter : counters) {
         if (slot >= icons.size()) break;
         TargetGUI* icon = icons[slot];
         icon->gameObject()->SetActive(true);
         icon->SetTarget(counter);
-        icon->transform()->SetLocalPosition(engine::Vector3(static_cast<float>(slot) * (iconWidth + gap), 0, 0));
+        icon->transform()->SetLocalPosition(engine::Vector3(first + static_cast<float>(slot) * (iconWidth + gap), 0, 0));
         ++slot;
     }
     for (; slot < icons.size(); ++slot) {

@@ -40,6 +40,8 @@ public:
 
     // The world position of the first active icon whose picture has this name, else (0, 0, 0).
     [[nodiscard]] static engine::Vector3 GetTargetGUIPosition(const std::string& pictureName);
+    // That icon itself, or null.
+    [[nodiscard]] static TargetGUI* Find(const std::string& pictureName);
     // Every 5 s the star of the progress bar that this star goal needs pulses.
     void StartStarPulse(int starNumber);
 

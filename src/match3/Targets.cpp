@@ -6,12 +6,14 @@
 #include "match3/Item.h"
 #include "match3/LevelData.h"
 #include "match3/LevelManager.h"
+#include "match3/LevelManagerFlow.h"
 #include "match3/LevelManagerMoveLoop.h"
 #include "match3/LocalizationManager.h"
 #include "match3/Square.h"
 #include "match3/TargetGUI.h"
 #include "match3/TargetPictures.h"
 #include "runtime/engine/GameObject.h"
+#include "runtime/ui/Camera.h"
 
 namespace Corvela {
 
@@ -242,7 +244,14 @@ void TargetCounter::OnCheckTarget(engine::GameObject& object) {
         const bool leavesTheBoard = collectingAction == CollectingTypes::ReachBottom;
         const int hash = top->square && !leavesTheBoard ? top->square->hashCode : object.GetHashCode();
         if (!AnimateItems::IsFlyingFrom(hash)) {
-            const engine::Vector3 to = TargetGUI::GetTargetGUIPosition(extraObject);
+            engine::Vector3 to = TargetGUI::GetTargetGUIPosition(extraObject);
+            // An icon on the UI layer is seen through the UI camera: the flight heads for
+            // the place on the board's screen where the player sees it.
+            if (TargetGUI* icon = TargetGUI::Find(extraObject); icon && Level()) {
+                const auto seenBy = ui::Camera::FindCameraForLayer(icon->gameObject()->layer());
+                to = SameScreenPlace(to, seenBy.get(), GameCamera(*Level()).get());
+                to.z = 0;
+            }
             std::weak_ptr<TargetCounter> self = weak_from_this();
             auto flight = AnimateItems::Fly(top->name, object.transform()->position(), object.transform()->localScale(), to, hash,
                                             [self] {

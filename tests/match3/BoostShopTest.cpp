@@ -25,8 +25,16 @@ protected:
     // The level scene in play (the level-start banner has ended).
     void Play() {
         LoadLevelScene();
-        Open("PrePlay");
+        Menu("PrePlay")->SetActive(true);
+        // The banner stays up while its animation plays, then leads on to play.
+        ASSERT_TRUE(RunUntil([&] { return !Menu("PrePlay")->activeSelf(); }, 600));
         ASSERT_EQ(LevelManager::GetGameStatus(), GameState::Playing);
+        // The level's banner ad is asked for 3 s after the scene load; the device has none to show,
+        // so the shop's own asks come after an answered one.
+        ASSERT_TRUE(RunUntil([&] { return host->CountOf("CallShowAds") > 0; }, 300));
+        Platform();
+        host->Answer("code=52&msg=Ad Error: no ad");
+        RunFrames(2);
     }
     void Open(const std::string& panel) {
         Menu(panel)->SetActive(true);
@@ -268,13 +276,17 @@ TEST_F(BoostShopTest, AVideoGivesTheCountOnlyWhenItPlayedAndAlwaysClosesTheShop)
         EXPECT_TRUE(log.Has(engine::LogType::Log, "[PellorinSDK]BoostShop VideoBoost() BoostType:FreeMove Price:0 Count:" +
                                                       std::to_string(product.count)));
     }
+    // Besides the level's banner ad (kind 1), the shop asked for two rewarded videos (kind 0).
     const auto shows = host->CallsOf("CallShowAds");
-    ASSERT_EQ(shows.size(), 2u);
-    EXPECT_EQ(shows[0].args.front(), engine::HostValue(0)) << "a rewarded video";
+    const auto videos = std::count_if(shows.begin(), shows.end(), [](const auto& call) {
+        return !call.args.empty() && call.args.front() == engine::HostValue(0);
+    });
+    EXPECT_EQ(videos, 2) << shows.size() << " asks";
 }
 
 TEST_F(BoostShopTest, ShopTapsWithinHalfASecondOfTheLastAreIgnored) {
     Play();
+    const int adsBefore = host->CountOf("CallShowAds");  // the level's own banner ad
     InitScript& init = *InitScript::Instance;
     init.SetGems(100);
     const BoostProduct& product = *Shop().Product(BoostType::Bomb);
@@ -285,7 +297,7 @@ TEST_F(BoostShopTest, ShopTapsWithinHalfASecondOfTheLastAreIgnored) {
     Shop().VideoBoost(Menu("BoostShop/Image/Video").get());   // ignored too
     EXPECT_EQ(init.Gems, 100 - product.GemPrices);
     EXPECT_EQ(Owned(BoostType::Bomb), product.count);
-    EXPECT_EQ(host->CountOf("CallShowAds"), 0);
+    EXPECT_EQ(host->CountOf("CallShowAds"), adsBefore);
     BuyWithGems();
     EXPECT_EQ(Owned(BoostType::Bomb), 2 * product.count);
 }

@@ -125,7 +125,9 @@ TEST_F(GoalTest, IconGroupShowsTheLevelsGoalsOnceItIsLoaded) {
     EXPECT_EQ(icons[1]->image->spriteName(), "item_03");
     EXPECT_FALSE(icons[2]->gameObject()->activeSelf());
     EXPECT_EQ(icons[1]->counter(), level->levelData->TargetCounters[1]);
-    EXPECT_EQ(icons[1]->transform()->localPosition(), engine::Vector3(group->iconWidth + group->spacing, 0, 0));
+    // Two icons shown, centred on the group.
+    EXPECT_EQ(icons[0]->transform()->localPosition(), engine::Vector3(-(group->iconWidth + group->spacing) / 2, 0, 0));
+    EXPECT_EQ(icons[1]->transform()->localPosition(), engine::Vector3((group->iconWidth + group->spacing) / 2, 0, 0));
 
     Goal(2).changeCount(-1);
     RunFrames(40);

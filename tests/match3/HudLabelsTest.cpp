@@ -32,6 +32,7 @@ protected:
 
 TEST_F(HudLabelsTest, LabelsShowTheValueTheirNameNames) {
     engine::PlayerPrefs::SetInt("OpenLevel", 3);
+    manager->currentLevel = 3;  // the level being played, loaded from the stored number
     engine::PlayerPrefs::SetInt("Score3", 1200);
     Corvela::Lives::THIS = &lives;
     lives.lifes = 4;
@@ -64,6 +65,11 @@ TEST_F(HudLabelsTest, LabelsShowTheValueTheirNameNames) {
         record->limitType = c.type;
         EXPECT_EQ(MakeLabel(c.name)->text(), c.expected) << c.name;
     }
+    // With no level loaded the level number is the stored one.
+    manager->levelData = nullptr;
+    engine::PlayerPrefs::SetInt("OpenLevel", 4);
+    EXPECT_EQ(MakeLabel("Level")->text(), "4");
+    manager->levelData = record;
 }
 
 TEST_F(HudLabelsTest, MissingValuesShowTheEmptyText) {

@@ -3,6 +3,7 @@
 // through it once a second, and the score bar follows the score.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,23 @@ TEST_F(LevelHudTest, ShowsTheMovesLevelsNumbersWhilePlayed) {
     EXPECT_FALSE(hud->activeSelf());
     // The scene runs without the Lua host here, so only its calls may complain.
     EXPECT_EQ(log.UnexpectedErrors("the Lua host is not running"), std::vector<std::string>{});
+}
+
+// A win stores the next level to open at once; the bar still shows the level
+// that was played while its completion panel is up.
+TEST_F(LevelHudTest, TheLevelNumberStaysOnThePlayedLevelWhileItsResultIsShown) {
+    LevelManager* level = Enter(5);
+    ASSERT_NE(level, nullptr);
+    RunFrames(40);
+    EXPECT_EQ(Text("Level"), "5");
+    level->stars = std::max(level->stars, 1);
+    level->SetGameStatus(GameState::PreWinAnimations);
+    auto complete = engine::GameObject::Find("/CanvasGlobal")->transform()->Find("MenuComplete");
+    ASSERT_NE(complete, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return complete->owner()->activeSelf(); }, 3000));
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("OpenLevel"), 6);
+    RunFrames(40);  // the labels refresh every half second
+    EXPECT_EQ(Text("Level"), "5");
 }
 
 TEST_F(LevelHudTest, TimeLevelCountsDownOnceASecondThroughItsLimitLabel) {

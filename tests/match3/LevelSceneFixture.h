@@ -6,6 +6,7 @@
 #include "support/SourceTree.h"
 #include <memory>
 
+#include "match3/LevelData.h"
 #include "match3/Match3Resources.h"
 #include "match3/Match3Types.h"
 #include "runtime/engine/Application.h"
@@ -27,8 +28,11 @@ protected:
         Corvela::Match3Resources::InstallAssetResolver();
         engine::Random::InitState(seed);
         engine::HostBridge::SetCurrentActivity(std::make_shared<engine::LocalHost>());
+        // The shown level record of an earlier test must not reach this one's labels.
+        Corvela::LevelData::THIS.reset();
     }
     ~LevelSceneTest() override {
+        Corvela::LevelData::THIS.reset();
         Corvela::Match3Resources::Forget();
         engine::HostBridge::SetCurrentActivity(nullptr);
     }

@@ -109,8 +109,11 @@ TEST_F(MenuPanelsTest, GivingUpFromTheSettingsDuringPlayLeavesTheLevel) {
 TEST_F(MenuPanelsTest, PanelEndsDriveTheLevel) {
     LoadLevelScene();
     PlayerPrefs::SetInt("OpenLevelTest", 3);
-    Open("PrePlay");
-    EXPECT_FALSE(Menu("PrePlay")->activeSelf());
+    Menu("PrePlay")->SetActive(true);
+    // The banner stays up to be read while its animation plays.
+    RunFrames(30);
+    EXPECT_TRUE(Menu("PrePlay")->activeSelf());
+    EXPECT_TRUE(RunUntil([&] { return !Menu("PrePlay")->activeSelf(); }, 600));
     // The banner's end assigns Tutorial; the scene's tutorial manager moves a level without a tutorial on to play.
     EXPECT_EQ(LevelManager::GetGameStatus(), GameState::Playing);
 

@@ -10,8 +10,17 @@ One picture per piece colour and special kind ("item_03",
 "item_03_vertical_striped", ..., "item_ingredient"), per square tile
 ("square_light", "square_dark"), the win finale's trail ("win_trail") and per block layer ("block_WireBlock", ...; goal layers by their kind: "JellyBlock", "SolidBlock", ...),
 named as the templates and level files name them.
+
+The same pictures, with the star, check and cross marks of the goal icons and
+the score bar, are also packed into the interface atlas the match-3 screen's
+goal icons use ("Match3/Atlas/Goals": a picture and its ui.Atlas record);
+a goal icon names its picture as the level's goal list does ("JellyBlock",
+"INGREDIENT", "star", "item_02", ...):
+
+    tools/match3-sprites/generate.py [--atlas content/resources/Match3/Atlas]
 """
 import argparse
+import json
 import math
 import os
 import struct
@@ -219,10 +228,90 @@ def block(colour, pattern):
     return c
 
 
+def star(fill, edge):
+    """A five-pointed star; the score bar's marker and the star goal's icon."""
+    c = Canvas()
+    outer, inner = 0.92, 0.4
+    points = []
+    for i in range(10):
+        r = outer if i % 2 == 0 else inner
+        a = math.pi / 2 + i * math.pi / 5
+        points.append((r * math.cos(a), r * math.sin(a) - 0.06))
+
+    def inside(u, v):
+        hit = False
+        for i in range(len(points)):
+            (x0, y0), (x1, y1) = points[i], points[(i + 1) % len(points)]
+            if (y0 > v) != (y1 > v) and u < x0 + (v - y0) * (x1 - x0) / (y1 - y0):
+                hit = not hit
+        return hit
+
+    def edge_distance(u, v):
+        best = 9.0
+        for i in range(len(points)):
+            (x0, y0), (x1, y1) = points[i], points[(i + 1) % len(points)]
+            dx, dy = x1 - x0, y1 - y0
+            t = max(0.0, min(1.0, ((u - x0) * dx + (v - y0) * dy) / (dx * dx + dy * dy)))
+            best = min(best, math.hypot(u - x0 - t * dx, v - y0 - t * dy))
+        return best
+
+    def paint(u, v, old):
+        if not inside(u, v):
+            return None
+        if edge_distance(u, v) < 0.09:
+            return edge + (255,)
+        return shade(fill, 1.1 - 0.25 * (v + 1) / 2) + (255,)
+    c.each(paint)
+    return c
+
+
+def stroke_mark(colour, segments, width=0.17):
+    """Thick round-ended strokes with a dark rim: the check and cross marks."""
+    c = Canvas()
+
+    def distance(u, v):
+        best = 9.0
+        for (x0, y0), (x1, y1) in segments:
+            dx, dy = x1 - x0, y1 - y0
+            t = max(0.0, min(1.0, ((u - x0) * dx + (v - y0) * dy) / (dx * dx + dy * dy)))
+            best = min(best, math.hypot(u - x0 - t * dx, v - y0 - t * dy))
+        return best
+
+    def paint(u, v, old):
+        d = distance(u, v)
+        if d < width:
+            return colour + (255,)
+        if d < width + 0.08:
+            return shade(colour, 0.45) + (255,)
+        return None
+    c.each(paint)
+    return c
+
+
+def atlas(pictures):
+    """Packs the pictures in rows (first name at the top left) into one PNG
+    and the ui.Atlas record that names each one's place from the bottom left."""
+    names = sorted(pictures)
+    columns = 8
+    rows = (len(names) + columns - 1) // columns
+    width, height = columns * SIZE, rows * SIZE
+    px = [(0, 0, 0, 0)] * (width * height)
+    sprites = []
+    for i, name in enumerate(names):
+        col, row = i % columns, i // columns
+        source = pictures[name].px
+        for y in range(SIZE):
+            top = (row * SIZE + y) * width + col * SIZE
+            px[top:top + SIZE] = source[y * SIZE:(y + 1) * SIZE]
+        sprites.append({"name": name, "x": col * SIZE, "y": height - (row + 1) * SIZE, "width": SIZE, "height": SIZE})
+    return png(width, height, px), sprites
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     here = os.path.dirname(os.path.abspath(__file__))
     parser.add_argument("--out", default=os.path.join(here, "..", "..", "content", "resources", "Match3", "Sprites"))
+    parser.add_argument("--atlas", default=os.path.join(here, "..", "..", "content", "resources", "Match3", "Atlas"))
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     pictures = {}
@@ -240,6 +329,24 @@ def main():
         with open(os.path.join(args.out, name + ".png"), "wb") as f:
             f.write(canvas.data())
     print("%d pictures in %s" % (len(pictures), os.path.normpath(args.out)))
+
+    # The goal icons show the board's pictures (the ingredient under its goal
+    # name), the marks of a goal that is done or failed, and the stars.
+    icons = {name: canvas for name, canvas in pictures.items() if not name.startswith("square_") and name != "win_trail"}
+    icons["INGREDIENT"] = pictures["item_ingredient"]
+    icons["star"] = star((250, 200, 40), (150, 95, 10))
+    icons["star_empty"] = star((95, 105, 135), (55, 60, 85))
+    icons["check"] = stroke_mark((80, 200, 90), [((-0.62, 0.02), (-0.2, -0.45)), ((-0.2, -0.45), (0.65, 0.55))])
+    icons["cross"] = stroke_mark((225, 60, 60), [((-0.55, -0.55), (0.55, 0.55)), ((-0.55, 0.55), (0.55, -0.55))])
+    data, sprites = atlas(icons)
+    os.makedirs(args.atlas, exist_ok=True)
+    with open(os.path.join(args.atlas, "Goals.png"), "wb") as f:
+        f.write(data)
+    record = {"$type": "ui.Atlas", "texture": "Match3/Atlas/Goals", "sprites": sprites}
+    with open(os.path.join(args.atlas, "Goals.asset.json"), "w") as f:
+        json.dump(record, f, indent=1)
+        f.write("\n")
+    print("%d goal icons in %s" % (len(sprites), os.path.normpath(os.path.join(args.atlas, "Goals.png"))))
 
 
 if __name__ == "__main__":

@@ -40,8 +40,9 @@ public:
     [[nodiscard]] virtual engine::Rect pictureRect() const { return {}; }
     [[nodiscard]] virtual PictureMode pictureMode() const { return PictureMode::Stretch; }
     [[nodiscard]] virtual Borders borders() const { return {}; }
-    // A stretched picture shown larger than it is blends its neighbouring
-    // pixels (bilinear) instead of showing blocks.
+    // A stretched or sliced picture shown at another size than its own blends
+    // its neighbouring pixels (bilinear) instead of showing blocks and steps;
+    // a sliced one blends within each slice. At its own size it is copied.
     [[nodiscard]] virtual bool smooth() const { return false; }
     // Screen pixels per picture pixel for sliced borders and tiles.
     [[nodiscard]] virtual float pictureScale() const { return 1.0f; }

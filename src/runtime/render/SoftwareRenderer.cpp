@@ -36,9 +36,13 @@ inline void Blend(engine::Color32& dst, engine::Color32 src) {
     else if (src.a != 0) dst = Mix(dst, src);
 }
 
+using Tap = PictureTap;
+
 // Maps a position along one axis of the rectangle (0 .. size screen pixels)
 // to a position in the shown part of the picture (0 .. src picture pixels).
-float MapAxis(PictureMode mode, float l, float size, float src, float b0, float b1, float scale) {
+// `slice` tells which of the three slices of a sliced picture it falls in.
+float MapAxis(PictureMode mode, float l, float size, float src, float b0, float b1, float scale, int& slice) {
+    slice = 1;
     switch (mode) {
         case PictureMode::Stretch: return l / size * src;
         case PictureMode::Tiled: return std::fmod(l / std::max(scale, 1e-6f), src);
@@ -53,12 +57,76 @@ float MapAxis(PictureMode mode, float l, float size, float src, float b0, float 
                 s0 *= k;
                 s1 *= k;
             }
-            if (l < s0) return l / s0 * b0;
-            if (l >= size - s1) return src - (size - l) / s1 * b1;
+            if (l < s0) {
+                slice = 0;
+                return l / s0 * b0;
+            }
+            if (l >= size - s1) {
+                slice = 2;
+                return src - (size - l) / s1 * b1;
+            }
             return b0 + (l - s0) / (size - s0 - s1) * (src - b0 - b1);
         }
     }
     return 0;
+}
+
+// The taps of one axis: every frame pixel from `first` to `last` (exclusive)
+// of a rectangle starting at `start` with `size` pixels, reading the picture
+// pixels `low` .. `high` (the shown part, `src` pixels from `p0`). Smooth
+// reads blend the two pixels nearest to the pixel centre, within the slice the
+// position falls in so corners and edges of a sliced picture do not bleed into
+// each other; reads that land on pixel centres (a copy at its own size) come
+// out as nearest reads. Answers whether every tap is a nearest read.
+bool AxisTaps(PictureMode mode, bool smooth, int first, int last, float start, float size, float p0, float src,
+              int low, int high, float b0, float b1, float scale, std::vector<Tap>& taps) {
+    taps.resize(static_cast<std::size_t>(last - first));
+    // Picture pixels of the three slices (a stretched picture is one slice).
+    int sliceLow[3] = {low, low, low};
+    int sliceHigh[3] = {high, high, high};
+    if (mode == PictureMode::Sliced) {
+        const int c0 = std::clamp(static_cast<int>(std::lround(b0)), 0, high - low + 1);
+        const int c1 = std::clamp(static_cast<int>(std::lround(b1)), 0, high - low + 1 - c0);
+        sliceHigh[0] = low + c0 - 1;
+        sliceLow[1] = low + c0;
+        sliceHigh[1] = high - c1;
+        sliceLow[2] = high - c1 + 1;
+        for (int k = 0; k < 3; ++k)
+            if (sliceLow[k] > sliceHigh[k]) {
+                sliceLow[k] = low;
+                sliceHigh[k] = high;
+            }
+    }
+    const bool blend = smooth && mode != PictureMode::Tiled;
+    bool nearest = true;
+    for (int i = first; i < last; ++i) {
+        int slice = 1;
+        const float u = MapAxis(mode, static_cast<float>(i) + 0.5f - start, size, src, b0, b1, scale, slice);
+        Tap& t = taps[static_cast<std::size_t>(i - first)];
+        if (!blend) {
+            const int at = std::clamp(static_cast<int>(std::floor(p0 + u)), low, high);
+            t = {at, at, 0};
+            continue;
+        }
+        const int lo = sliceLow[slice];
+        const int hi = sliceHigh[slice];
+        const float c = std::clamp(p0 + u - 0.5f, static_cast<float>(lo), static_cast<float>(hi));
+        int i0 = static_cast<int>(std::floor(c));
+        float f = c - static_cast<float>(i0);
+        // Rounding of the mapping must not turn a copy into a blend.
+        constexpr float kSnap = 1e-3f;
+        if (f > 1 - kSnap) {
+            i0 = std::min(i0 + 1, hi);
+            f = 0;
+        } else if (f < kSnap) {
+            f = 0;
+        }
+        const int i1 = f > 0 ? std::min(i0 + 1, hi) : i0;
+        if (i1 == i0) f = 0;
+        t = {i0, i1, f};
+        if (f > 0) nearest = false;
+    }
+    return nearest;
 }
 
 // The four pixels around a point of the picture and their weights; alpha
@@ -213,55 +281,38 @@ void SoftwareRenderer::Draw(const Drawable& drawable) {
 
     const std::vector<engine::Color32>& source = picture->GetPixels();
     const bool white = tint == engine::Color32{255, 255, 255, 255};
-    if (drawable.smooth() && mode == PictureMode::Stretch && (rect.width > pwid || rect.height > phei)) {
-        // Picture coordinates of pixel centres, kept inside the shown part.
-        struct Tap {
-            int i0, i1;
-            float f;
-        };
-        auto tap = [](float centre, int low, int high) {
-            const float c = std::clamp(centre - 0.5f, static_cast<float>(low), static_cast<float>(high));
-            const int i0 = static_cast<int>(std::floor(c));
-            return Tap{i0, std::min(i0 + 1, high), c - static_cast<float>(i0)};
-        };
-        std::vector<Tap> columns(static_cast<std::size_t>(x1 - x0));
-        for (int x = x0; x < x1; ++x)
-            columns[static_cast<std::size_t>(x - x0)] =
-                tap(px0 + (static_cast<float>(x) + 0.5f - rect.xMin()) / rect.width * pwid, partLeft, partRight);
+    const bool smooth = drawable.smooth();
+    const bool nearestColumns = AxisTaps(mode, smooth, x0, x1, rect.xMin(), rect.width, px0, pwid, partLeft, partRight,
+                                         b.left, b.right, scale, columns_);
+    const bool nearestRows = AxisTaps(mode, smooth, y0, y1, rect.yMin(), rect.height, py0, phei, partBottom, partTop,
+                                      b.bottom, b.top, scale, rows_);
+    const int count = x1 - x0;
+    if (nearestColumns && nearestRows) {
+        // Every frame pixel is one picture pixel: a copy, or a nearest read of a picture that asks for no blending.
+        nearest_.resize(columns_.size());
+        for (std::size_t i = 0; i < columns_.size(); ++i) nearest_[i] = columns_[i].i0;
+        const int* column = nearest_.data();
         for (int y = y0; y < y1; ++y) {
-            const Tap row = tap(py0 + (static_cast<float>(y) + 0.5f - rect.yMin()) / rect.height * phei, partBottom, partTop);
-            const engine::Color32* lower = source.data() + static_cast<std::size_t>(row.i0) * pw;
-            const engine::Color32* upper = source.data() + static_cast<std::size_t>(row.i1) * pw;
-            engine::Color32* to = pixels_.data() + static_cast<std::size_t>(y) * fw;
-            for (int x = x0; x < x1; ++x) {
-                const Tap& col = columns[static_cast<std::size_t>(x - x0)];
-                const engine::Color32 p =
-                    Bilinear(lower + col.i0, lower + col.i1, upper + col.i0, upper + col.i1, col.f, row.f);
-                Blend(to[x], white ? p : Tinted(p, tint));
-            }
+            const engine::Color32* from = source.data() + static_cast<std::size_t>(rows_[static_cast<std::size_t>(y - y0)].i0) * pw;
+            engine::Color32* out = pixels_.data() + static_cast<std::size_t>(y) * fw + x0;
+            if (white)
+                for (int i = 0; i < count; ++i) Blend(out[i], from[column[i]]);
+            else
+                for (int i = 0; i < count; ++i)
+                    if (const engine::Color32 p = from[column[i]]; p.a != 0) Blend(out[i], Tinted(p, tint));
         }
         return;
     }
-
-    // Nearest picture column of every frame column, and row of every frame row.
-    std::vector<int> columns(static_cast<std::size_t>(x1 - x0));
-    for (int x = x0; x < x1; ++x) {
-        const float u = MapAxis(mode, static_cast<float>(x) + 0.5f - rect.xMin(), rect.width, pwid, b.left, b.right, scale);
-        columns[static_cast<std::size_t>(x - x0)] = std::clamp(static_cast<int>(std::floor(px0 + u)), partLeft, partRight);
-    }
     for (int y = y0; y < y1; ++y) {
-        const float v = MapAxis(mode, static_cast<float>(y) + 0.5f - rect.yMin(), rect.height, phei, b.bottom, b.top, scale);
-        const int row = std::clamp(static_cast<int>(std::floor(py0 + v)), partBottom, partTop);
-        const engine::Color32* from = source.data() + static_cast<std::size_t>(row) * pw;
-        engine::Color32* to = pixels_.data() + static_cast<std::size_t>(y) * fw;
-        const int* column = columns.data();
-        engine::Color32* out = to + x0;
-        const int count = x1 - x0;
-        if (white)
-            for (int i = 0; i < count; ++i) Blend(out[i], from[column[i]]);
-        else
-            for (int i = 0; i < count; ++i)
-                if (const engine::Color32 p = from[column[i]]; p.a != 0) Blend(out[i], Tinted(p, tint));
+        const Tap& row = rows_[static_cast<std::size_t>(y - y0)];
+        const engine::Color32* lower = source.data() + static_cast<std::size_t>(row.i0) * pw;
+        const engine::Color32* upper = source.data() + static_cast<std::size_t>(row.i1) * pw;
+        engine::Color32* out = pixels_.data() + static_cast<std::size_t>(y) * fw + x0;
+        for (int i = 0; i < count; ++i) {
+            const Tap& col = columns_[static_cast<std::size_t>(i)];
+            const engine::Color32 p = Bilinear(lower + col.i0, lower + col.i1, upper + col.i0, upper + col.i1, col.f, row.f);
+            if (p.a != 0) Blend(out[i], white ? p : Tinted(p, tint));
+        }
     }
 }
 

@@ -21,6 +21,14 @@ class Player;
 
 namespace render {
 
+// Where one frame column (or row) reads its picture along that axis: the two
+// neighbouring picture pixels and the weight of the second. A nearest read
+// has the weight 0 and both pixels the same.
+struct PictureTap {
+    int i0 = 0, i1 = 0;
+    float f = 0;
+};
+
 class SoftwareRenderer {
 public:
     // Adds the drawables of one frame to `out`; called at every frame.
@@ -72,6 +80,9 @@ private:
     std::vector<std::pair<int, std::function<void()>>> frameStartHooks_;
     int nextSourceId_ = 1;
     std::vector<engine::Color32> pixels_;  // the frame being drawn, bottom row first
+    // Reads of the drawable being drawn, kept between draws so drawing allocates nothing.
+    std::vector<PictureTap> columns_, rows_;
+    std::vector<int> nearest_;
     engine::Texture2D frame_;
     engine::Color32 background_{0, 0, 0, 255};
     int frames_ = 0;

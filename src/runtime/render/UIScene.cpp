@@ -288,6 +288,7 @@ void UISceneSource::Gather(std::vector<std::shared_ptr<Drawable>>& out) {
                     case ui::Sprite::Type::Simple: quad->smoothed = true; break;
                     case ui::Sprite::Type::Sliced:
                         quad->mode = PictureMode::Sliced;
+                        quad->smoothed = true;
                         quad->border = {static_cast<float>(s->borderLeft), static_cast<float>(s->borderRight),
                                         static_cast<float>(s->borderTop), static_cast<float>(s->borderBottom)};
                         break;

@@ -4,6 +4,7 @@
 
 #include "match3/LevelSceneFixture.h"
 #include "match3/Match3Fixture.h"
+#include "match3/items/ItemSimple.h"
 #include "match3/presentation/BoardPresenter.h"
 #include "match3/presentation/OrientationGameCameraHandle.h"
 #include "match3/presentation/OrientationListener.h"
@@ -11,6 +12,7 @@
 #include "runtime/render/SoftwareRenderer.h"
 #include "runtime/render/SpriteRenderer.h"
 #include "runtime/ui/Camera.h"
+#include "runtime/ui/Renderer.h"
 
 namespace {
 
@@ -89,6 +91,40 @@ TEST_F(BoardPresenterTest, APieceTakesItsNewColourOnTheNextFrame) {
     RunFrames(1);
     Renderer().Render();
     EXPECT_TRUE(Same(PixelAt(s->worldPosition()), render::SpritePictures::FlatColor(piece->colorableComponent->shownSprite)));
+}
+
+// A blast hides the pictures of the pieces around it before they go; the
+// copies go back to the pool as their template made them, so the pieces the
+// board takes from it later are seen.
+TEST_F(BoardPresenterTest, PiecesWhosePicturesABlastHidComeBackFromThePoolSeen) {
+    Present({"EEE", "...", "..."});
+    render::SpritePictures::SetFolders({});
+    std::vector<std::shared_ptr<engine::GameObject>> gone;
+    for (int col = 0; col < 3; ++col) {
+        Corvela::Item* piece = At(col, 0)->GetItem();
+        ASSERT_TRUE(piece);
+        Corvela::Scripts::Items::HidePieceSprites(*piece, true);
+        gone.push_back(std::static_pointer_cast<engine::GameObject>(piece->gameObject()));
+        piece->DestroyItem(false, false, nullptr, false);
+    }
+    // The board refills, taking copies from the pool again (these ones, too, when they are first in line).
+    ASSERT_TRUE(RunUntil([&] { return !level->findMatchesStarted && level->field()->GetItems().size() == 9u; }, 900));
+    RunFrames(60);
+    for (const auto& object : gone) {
+        engine::Transform* sprite = object->transform()->Find("Sprite");
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_TRUE(sprite->gameObject()->activeSelf());
+        for (const auto& renderer : object->GetComponentsInChildren<ui::Renderer>(true))
+            if (renderer->gameObject()->name() != "SelectedMark") EXPECT_TRUE(renderer->enabled()) << renderer->gameObject()->name();
+    }
+    // The refilled board shows a picture on every square.
+    Renderer().Render();
+    for (Corvela::Square* s : level->field()->squaresArray) {
+        Corvela::Item* piece = s->GetItem();
+        ASSERT_TRUE(piece) << s->col << "," << s->row;
+        EXPECT_TRUE(Same(PixelAt(s->worldPosition()), render::SpritePictures::FlatColor(BoardPresenter::PieceSprite(*piece))))
+            << "piece at " << s->col << "," << s->row;
+    }
 }
 
 TEST_F(BoardPresenterTest, ShippedPicturesAreDrawn) {

@@ -152,6 +152,91 @@ TEST_F(SoftwareRendererTest, SmoothPicturesBlendNeighboursWithoutDarkFringes) {
     renderer().SetBackground(kBlack);
 }
 
+// Red, green / blue, white: every pixel of an 8 x 8 frame that lies between
+// two picture pixels is a blend of them.
+TEST_F(SoftwareRendererTest, ScaledPicturesAreInterpolatedAndCopiesAtTheirOwnSizeStayExact) {
+    auto box = std::make_shared<SmoothBox>(engine::Rect(0, 0, 8, 8), Color32{255, 255, 255, 255});
+    box->image = std::make_shared<engine::Texture2D>(2, 2);
+    const Color32 kWhite{255, 255, 255, 255};
+    box->image->SetPixel(0, 0, kRed);
+    box->image->SetPixel(1, 0, kGreen);
+    box->image->SetPixel(0, 1, kBlue);
+    box->image->SetPixel(1, 1, kWhite);
+    renderer().Register(box);
+    renderer().Render(8, 8);
+    const auto& f = renderer().frame();
+    EXPECT_TRUE(Same(f.GetPixel(0, 0), kRed));  // the corners are the picture's own pixels
+    EXPECT_TRUE(Same(f.GetPixel(7, 7), kWhite));
+    // Along the bottom row red turns into green step by step.
+    for (int x = 1; x < 8; ++x) {
+        EXPECT_LE(f.GetPixel(x, 0).r, f.GetPixel(x - 1, 0).r) << x;
+        EXPECT_GE(f.GetPixel(x, 0).g, f.GetPixel(x - 1, 0).g) << x;
+    }
+    const Color32 between = f.GetPixel(3, 0);  // 3/8 of the way from red to green
+    EXPECT_NEAR(between.r, 159, 2);
+    EXPECT_NEAR(between.g, 96, 2);
+    const Color32 middle = f.GetPixel(4, 4);  // near the centre: all four pixels count
+    EXPECT_GT(middle.r, 100);
+    EXPECT_GT(middle.g, 100);
+    EXPECT_GT(middle.b, 100);
+    EXPECT_LT(middle.b, 255);
+
+    // Shown smaller, neighbours blend too: black and white stripes turn grey instead of one of them.
+    box->rect = engine::Rect(0, 0, 2, 1);
+    box->image = std::make_shared<engine::Texture2D>(4, 1);
+    for (int x = 0; x < 4; ++x) box->image->SetPixel(x, 0, x % 2 ? kWhite : kBlack);
+    renderer().Render(2, 1);
+    EXPECT_NEAR(renderer().frame().GetPixel(0, 0).r, 128, 2);
+    EXPECT_NEAR(renderer().frame().GetPixel(1, 0).g, 128, 2);
+
+    // At its own size the picture is copied pixel for pixel.
+    box->image = std::make_shared<engine::Texture2D>(3, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+            box->image->SetPixel(x, y, Color32{static_cast<std::uint8_t>(x * 100), static_cast<std::uint8_t>(y * 100), 7, 255});
+    box->rect = engine::Rect(2, 1, 3, 3);
+    renderer().Render(6, 5);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_TRUE(Same(renderer().frame().GetPixel(x + 2, y + 1), box->image->GetPixel(x, y))) << x << "," << y;
+}
+
+// A 6 x 6 sliced picture with 2-pixel borders: in the corners a red column
+// beside a blue one, green edges, a white centre; drawn at 2 screen pixels a
+// picture pixel into 24 x 24.
+TEST_F(SoftwareRendererTest, SlicedPicturesBlendWithinEachSlice) {
+    struct SmoothSliced : SlicedBox {
+        using SlicedBox::SlicedBox;
+        bool smooth() const override { return true; }
+        render::Borders borders() const override { return {2, 2, 2, 2}; }
+    };
+    auto box = std::make_shared<SmoothSliced>(engine::Rect(0, 0, 24, 24), Color32{255, 255, 255, 255});
+    box->image = std::make_shared<engine::Texture2D>(6, 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) {
+            const bool edgeX = x < 2 || x > 3;
+            const bool edgeY = y < 2 || y > 3;
+            Color32 c{255, 255, 255, 255};
+            if (edgeX && edgeY) c = (x == 0 || x == 5) ? kRed : kBlue;
+            else if (edgeX || edgeY) c = kGreen;
+            box->image->SetPixel(x, y, c);
+        }
+    renderer().Register(box);
+    renderer().Render(24, 24);
+    const auto& f = renderer().frame();
+    EXPECT_TRUE(Same(f.GetPixel(0, 0), kRed));
+    const Color32 corner = f.GetPixel(1, 0);  // between the red and the blue column of the corner
+    EXPECT_GT(corner.r, 100);
+    EXPECT_GT(corner.b, 40);
+    EXPECT_EQ(corner.g, 0);
+    EXPECT_TRUE(Same(f.GetPixel(3, 0), kBlue));
+    // The corner's blue does not bleed into the edge beside it, nor the edge into the centre.
+    EXPECT_TRUE(Same(f.GetPixel(4, 0), kGreen));
+    EXPECT_TRUE(Same(f.GetPixel(12, 3), kGreen));
+    EXPECT_TRUE(Same(f.GetPixel(12, 4), (Color32{255, 255, 255, 255})));
+    EXPECT_TRUE(Same(f.GetPixel(23, 23), kRed));
+}
+
 TEST_F(SoftwareRendererTest, SourcesAddTheirDrawablesToEveryFrame) {
     int calls = 0;
     const int id = renderer().AddSource([&](std::vector<std::shared_ptr<render::Drawable>>& out) {

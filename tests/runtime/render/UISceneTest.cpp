@@ -146,6 +146,28 @@ TEST_F(UISceneTest, FilledSpritesShowTheirShare) {
     EXPECT_EQ(renderer().frame().GetPixel(29, 5), kWhite);
 }
 
+// Panels and buttons are sliced sprites shown larger than their pictures:
+// their stretched parts blend instead of showing steps.
+TEST_F(UISceneTest, SlicedAndSimpleSpritesShownLargerAreSmooth) {
+    SetUpScreen(40, 10);
+    auto picture = std::make_shared<engine::Texture2D>(2, 1);
+    picture->SetPixel(0, 0, kRed);
+    picture->SetPixel(1, 0, kBlue);
+    atlas->SetTexture(picture);
+    atlas->sprites = {{"halves", 0, 0, 2, 1}};
+    auto sprite = Sprite(Panel(1), "halves", 0, 0, 40, 10, 0);
+    for (const auto type : {ui::Sprite::Type::Sliced, ui::Sprite::Type::Simple}) {
+        sprite->type_ = type;
+        RunFrames(1);
+        renderer().Render();
+        const Color32 middle = renderer().frame().GetPixel(19, 5);
+        EXPECT_GT(middle.r, 60) << static_cast<int>(type);
+        EXPECT_GT(middle.b, 60) << static_cast<int>(type);
+        EXPECT_EQ(renderer().frame().GetPixel(0, 5), kRed) << static_cast<int>(type);
+        EXPECT_EQ(renderer().frame().GetPixel(39, 5), kBlue) << static_cast<int>(type);
+    }
+}
+
 // Columns of the frame that hold ink of the label, as (first, last); (-1, -1) when none.
 std::pair<int, int> InkColumns(const engine::Texture2D& frame, Color32* brightest = nullptr) {
     int first = -1, last = -1, best = 0;
