@@ -35,10 +35,11 @@ constexpr const char* kRuntimeOnlyScene = R"({"objects": [
 class RuntimeTypesTest : public testing_support::EngineTest {
 protected:
     RuntimeTypesTest() {
-        provider_ = engine::SceneManager::AddSceneProvider([](std::string_view name) -> std::optional<engine::SceneSource> {
-            if (name != "RuntimeOnly") return std::nullopt;
-            return engine::SceneSource{kRuntimeOnlyScene, "RuntimeOnly.json"};
-        });
+        provider_ = engine::SceneManager::AddSceneProvider(
+            [](std::string_view name) -> std::optional<engine::SceneSource> {
+                if (name != "RuntimeOnly") return std::nullopt;
+                return engine::SceneSource{kRuntimeOnlyScene, "RuntimeOnly.json"};
+            });
     }
     ~RuntimeTypesTest() override { engine::SceneManager::RemoveSceneProvider(provider_); }
 

@@ -21,6 +21,12 @@ protected:
     ~AdNetworkClientTest() override { client().ResetForTests(); }
 
     static AdNetworkClient& client() { return AdNetworkClient::Instance(); }
+    static AdSlotRequest Request(AdKind kind, std::string slotId) {
+        AdSlotRequest request;
+        request.kind = kind;
+        request.slotId = std::move(slotId);
+        return request;
+    }
 
     struct Answer {
         int frame = -1;  // frames run before the answer came
@@ -34,7 +40,9 @@ protected:
         int run = 0;
         client().Load(
             request, [&](std::shared_ptr<SimulatedAd> ad) { answer.frame = run, answer.ad = std::move(ad); },
-            [&](int code, const std::string& message) { answer.frame = run, answer.code = code, answer.message = message; });
+            [&](int code, const std::string& message) {
+                answer.frame = run, answer.code = code, answer.message = message;
+            });
         for (; run < frames; ++run) RunFrames(1);
         return answer;
     }
@@ -45,7 +53,7 @@ TEST_F(AdNetworkClientTest, AnswersComeTheSetNumberOfFramesLater) {
     const std::pair<int, int> cases[] = {{0, 0}, {1, 0}, {2, 1}, {4, 3}};
     for (const auto& [frames, framesRunBefore] : cases) {
         client().answerFrames = frames;
-        const Answer answer = LoadAndWait({AdKind::ExpressBanner, "900000011"});
+        const Answer answer = LoadAndWait(Request(AdKind::ExpressBanner, "900000011"));
         EXPECT_EQ(answer.frame, framesRunBefore) << frames;
         ASSERT_TRUE(answer.ad) << frames;
         EXPECT_EQ(answer.ad->kind, AdKind::ExpressBanner);
@@ -55,9 +63,9 @@ TEST_F(AdNetworkClientTest, AnswersComeTheSetNumberOfFramesLater) {
 }
 
 TEST_F(AdNetworkClientTest, FailedLoadsAnswerWithTheirReason) {
-    EXPECT_EQ(LoadAndWait({AdKind::RewardVideo, ""}).message, "no slot id");
+    EXPECT_EQ(LoadAndWait(Request(AdKind::RewardVideo, "")).message, "no slot id");
     client().failLoads = true;
-    const Answer answer = LoadAndWait({AdKind::RewardVideo, "900000001"});
+    const Answer answer = LoadAndWait(Request(AdKind::RewardVideo, "900000001"));
     EXPECT_FALSE(answer.ad);
     EXPECT_EQ(answer.code, 40001);
     EXPECT_EQ(answer.message, "no ad filled");
@@ -72,7 +80,7 @@ TEST_F(AdNetworkClientTest, ShowsPayTheRewardOfARewardedVideoOnly) {
     } cases[] = {{AdKind::RewardVideo, false, true, 10}, {AdKind::FullScreenVideo, false, true, 0},
                  {AdKind::RewardVideo, true, false, 0}};
     for (const auto& c : cases) {
-        auto ad = LoadAndWait({c.kind, "900000001"}).ad;
+        auto ad = LoadAndWait(Request(c.kind, "900000001")).ad;
         ASSERT_TRUE(ad);
         if (c.released) client().Release(ad);
         bool success = !c.success;
@@ -88,7 +96,9 @@ TEST_F(AdNetworkClientTest, ShowsPayTheRewardOfARewardedVideoOnly) {
 
 TEST_F(AdNetworkClientTest, ResetDropsAnswersStillPending) {
     bool answered = false;
-    client().Load({AdKind::RewardVideo, "900000001"}, [&](auto) { answered = true; }, [&](int, const auto&) { answered = true; });
+    client().Load(
+        Request(AdKind::RewardVideo, "900000001"), [&](auto) { answered = true; },
+        [&](int, const auto&) { answered = true; });
     client().ResetForTests();
     RunFrames(5);
     EXPECT_FALSE(answered);
