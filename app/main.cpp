@@ -28,7 +28,6 @@
 #include "platform/util/NewBehaviourScript.h"
 #include "resources/Constants.h"
 #include "runtime/assets/Resources.h"
-#include "runtime/audio/AudioTypes.h"
 #include "runtime/audio/Mixer.h"
 #include "runtime/engine/Application.h"
 #include "runtime/engine/BackgroundWork.h"
@@ -279,7 +278,6 @@ int main(int argc, char** argv) {
     // off, so every frame finds it where a quick machine would.
     if (options.fast) engine::BackgroundWork::WaitAtHandOff(true);
     engine::SceneManager::SetBuiltInScenesFolder((content / "scenes").string());
-    audio::RegisterAudioTypes();
     Pellorin::RegisterGame();
     Pellorin::StartUpCommand::Install();
     std::string resUrl = options.serverUrl;

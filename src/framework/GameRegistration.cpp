@@ -3,11 +3,10 @@
 #include "framework/AppMain.h"
 #include "framework/CanvasWidget.h"
 #include "framework/Settings.h"
-#include "match3/Match3Types.h"
-#include "runtime/assets/Resources.h"
+#include "match3/Match3Module.h"
 #include "runtime/engine/ComponentRegistry.h"
 #include "runtime/engine/RuntimeInitialize.h"
-#include "runtime/ui/Registration.h"
+#include "runtime/registration/RuntimeTypes.h"
 
 namespace Pellorin {
 
@@ -16,14 +15,13 @@ void RegisterGame() {
     if (registered) return;
     registered = true;
 
+    // The runtime layers' own types first: every module's scenes use them.
+    runtime::RegisterRuntimeTypes();
     engine::ComponentRegistry::Register<AppMain>("Pellorin.AppMain");
     RegisterSettingsTypes();
-    // The runtime layers' own component types, then the game's.
-    ui::RegisterTypes();
     UI::RegisterCanvasWidgetType();
-    Corvela::RegisterMatch3Types();
-    // Prefab and data files name other assets of the resources folder by path.
-    engine::Resources::InstallAssetResolver();
+    // Each module adds its types and its start to the module table.
+    Corvela::RegisterMatch3Module();
 
     engine::RuntimeInitialize::Register(engine::RuntimeInitializeLoadType::BeforeSceneLoad, &AppMain::Initialize,
                                         "Pellorin.AppMain.Initialize");

@@ -6,17 +6,13 @@
 #include "match3/MenuReference.h"
 #include "resources/LuaBindings.h"
 #include "runtime/audio/AudioMixer.h"
-#include "runtime/audio/AudioTypes.h"
 #include "runtime/engine/ComponentRegistry.h"
 #include "runtime/ui/Camera.h"
-#include "runtime/ui/Registration.h"
 
 namespace Corvela {
 
 void RegisterBridgeTypes() {
     using engine::ComponentRegistry;
-    audio::RegisterAudioTypes();  // the start-up component names the scene's mixer
-    ui::RegisterTypes();          // the menus are UI panels
     ComponentRegistry::Register<InitScript>("Corvela.InitScript")
         .Field("CapOfLife", &InitScript::CapOfLife)
         .Field("TotalTimeForRestLifeHours", &InitScript::TotalTimeForRestLifeHours)

@@ -34,6 +34,7 @@
 #include "runtime/engine/LayerMask.h"
 #include "runtime/engine/ParticleSystem.h"
 #include "runtime/physics2d/Collider2D.h"
+#include "runtime/registration/RuntimeTypes.h"
 #include "runtime/skeleton/SkeletonAnimation.h"
 #include "runtime/ui/Label.h"
 
@@ -89,10 +90,8 @@ void RegisterKind(const char* name) {
 }  // namespace
 
 void RegisterMatch3Types() {
-    physics2d::RegisterPhysics2DTypes();
-    engine::RegisterAnimationTypes();
-    engine::RegisterParticleTypes();
-    skeleton::RegisterSkeletonTypes();
+    // The runtime types ours build on (renderers, colliders, animators, ...).
+    runtime::RegisterRuntimeTypes();
     RegisterHudTypes();
     if (engine::LayerMask::LayerToName(kPieceLayer).empty())
         engine::LayerMask::SetLayerName(kPieceLayer, kPieceLayerName);

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "resources/AssetBundleRecords.h"
 #include "runtime/engine/Application.h"
 

@@ -1,8 +1,7 @@
 #pragma once
-// "StartModule" with a module name: "Match3" loads the match-3 scene (named
-// by the resource "Scriptable/MapSwitcher") one second later, so every
-// observer of the notification has run first. Other names are left to the
-// scripts and the garden.
+// "StartModule" with a module name: runs the start of that module from the
+// module table (the match-3 loads its scene a second later). A name not in
+// the table, or a body that is not a name, is logged and starts nothing.
 #include "runtime/mvc/SimpleCommand.h"
 
 namespace Pellorin {

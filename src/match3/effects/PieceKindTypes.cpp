@@ -18,7 +18,6 @@
 #include "runtime/ui/Label.h"
 #include "runtime/ui/Renderer.h"
 #include "runtime/engine/ComponentRegistry.h"
-#include "runtime/ui/Registration.h"
 
 namespace Corvela {
 
@@ -36,9 +35,6 @@ engine::TypeBuilder<Kind> RegisterPiece(const char* name) {
 }  // namespace
 
 void RegisterPieceKindTypes() {
-    // The pieces' and effects' renderers and labels are toolkit components.
-    ui::RegisterTypes();
-
     RegisterPiece<items::ItemSimple>("ItemSimple");
     RegisterPiece<items::ItemIngredient>("ItemIngredient");
     RegisterPiece<items::ItemSpiral>("ItemSpiral");

@@ -18,7 +18,6 @@
 #include "match3/presentation/RewardIcon.h"
 #include "match3/presentation/SoundBase.h"
 #include "runtime/audio/AudioClip.h"
-#include "runtime/audio/AudioTypes.h"
 #include "runtime/engine/ComponentRegistry.h"
 #include "runtime/render/SpriteRenderer.h"
 #include "runtime/ui/Camera.h"
@@ -30,8 +29,6 @@ namespace Corvela {
 
 void RegisterPresentationTypes() {
     using engine::ComponentRegistry;
-    audio::RegisterAudioTypes();
-    render::RegisterSpriteTypes();
 
     ComponentRegistry::Register<SoundBase>("Corvela.SoundBase")
         .Field("click", &SoundBase::click)

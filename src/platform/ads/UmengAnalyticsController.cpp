@@ -4,13 +4,13 @@
 
 
 #include "framework/Settings.h"
-#include "platform/clients/AnalyticsClient.h"
 #include "runtime/engine/Debug.h"
+#include "runtime/services/AnalyticsClient.h"
 
 namespace GameCenterSDK {
 namespace {
 
-clients::AnalyticsClient& Client() { return clients::AnalyticsClient::Instance(); }
+services::AnalyticsClient& Client() { return services::AnalyticsClient::Instance(); }
 
 // Shortest text that reads back as the same double.
 std::string Num(double value) { return fmt::format("{}", value); }

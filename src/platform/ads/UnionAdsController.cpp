@@ -17,9 +17,9 @@
 namespace GameCenterSDK {
 namespace {
 
-using clients::AdKind;
-using clients::AdNetworkClient;
-using clients::AdSlotRequest;
+using services::AdKind;
+using services::AdNetworkClient;
+using services::AdSlotRequest;
 
 constexpr int kLoadOk = MCallbackCode::ACTION_RET_LOADADS_SUCCESS;
 constexpr int kLoadFail = MCallbackCode::ACTION_RET_LOADADS_FAIL;
@@ -76,7 +76,7 @@ void UnionAdsApi::ResetForTests() {
     api.settings_ = {};
 }
 
-std::shared_ptr<clients::SimulatedAd> UnionAdsApi::LoadedAd(int mAdType) const {
+std::shared_ptr<services::SimulatedAd> UnionAdsApi::LoadedAd(int mAdType) const {
     if (mAdType < 0 || mAdType > 3) return nullptr;
     return loaded_[static_cast<std::size_t>(mAdType)];
 }
@@ -104,7 +104,7 @@ void UnionAdsApi::Load(int mAdType, const std::vector<std::string>& slots, AdSlo
     std::weak_ptr<UnionAdsApi> self = Instance();
     client.Load(
         request,
-        [self, mAdType, texts](std::shared_ptr<clients::SimulatedAd> ad) {
+        [self, mAdType, texts](std::shared_ptr<services::SimulatedAd> ad) {
             const auto api = self.lock();
             if (!api || !ad) return;  // an empty list of ads produces no text
             api->loaded_[static_cast<std::size_t>(mAdType)] = ad;

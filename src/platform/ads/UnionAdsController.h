@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "platform/bridge/MPlatformTypes.h"
-#include "platform/clients/AdNetworkClient.h"
 #include "platform/requests/MBaseState.h"
 #include "platform/requests/MHandlerUnionSDK.h"
 #include "platform/requests/MSingletonBehaviour.h"
 #include "runtime/engine/Delegate.h"
 #include "runtime/engine/Routine.h"
+#include "runtime/services/AdNetworkClient.h"
 
 namespace GameCenterSDK {
 
@@ -47,7 +47,7 @@ public:
     [[nodiscard]] const UnionAdsSettings& Settings() const { return settings_; }
 
     // The loaded ad of a type 0..3; null when none.
-    [[nodiscard]] std::shared_ptr<clients::SimulatedAd> LoadedAd(int mAdType) const;
+    [[nodiscard]] std::shared_ptr<services::SimulatedAd> LoadedAd(int mAdType) const;
 
     // Express banner size for a screen width: width by (width / 600) * 90.
     [[nodiscard]] static std::pair<int, int> BannerExpressSize(int screenWidth);
@@ -58,8 +58,8 @@ public:
     static void ResetForTests();
 
 private:
-    void Load(int mAdType, const std::vector<std::string>& slots, clients::AdSlotRequest request);
-    std::array<std::shared_ptr<clients::SimulatedAd>, 4> loaded_{};
+    void Load(int mAdType, const std::vector<std::string>& slots, services::AdSlotRequest request);
+    std::array<std::shared_ptr<services::SimulatedAd>, 4> loaded_{};
     UnionAdsSettings settings_;
 };
 

@@ -10,7 +10,7 @@
 #include <typeinfo>
 #include <type_traits>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "runtime/engine/Object.h"
 

@@ -10,6 +10,7 @@
 #include "framework/FlatTable.h"
 #include "framework/GameRegistration.h"
 #include "framework/ModuleRecords.h"
+#include "framework/ModuleTable.h"
 #include "framework/Notifications.h"
 #include "framework/commands/CheckResUpdateCommand.h"
 #include "framework/commands/ExitModuleCommand.h"
@@ -173,15 +174,47 @@ TEST_F(ModuleCommandsTest, LoadSceneWithAnyOtherBodyDoesNothing) {
     EXPECT_TRUE(log.Lines().empty());
 }
 
-TEST_F(ModuleCommandsTest, StartModuleLoadsTheMatch3SceneOnlyForMatch3) {
-    RegisterGame();  // the MapSwitcher asset type
-    engine::Application::SetResourcesPath(testing_support::ContentDir() + "/resources");
-    for (const std::any& body : {std::any(std::string("Garden")), std::any(4.0), std::any()}) {
-        facade->SendNotification(Notifications::StartModule, body);
+TEST_F(ModuleCommandsTest, StartModuleRunsTheStartOfTheModuleInTheTable) {
+    struct Unregister {
+        ~Unregister() { ModuleTable::Unregister("Test.Module"); }
+    } unregister;
+    int typesRegistered = 0;
+    int started = 0;
+    ModuleTable::Register({"Test.Module", [&] { ++typesRegistered; }, [&] { ++started; }});
+    EXPECT_EQ(typesRegistered, 1) << "a module's types are registered with its entry";
+
+    facade->SendNotification(Notifications::StartModule, std::string("Test.Module"));
+    EXPECT_EQ(started, 1);
+    ModuleTable::Register({"Test.Module", nullptr, nullptr});  // replaced: no start any more, nothing logged
+    facade->SendNotification(Notifications::StartModule, std::string("Test.Module"));
+    EXPECT_EQ(started, 1);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(ModuleCommandsTest, StartModuleLogsAndRefusesAnUnknownModule) {
+    RegisterGame();
+    struct Case {
+        std::any body;
+        const char* warning;
+    } cases[] = {
+        {std::string("NoSuchModule"), "StartModuleCommand: no module \"NoSuchModule\" is registered; nothing started"},
+        {std::string(), "StartModuleCommand: no module \"\" is registered; nothing started"},
+        {4.0, "StartModuleCommand: the body is not a module name; nothing started"},
+        {std::any(), "StartModuleCommand: the body is not a module name; nothing started"},
+    };
+    for (const auto& c : cases) {
+        log.Clear();
+        facade->SendNotification(Notifications::StartModule, c.body);
         RunFrames(90);
+        EXPECT_EQ(log.Messages(engine::LogType::Warning), std::vector<std::string>{c.warning});
     }
     EXPECT_TRUE(loadedScenes.empty());
+}
 
+TEST_F(ModuleCommandsTest, StartModuleLoadsTheMatch3SceneASecondLater) {
+    RegisterGame();  // the match-3 adds itself to the module table
+    engine::Application::SetResourcesPath(testing_support::ContentDir() + "/resources");
+    ASSERT_TRUE(ModuleTable::Contains("Match3"));
     facade->SendNotification(Notifications::StartModule, std::string("Match3"));
     RunFrames(50);
     EXPECT_TRUE(loadedScenes.empty()) << "not before a second has passed";

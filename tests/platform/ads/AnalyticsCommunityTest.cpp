@@ -5,12 +5,12 @@
 #include "platform/PlatformTest.h"
 #include "platform/ads/TapTapSDKCommunityController.h"
 #include "platform/ads/UmengAnalyticsController.h"
-#include "platform/clients/AnalyticsClient.h"
+#include "runtime/services/AnalyticsClient.h"
 
 namespace {
 
 using GameCenterSDK::UmengController;
-using GameCenterSDK::clients::AnalyticsClient;
+using services::AnalyticsClient;
 using Call = AnalyticsClient::Call;
 
 class AnalyticsTest : public testing_support::PlatformTest {

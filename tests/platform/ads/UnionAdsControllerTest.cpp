@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/PlatformTest.h"
-#include "platform/clients/AdNetworkClient.h"
+#include "runtime/services/AdNetworkClient.h"
 
 namespace {
 
 using GameCenterSDK::MText;
 using GameCenterSDK::UnionAdsApi;
 using GameCenterSDK::UnionAdsController;
-using GameCenterSDK::clients::AdNetworkClient;
+using services::AdNetworkClient;
 
 class UnionAdsTest : public testing_support::PlatformTest {
 protected:

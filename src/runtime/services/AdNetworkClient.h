@@ -1,15 +1,16 @@
 #pragma once
 // The ad network's client as the program sees it: initialised with an app
 // id and name, it loads ads for slot requests and shows loaded ads, calling
-// its listeners a few frames later on the main thread. There is no ad network
-// on this system, so the ads are simulated; each outcome can be set to fail,
-// and every request is kept so the game's tools and tests can read it.
+// its listeners at the start of a frame a few frames later, on the main
+// thread. There is no ad network on this system, so the ads are simulated;
+// each outcome can be set to fail, and every request is kept so the game's
+// tools and tests can read it.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace GameCenterSDK::clients {
+namespace services {
 
 enum class AdKind { RewardVideo, ExpressBanner, FullScreenVideo, NativeExpress };
 
@@ -48,7 +49,7 @@ public:
     void Release(const std::shared_ptr<SimulatedAd>& ad);
 
     // --- behaviour of the simulation
-    int answerFrames = 2;   // frames between a call and its listener
+    int answerFrames = 2;   // frames between a call and its listener; 0 answers within the call
     bool failLoads = false;
     bool failShows = false;
     int rewardAmount = 10;
@@ -57,14 +58,18 @@ public:
     [[nodiscard]] int ShowCount() const { return shows_; }
     [[nodiscard]] bool Initialised() const { return initialised_; }
 
+    // Forgets the requests and the settings; answers still pending are dropped.
     void ResetForTests();
 
 private:
     void Later(std::function<void()> action) const;
+    // Runs the action at the start of the frame `frames` frames after the current one.
+    static void AfterFrames(int frames, unsigned long generation, std::function<void()> action);
 
     std::vector<AdSlotRequest> requests_;
     int shows_ = 0;
     bool initialised_ = false;
+    unsigned long generation_ = 0;  // answers posted under an older one are dropped
 };
 
-}  // namespace GameCenterSDK::clients
+}  // namespace services

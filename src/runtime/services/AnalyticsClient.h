@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace GameCenterSDK::clients {
+namespace services {
 
 class AnalyticsClient {
 public:
@@ -40,4 +40,4 @@ private:
     std::vector<Call> calls_;
 };
 
-}  // namespace GameCenterSDK::clients
+}  // namespace services

@@ -1,24 +1,30 @@
-#include "platform/clients/AdNetworkClient.h"
+#include "runtime/services/AdNetworkClient.h"
 
-#include "platform/requests/MCoroutineUtils.h"
+#include "runtime/engine/Player.h"
 
-namespace GameCenterSDK::clients {
-namespace {
-
-engine::Routine AfterFrames(int frames, std::function<void()> action) {
-    for (int i = 0; i < frames; ++i) co_await engine::NextFrame{};
-    action();
-}
-
-}  // namespace
+namespace services {
 
 AdNetworkClient& AdNetworkClient::Instance() {
     static AdNetworkClient client;
     return client;
 }
 
+void AdNetworkClient::AfterFrames(int frames, unsigned long generation, std::function<void()> action) {
+    engine::Player::Post([frames, generation, action = std::move(action)]() mutable {
+        if (generation != Instance().generation_) return;
+        if (frames > 1)
+            AfterFrames(frames - 1, generation, std::move(action));
+        else
+            action();
+    });
+}
+
 void AdNetworkClient::Later(std::function<void()> action) const {
-    MCoroutineUtils::StartCoroutine(AfterFrames(answerFrames, std::move(action)));
+    if (answerFrames <= 0) {
+        action();
+        return;
+    }
+    AfterFrames(answerFrames, generation_, std::move(action));
 }
 
 void AdNetworkClient::Init(const std::string& appId, const std::string& appName, InitCallback done) {
@@ -56,6 +62,10 @@ void AdNetworkClient::Release(const std::shared_ptr<SimulatedAd>& ad) {
     if (ad) ad->released = true;
 }
 
-void AdNetworkClient::ResetForTests() { *this = AdNetworkClient(); }
+void AdNetworkClient::ResetForTests() {
+    const unsigned long next = generation_ + 1;
+    *this = AdNetworkClient();
+    generation_ = next;
+}
 
-}  // namespace GameCenterSDK::clients
+}  // namespace services

@@ -1,6 +1,6 @@
-#include "platform/clients/AnalyticsClient.h"
+#include "runtime/services/AnalyticsClient.h"
 
-namespace GameCenterSDK::clients {
+namespace services {
 
 AnalyticsClient& AnalyticsClient::Instance() {
     static AnalyticsClient client;
@@ -52,4 +52,4 @@ void AnalyticsClient::ResetForTests() {
     calls_.clear();
 }
 
-}  // namespace GameCenterSDK::clients
+}  // namespace services

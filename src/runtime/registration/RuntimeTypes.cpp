@@ -1,0 +1,26 @@
+#include "runtime/registration/RuntimeTypes.h"
+
+#include "runtime/assets/Resources.h"
+#include "runtime/audio/AudioTypes.h"
+#include "runtime/engine/Animator.h"
+#include "runtime/engine/ParticleSystem.h"
+#include "runtime/physics2d/Collider2D.h"
+#include "runtime/render/SpriteRenderer.h"
+#include "runtime/skeleton/SkeletonAnimation.h"
+#include "runtime/ui/Registration.h"
+
+namespace runtime {
+
+void RegisterRuntimeTypes() {
+    // The toolkit's renderer comes first: sprite renderers are registered on it.
+    ui::RegisterTypes();
+    render::RegisterSpriteTypes();
+    physics2d::RegisterPhysics2DTypes();
+    engine::RegisterAnimationTypes();
+    engine::RegisterParticleTypes();
+    skeleton::RegisterSkeletonTypes();
+    audio::RegisterAudioTypes();
+    engine::Resources::InstallAssetResolver();
+}
+
+}  // namespace runtime
