@@ -79,7 +79,11 @@ TEST_P(Platforms, UpdateOpensTheLinkAndAnswersFalse) {
 
 INSTANTIATE_TEST_SUITE_P(IOSAndDesktop, Platforms,
                          ::testing::Values(engine::RuntimePlatform::IPhonePlayer,
-                                           engine::RuntimePlatform::WindowsPlayer));
+                                           engine::RuntimePlatform::WindowsPlayer),
+                         [](const ::testing::TestParamInfo<engine::RuntimePlatform>& info) {
+                             return std::string(info.param == engine::RuntimePlatform::IPhonePlayer ? "IPhonePlayer"
+                                                                                                     : "WindowsPlayer");
+                         });
 
 class LocalPlatforms : public testing_support::PlatformTest {};
 
