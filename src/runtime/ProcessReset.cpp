@@ -8,6 +8,7 @@
 #include "runtime/engine/InstanceIds.h"
 #include "runtime/engine/LayerMask.h"
 #include "runtime/engine/Player.h"
+#include "runtime/engine/PrefabPrototypes.h"
 #include "runtime/engine/PlayerPrefs.h"
 #include "runtime/engine/Random.h"
 #include "runtime/engine/SceneManager.h"
@@ -34,6 +35,7 @@ void ResetRuntimeState() {
         SceneManager::Reset();
     }
     Resources::UnloadUnusedAssets();
+    ForgetPrefabPrototypes();
     render::SpritePictures::SetFolders({});
     audio::Mixer::Reset();
 
