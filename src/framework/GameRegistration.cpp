@@ -12,6 +12,10 @@
 namespace Pellorin {
 
 void RegisterGame() {
+    // Prefab and data files name other assets of the resources folder by path.
+    // Installed on every call: a reset of the process (tests) drops it.
+    engine::Resources::InstallAssetResolver();
+
     static bool registered = false;
     if (registered) return;
     registered = true;
@@ -22,8 +26,6 @@ void RegisterGame() {
     ui::RegisterTypes();
     UI::RegisterCanvasWidgetType();
     Corvela::RegisterMatch3Types();
-    // Prefab and data files name other assets of the resources folder by path.
-    engine::Resources::InstallAssetResolver();
 
     engine::RuntimeInitialize::Register(engine::RuntimeInitializeLoadType::BeforeSceneLoad, &AppMain::Initialize,
                                         "Pellorin.AppMain.Initialize");

@@ -5,6 +5,7 @@
 #include "runtime/assets/Resources.h"
 #include "runtime/audio/Mixer.h"
 #include "runtime/engine/Application.h"
+#include "runtime/engine/ComponentRegistry.h"
 #include "runtime/engine/InstanceIds.h"
 #include "runtime/engine/LayerMask.h"
 #include "runtime/engine/Player.h"
@@ -36,6 +37,7 @@ void ResetRuntimeState() {
     }
     Resources::UnloadUnusedAssets();
     ForgetPrefabPrototypes();
+    ComponentRegistry::SetAssetResolver(nullptr);
     render::SpritePictures::SetFolders({});
     audio::Mixer::Reset();
 

@@ -6,18 +6,23 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "framework/Blackboard.h"
+#include "framework/GameRegistration.h"
 #include "match3/CrosssceneData.h"
 #include "match3/LevelManager.h"
 #include "match3/presentation/CanvasHelper.h"
 #include "runtime/engine/Application.h"
+#include "runtime/engine/ComponentRegistry.h"
 #include "runtime/engine/GameObject.h"
 #include "runtime/engine/InstanceIds.h"
 #include "runtime/engine/Object.h"
+#include "runtime/engine/Prefab.h"
 #include "runtime/engine/Time.h"
 #include "runtime/mvc/Facade.h"
 #include "runtime/tween/TweenManager.h"
+#include "support/SourceTree.h"
 
 namespace {
 
@@ -59,6 +64,17 @@ TEST(GameReset, InstanceIdsStartOverOnceNoObjectIsLeft) {
     EXPECT_EQ(engine::LiveObjectCount(), 0);
     Pellorin::ResetGameState();
     EXPECT_EQ(engine::PeekNextInstanceID(), 1);
+}
+
+// A test that drops the asset resolver (or the reset itself) must not leave
+// the next registration of the game without one.
+TEST(GameReset, RegisteringTheGameAgainInstallsTheAssetResolver) {
+    Pellorin::RegisterGame();
+    Pellorin::ResetGameState();
+    engine::Application::SetResourcesPath(testing_support::ContentDir() + "/resources");
+    Pellorin::RegisterGame();
+    const auto trail = engine::ComponentRegistry::ResolveAsset("Match3/Effects/ColorBombTrail", typeid(engine::Prefab));
+    EXPECT_TRUE(std::dynamic_pointer_cast<engine::Prefab>(trail));
 }
 
 }  // namespace
