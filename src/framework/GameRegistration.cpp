@@ -4,6 +4,7 @@
 #include "framework/CanvasWidget.h"
 #include "framework/Settings.h"
 #include "match3/Match3Module.h"
+#include "runtime/assets/Resources.h"
 #include "runtime/engine/ComponentRegistry.h"
 #include "runtime/engine/RuntimeInitialize.h"
 #include "runtime/registration/RuntimeTypes.h"
@@ -11,6 +12,10 @@
 namespace Pellorin {
 
 void RegisterGame() {
+    // Prefab and data files name other assets of the resources folder by path.
+    // Installed on every call: a reset of the process (tests) drops it.
+    engine::Resources::InstallAssetResolver();
+
     static bool registered = false;
     if (registered) return;
     registered = true;

@@ -372,4 +372,6 @@ std::optional<std::string> Storage::Decrypt(std::string_view text) {
     return Cryptography::AESDecrypt(text, State().secretKey);
 }
 
+void Storage::ResetForTests() { State() = StorageState{}; }
+
 }  // namespace Pellorin

@@ -63,6 +63,9 @@ public:
     // AES with the storage key (see Cryptography::AESEncrypt / AESDecrypt).
     [[nodiscard]] static std::optional<std::string> Encrypt(std::string_view text);
     [[nodiscard]] static std::optional<std::string> Decrypt(std::string_view text);
+
+    // The default key and no cached folder, as in a new process (tests).
+    static void ResetForTests();
 };
 
 }  // namespace Pellorin

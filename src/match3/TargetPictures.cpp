@@ -4,6 +4,7 @@
 
 #include "match3/ColorableComponent.h"
 #include "match3/Item.h"
+#include "match3/Match3Reset.h"
 #include "match3/Square.h"
 #include "runtime/engine/GameObject.h"
 
@@ -70,6 +71,11 @@ FieldBoard* TargetComponent::field() const {
 }
 
 void TargetComponent::OnApplicationQuit() { quitting = true; }
+
+void ResetTargetMarkersForTests() {
+    quitting = false;
+    TargetComponent::OnDestroyEvent.Clear();
+}
 
 void TargetComponent::OnDestroy() {
     if (quitting || reported_) return;

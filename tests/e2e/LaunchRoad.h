@@ -57,6 +57,7 @@
 #include "runtime/web/WebTransfers.h"
 #include "support/CapturedLog.h"
 #include "support/Packer.h"
+#include "support/ProcessReset.h"
 
 namespace launch_road {
 
@@ -229,22 +230,10 @@ protected:
         ResetProcess();
     }
 
+    // Leaves what a new process finds (the files of the data folder stay).
     static void ResetProcess() {
         Kestrune::LuaBindings::Remove("e2e facade group");
-        Pellorin::AppMain::SetStartUpCommandFactory({});
-        Pellorin::PostPrepCommand::SetPlatformInterfaceForTests(nullptr);
-        mvc::Facade::RemoveCore(Pellorin::BBKeys::AppFacade);
-        testing_support::ResetPlatformLayer();
-        Pellorin::MainThread::ResetForTests();
-        Pellorin::Main::ResetFlags();
-        Pellorin::UIAsset::ResetForTests();
-        Pellorin::UIFactory::Clear();
-        Pellorin::Utility::ResetForTests();
-        Pellorin::DisplaySettings::ResetForTests();
-        tween::TweenManager::Reset();
-        engine::Resources::UnloadUnusedAssets();
-        engine::Application::ResetForTests();
-        engine::LayerMask::ResetLayerNames();
+        testing_support::ResetProcessState();
     }
 
     void Step() {

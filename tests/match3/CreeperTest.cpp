@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 #include "match3/CreeperBlock.h"
 #include "match3/LevelManagerMoveLoop.h"
@@ -74,6 +75,10 @@ struct CutCase {
     std::vector<int> registered;
     int creeperIndex;
 };
+
+void PrintTo(const CutCase& c, std::ostream* out) {
+    *out << "link " << c.destroyed << " destroyed of " << c.registered.size() << " registered";
+}
 
 class CreeperCutTest : public CreeperTest, public ::testing::WithParamInterface<CutCase> {};
 
@@ -152,6 +157,8 @@ struct SpreadCase {
     Spoil spoil;
     std::pair<int, int> target;
 };
+
+void PrintTo(const SpreadCase& c, std::ostream* out) { *out << c.name; }
 
 class ThrivingSpreadTest : public CreeperTest, public ::testing::WithParamInterface<SpreadCase> {};
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ostream>
+#include <string>
+
 #include "match3/GoalFixture.h"
 #include "match3/TargetGUI.h"
 #include "runtime/ui/Sprite.h"
@@ -185,6 +189,10 @@ struct ChangeCase {
     int checks;
 };
 
+void PrintTo(const ChangeCase& c, std::ostream* out) {
+    *out << "count " << c.start << " changed by " << c.delta << (c.blocked ? ", touches blocked" : "");
+}
+
 class GoalChangeCount : public GoalTest, public ::testing::WithParamInterface<ChangeCase> {};
 
 // Reaching 0 asks the level flow for its win/lose check, unless touches are blocked at that moment.
@@ -200,7 +208,12 @@ TEST_P(GoalChangeCount, AsksForTheWinLoseCheckOnReachingZero) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoalChangeCount,
                          ::testing::Values(ChangeCase{1, -1, false, 1}, ChangeCase{1, -1, true, 0}, ChangeCase{3, -1, false, 0},
-                                           ChangeCase{1, -2, false, 1}, ChangeCase{2, 1, false, 0}));
+                                           ChangeCase{1, -2, false, 1}, ChangeCase{2, 1, false, 0}),
+                         [](const ::testing::TestParamInfo<ChangeCase>& info) {
+                             const ChangeCase& c = info.param;
+                             return "From" + std::to_string(c.start) + (c.delta < 0 ? "Minus" : "Plus") +
+                                    std::to_string(std::abs(c.delta)) + (c.blocked ? "Blocked" : "");
+                         });
 
 // A flight heads for the icon that shows its picture.
 TEST_F(GoalTest, FlightsHeadForTheIconShowingTheGoalPicture) {

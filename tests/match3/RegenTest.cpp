@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "match3/AI.h"
 #include "match3/CombineManager.h"
@@ -187,6 +188,8 @@ struct NoRegenCase {
     bool stripedPiece;
     GameState expected;
 };
+
+void PrintTo(const NoRegenCase& c, std::ostream* out) { *out << c.name; }
 
 class NoRegenTest : public RegenTest, public ::testing::WithParamInterface<NoRegenCase> {};
 

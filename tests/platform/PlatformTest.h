@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "framework/Blackboard.h"
+#include "platform/PlatformReset.h"
 #include "platform/bridge/MCallbackManager.h"
 #include "platform/bridge/MInterfaceDefault.h"
 #include "platform/requests/MBaseSingleton.h"
@@ -32,23 +33,7 @@
 namespace testing_support {
 
 inline void ResetPlatformLayer() {
-    using namespace GameCenterSDK;
-    MInterfaceDefault::ResetForTests();
-    MBaseSingleton<MCallSDKAPI>::ResetForTests();
-    MBaseSingleton<MCallSDKData>::ResetForTests();
-    MBaseSingleton<MHandlerUserInfo>::ResetForTests();
-    MBaseSingleton<MHandlerNativeShare>::ResetForTests();
-    MBaseSingleton<MHandlerTalmorSDK>::ResetForTests();
-    MBaseSingleton<MHandlerUnionSDK>::ResetForTests();
-    MBaseSingleton<MHandlerTapSDK>::ResetForTests();
-    MBaseSingleton<Pellorin::MUtilities>::ResetForTests();
-    MSingletonBehaviourBase::ResetAllForTests();
-    MCallbackManager::ResetForTests();
-    MUtils::ResetClickGuard();
-    MRequestClock::Reset();
-    MLocalClock::Reset();
-    MCaptureHelper::SetScreenReader(nullptr);
-    Pellorin::MUtilities::SetDialogOpener(nullptr);
+    GameCenterSDK::ResetPlatformState();
     engine::HostBridge::ResetForTests();
     engine::PlayerPrefs::ResetForTests();
     Pellorin::Blackboard::ResetForTests();

@@ -221,13 +221,26 @@ TEST_F(BundleDownloaderTest, AFailedWriteEndsTheBatchAndIsReportedWithoutHanging
 
 TEST_F(BundleDownloaderTest, CancelAbortsWhatIsInFlight) {
     ServeBundles(3);
-    for (int i = 0; i < 3; ++i) server_.Delay("/ab/b" + std::to_string(i), 3000);
+    // The server holds every answer far longer than the test runs: only an
+    // abort can end these transfers.
+    for (int i = 0; i < 3; ++i) server_.Delay("/ab/b" + std::to_string(i), 600'000);
     auto downloader = Make();
     downloader->Start(Clock::now());
     EXPECT_EQ(downloader->inFlight(), 3);
-    const auto begin = Clock::now();
-    downloader.reset();  // must not wait for the slow server
-    EXPECT_LT(Clock::now() - begin, 1s);
+    const auto arrived = [&] {
+        for (int i = 0; i < 3; ++i)
+            if (server_.RequestCount("/ab/b" + std::to_string(i)) == 0) return false;
+        return true;
+    };
+    for (int i = 0; i < 10'000 && !arrived(); ++i) std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(arrived()) << "the requests never reached the server";
+    ASSERT_EQ(web::ActiveTransferCount(), 3u);
+
+    downloader.reset();  // aborts; does not wait for the slow server
+    for (int i = 0; i < 30'000 && web::ActiveTransferCount() > 0; ++i) std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(web::ActiveTransferCount(), 0u) << "a transfer still runs after the downloader is gone";
+    web::PollCompleted();  // the aborted requests' callbacks find no downloader
+    for (const auto& [key, body] : bodies_) EXPECT_FALSE(fs::exists(staging_->StagedPath(key))) << key;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ struct ScreenRecord {
     engine::ScreenOrientation orientation = engine::ScreenOrientation::Portrait;
     int width = 0, height = 0;
     engine::Rect safeArea;
+    bool taken = false;  // the first helper to wake records the screen
 };
 
 ScreenRecord& Recorded() {
@@ -48,6 +49,14 @@ engine::Rect CanvasHelper::safeArea() {
 void CanvasHelper::SetSafeArea(const engine::Rect& area) { DeviceSafeArea() = area; }
 void CanvasHelper::ClearSafeArea() { DeviceSafeArea().reset(); }
 
+void CanvasHelper::ResetForTests() {
+    ClearSafeArea();
+    Recorded() = ScreenRecord{};
+    isLandscape = false;
+    onOrientationChange.Clear();
+    onResolutionChange.Clear();
+}
+
 CanvasHelper::~CanvasHelper() { std::erase(helpers, this); }
 
 void CanvasHelper::Awake() {
@@ -57,10 +66,9 @@ void CanvasHelper::Awake() {
         helpers.push_back(this);
         listed_ = true;
     }
-    static bool recorded = false;
-    if (!recorded) {
-        recorded = true;
+    if (!Recorded().taken) {
         ScreenRecord& r = Recorded();
+        r.taken = true;
         r.orientation = engine::Application::orientation();
         r.width = engine::Application::screenWidth();
         r.height = engine::Application::screenHeight();

@@ -31,6 +31,8 @@ public:
     [[nodiscard]] static engine::Rect safeArea();
     static void SetSafeArea(const engine::Rect& area);
     static void ClearSafeArea();
+    // Forgets the recorded screen, the safe area and the handlers (tests).
+    static void ResetForTests();
 
     // The first helper's canvas size, its safe-area panel's size (the canvas size without one), its scale factor.
     [[nodiscard]] static engine::Vector2 GetCanvasSize();

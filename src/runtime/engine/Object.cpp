@@ -1,4 +1,5 @@
 #include "runtime/engine/Object.h"
+#include "runtime/engine/InstanceIds.h"
 
 #include <atomic>
 
@@ -15,13 +16,28 @@ std::atomic<int>& NextInstanceId() {
     return next;
 }
 
+std::atomic<int>& LiveObjects() {
+    static std::atomic<int> live{0};
+    return live;
+}
+
 }  // namespace
 
-Object::Object(std::string name) : name_(std::move(name)), instanceId_(NextInstanceId().fetch_add(1)) {}
+Object::Object(std::string name) : name_(std::move(name)), instanceId_(NextInstanceId().fetch_add(1)) {
+    LiveObjects().fetch_add(1, std::memory_order_relaxed);
+}
 
-Object::~Object() = default;
+Object::~Object() { LiveObjects().fetch_sub(1, std::memory_order_relaxed); }
 
 int PeekNextInstanceID() { return NextInstanceId().load(); }
+
+int LiveObjectCount() { return LiveObjects().load(); }
+
+bool ResetInstanceIdsForTests() {
+    if (LiveObjects().load() != 0) return false;
+    NextInstanceId().store(1);
+    return true;
+}
 
 const std::string& Object::name() const { return name_; }
 

@@ -1,4 +1,5 @@
 #include "runtime/engine/ObjectTree.h"
+#include "runtime/engine/PrefabPrototypes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -106,6 +107,8 @@ public:
         return it != entries_.end() && it->second.document.lock().get() == document ? &it->second : nullptr;
     }
 
+    void Clear() { entries_.clear(); }
+
 private:
     void Sweep() {
         std::erase_if(entries_, [](const auto& e) { return e.second.document.expired(); });
@@ -120,6 +123,9 @@ PrototypeCache& Prototypes() {
     static PrototypeCache cache;
     return cache;
 }
+
+// Prototypes hold the assets their fields name; the process reset lets them go.
+void ForgetPrefabPrototypes() { Prototypes().Clear(); }
 
 // Builds objects from data without waking them; the caller places and wakes them.
 class TreeBuilder {

@@ -1,8 +1,10 @@
 #include "runtime/mvc/Facade.h"
+#include "runtime/mvc/FacadeRegistry.h"
 
 #include <mutex>
 #include <stdexcept>
 #include <unordered_map>
+#include <vector>
 
 namespace mvc {
 
@@ -73,6 +75,16 @@ void Facade::RemoveCore(const std::string& key) {
         registry.cores.erase(it);
     }
     removed->ClearCore();
+}
+
+void RemoveAllCores() {
+    std::vector<std::string> keys;
+    {
+        auto& registry = TheRegistry();
+        std::lock_guard lock(registry.mutex);
+        for (const auto& entry : registry.cores) keys.push_back(entry.first);
+    }
+    for (const auto& key : keys) Facade::RemoveCore(key);
 }
 
 void Facade::ClearCore() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 
 #include "match3/items/ColorBombMarmaladeFixture.h"
 #include "runtime/engine/ComponentRegistry.h"
@@ -65,6 +66,8 @@ struct CascadeCase {
     int col, row;          // where the chosen target is
     bool square = false;   // the target is the square itself
 };
+
+void PrintTo(const CascadeCase& c, std::ostream* out) { *out << c.name; }
 
 const CascadeCase kCascade[] = {
     {"CagedPieceFirst", {"EEEEE", ".....", "....W"}, false, false, "", false, true, 0, 1, 4, 2},

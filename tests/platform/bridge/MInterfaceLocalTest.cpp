@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "platform/PlatformTest.h"
@@ -10,6 +11,19 @@
 
 using GameCenterSDK::MInterfaceDefault;
 using GameCenterSDK::MText;
+
+namespace {
+
+std::string PlatformName(engine::RuntimePlatform platform) {
+    return platform == engine::RuntimePlatform::IPhonePlayer ? "IPhonePlayer" : "WindowsPlayer";
+}
+
+}  // namespace
+
+namespace engine {
+// Found by the test framework next to the enum.
+void PrintTo(RuntimePlatform platform, std::ostream* out) { *out << PlatformName(platform); }
+}  // namespace engine
 
 namespace {
 
@@ -79,7 +93,10 @@ TEST_P(Platforms, UpdateOpensTheLinkAndAnswersFalse) {
 
 INSTANTIATE_TEST_SUITE_P(IOSAndDesktop, Platforms,
                          ::testing::Values(engine::RuntimePlatform::IPhonePlayer,
-                                           engine::RuntimePlatform::WindowsPlayer));
+                                           engine::RuntimePlatform::WindowsPlayer),
+                         [](const ::testing::TestParamInfo<engine::RuntimePlatform>& info) {
+                             return PlatformName(info.param);
+                         });
 
 class LocalPlatforms : public testing_support::PlatformTest {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <string>
 
 #include "platform/util/MUtils.h"
@@ -15,6 +17,8 @@ struct AnswerCase {
     const char* msg;
     const char* info;
 };
+
+void PrintTo(const AnswerCase& c, std::ostream* out) { *out << ::testing::PrintToString(std::string(c.text)); }
 
 class AnswerGrammar : public ::testing::TestWithParam<AnswerCase> {};
 
@@ -49,7 +53,15 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"code=12 msg=ok", "", "", ""},
         AnswerCase{"", "", "", ""},
         // only a line feed ends a part; a carriage return is text
-        AnswerCase{"code=51&msg=a\rb", "51", "a\rb", ""}));
+        AnswerCase{"code=51&msg=a\rb", "51", "a\rb", ""}),
+    [](const ::testing::TestParamInfo<AnswerCase>& info) {
+        // The case's place, then its text with what a test name cannot hold as "_".
+        std::string name = "Case" + std::to_string(info.index);
+        if (*info.param.text) name += "_";
+        for (const char* c = info.param.text; *c; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
 
 TEST(AnswerGrammar, AbsentTextGivesEmptyMap) { EXPECT_TRUE(MUtils::StringToDictionary(std::nullopt).empty()); }
 

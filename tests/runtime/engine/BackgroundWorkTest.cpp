@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "framework/Task.h"
@@ -54,10 +55,19 @@ TEST(BackgroundWork, WaitingAtHandOffFinishesTheWorkBeforeTheCallerGoesOn) {
     EXPECT_EQ(ran.load(), 2);
     BackgroundWork::WaitAtHandOff(false);
 
+    // The item runs only once the test opens its gate (or gives up after a
+    // while): a caller that waited at hand-off would find it done.
+    std::promise<void> open;
+    std::shared_future<void> gate = open.get_future().share();
     std::atomic<bool> later{false};
-    Pellorin::Task::Queue([&] { later.store(true); }, /*delayOrSleep=*/200);
+    Pellorin::Task::Queue([&later, gate] {
+        gate.wait_for(10s);
+        later.store(true);
+    });
     EXPECT_FALSE(later.load()) << "without waiting at hand-off the caller goes on at once";
+    open.set_value();
     EXPECT_TRUE(BackgroundWork::WaitUntilIdle(10s));
+    EXPECT_TRUE(later.load());
 }
 
 }  // namespace

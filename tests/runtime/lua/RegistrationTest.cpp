@@ -68,6 +68,7 @@ using lua_test::LuaTest;
 class Registration : public LuaTest {
 protected:
     void SetUp() override {
+        bindtest::level = 3;  // a test writes it through Lua
         auto module = lua.Module("Test.Shapes");
         module.Class<Shape>("Shape")
             .Method("Area", &Shape::Area)
