@@ -99,6 +99,8 @@ void BM_DrawAndPresent(benchmark::State& state) {
     const double frames = static_cast<double>(state.iterations());
     state.counters["ratio"] = drawSeconds > 0 ? (drawSeconds + presentSeconds) / drawSeconds : 0;
     state.counters["frame_share"] = frames > 0 ? (drawSeconds + presentSeconds) / frames * 60.0 : 0;
+    state.counters["draw_ms"] = frames > 0 ? drawSeconds / frames * 1000 : 0;
+    state.counters["present_ms"] = frames > 0 ? presentSeconds / frames * 1000 : 0;
     state.counters["shown"] = window->presentedFrames();
     renderer.Clear();
 }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -248,12 +249,20 @@ bool GameWindow::Present(const engine::Texture2D& frame) {
     const bool same = shown_.size() == pixels.size() &&
                       std::memcmp(shown_.data(), pixels.data(), pixels.size() * sizeof(engine::Color32)) == 0;
     if (same && !dirty_) return true;
-    // The frame is bottom row first; the texture top row first, so it is flipped when copied.
-    if (SDL_UpdateTexture(texture_, nullptr, pixels.data(), screenWidth_ * static_cast<int>(sizeof(engine::Color32))) != 0) {
+    // The frame is bottom row first, the texture top row first: rows are copied in
+    // reverse (a flipped copy at draw time takes a slow path in some renderers).
+    void* target = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) {
         if (!reportedFailure_) engine::Debug::LogError(std::string("window: the frame cannot be shown: ") + SDL_GetError());
         reportedFailure_ = true;
         return false;
     }
+    const std::size_t rowBytes = static_cast<std::size_t>(screenWidth_) * sizeof(engine::Color32);
+    for (int row = 0; row < screenHeight_; ++row)
+        std::memcpy(static_cast<std::uint8_t*>(target) + static_cast<std::ptrdiff_t>(row) * pitch,
+                    pixels.data() + static_cast<std::size_t>(screenHeight_ - 1 - row) * screenWidth_, rowBytes);
+    SDL_UnlockTexture(texture_);
     Draw();
     SDL_RenderPresent(renderer_);
     if (!same) shown_.assign(pixels.begin(), pixels.end());
@@ -270,7 +279,7 @@ void GameWindow::Draw() const {
     SDL_RenderClear(renderer_);
     if (fit.empty()) return;
     const SDL_Rect target{fit.viewport().x, fit.viewport().y, fit.viewport().width, fit.viewport().height};
-    SDL_RenderCopyEx(renderer_, texture_, nullptr, &target, 0.0, nullptr, SDL_FLIP_VERTICAL);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
 }
 
 bool GameWindow::ReadBack(engine::Texture2D& picture, std::string& error) const {
