@@ -152,11 +152,13 @@ void GameWindow::SetPointer(int action, int windowX, int windowY) {
         auto point = fit.ToScreen(x, y);
         if (!point || pointerHeld_) return;
         pointerHeld_ = true;
+        lastPointer_ = *point;
         input::Input::PointerDown(point->first, point->second);
         return;
     }
     if (!pointerHeld_) return;  // the game's pointer is a finger: no hover
     auto [screenX, screenY] = fit.ToScreenClamped(x, y);
+    lastPointer_ = {screenX, screenY};
     if (action == kMove) {
         input::Input::PointerMove(screenX, screenY);
     } else {
@@ -165,7 +167,14 @@ void GameWindow::SetPointer(int action, int windowX, int windowY) {
     }
 }
 
+void GameWindow::LiftPointer() {
+    if (!pointerHeld_) return;
+    pointerHeld_ = false;
+    input::Input::PointerUp(lastPointer_.first, lastPointer_.second);
+}
+
 void GameWindow::UpdatePause() {
+    if (hidden()) LiftPointer();
     if (auto* player = engine::Player::Current()) player->SetApplicationPaused(hidden());
 }
 
@@ -222,6 +231,8 @@ void GameWindow::Handle(const SDL_Event& event) {
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // A press held while the window goes away ends there, so no touch stays down.
+                    if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) LiftPointer();
                     if (auto* player = engine::Player::Current())
                         player->SetApplicationFocused(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
                     break;

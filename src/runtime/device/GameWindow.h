@@ -7,7 +7,8 @@
 //   - Escape is the device back key (input::Keys);
 //   - closing the window asks the game to quit (engine::Application::Quit);
 //   - minimising it, or a size with no area, pauses the application and
-//     restoring it resumes; losing focus is passed on as focus.
+//     restoring it resumes; losing focus is passed on as focus. A press
+//     still held then is released where it was, so no touch stays down.
 //
 //   std::string error;
 //   auto window = device::GameWindow::Open({}, error);   // null: error says why
@@ -15,6 +16,7 @@
 //   window->Present(renderer.frame());                     // after it
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/assets/Texture2D.h"
@@ -73,6 +75,7 @@ public:
 private:
     GameWindow() = default;
     void UpdatePause();
+    void LiftPointer();
     void Draw() const;
     void SetPointer(int action, int windowX, int windowY);
 
@@ -83,6 +86,7 @@ private:
     std::vector<engine::Color32> shown_;  // the frame on screen, to skip showing it again
     bool dirty_ = true;                   // resized or exposed: show the next frame whatever it is
     bool pointerHeld_ = false;
+    std::pair<float, float> lastPointer_{0.0f, 0.0f};  // screen pixels
     bool minimised_ = false, noArea_ = false, closeRequested_ = false;
     bool reportedFailure_ = false;
     int presented_ = 0;

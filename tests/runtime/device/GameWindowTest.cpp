@@ -247,6 +247,16 @@ TEST_F(GameWindowTest, MinimisingOrNoAreaPausesTheGameAndRestoringResumesIt) {
     EXPECT_FALSE(window->hidden());
     EXPECT_EQ(probe->seen, (std::vector<std::string>{"blur", "pause", "resume", "focus", "pause", "resume"}));
 
+    // A press held when the focus goes is released where it was.
+    window->Handle(Mouse(SDL_MOUSEBUTTONDOWN, 100, 100));
+    RunFrames(1);
+    ASSERT_TRUE(input::Input::GetMouseButton());
+    window->Handle(WindowEvent(*window, SDL_WINDOWEVENT_FOCUS_LOST));
+    RunFrames(1);
+    EXPECT_TRUE(input::Input::GetMouseButtonUp());
+    EXPECT_FALSE(input::Input::GetMouseButton());
+    window->Handle(WindowEvent(*window, SDL_WINDOWEVENT_FOCUS_GAINED));
+
     // Nothing shown while hidden is lost: the frame after restoring is shown.
     window->Handle(WindowEvent(*window, SDL_WINDOWEVENT_MINIMIZED));
     ASSERT_TRUE(window->Present(PatternFrame(720, 1280, 2)));
