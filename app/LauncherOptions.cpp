@@ -31,6 +31,8 @@ const char* LauncherUsage() {
            "  --seed N                 seed the random generator, for reproducible runs\n"
            "  --play-level N           once the garden is ready, play shipped match-3 level N and come back\n"
            "  --autoplay               match-3 levels play themselves; the result menu is closed, which leaves the level\n"
+           "  --window                 show the game in a window (mouse: the finger, Escape: back); without a\n"
+           "                           display it stops with exit code 2\n"
            "  --help                   this text\n";
 }
 
@@ -52,6 +54,8 @@ ParseResult ParseLauncherOptions(const std::vector<std::string>& arguments) {
             o.help = true;
         } else if (arg == "--fast") {
             o.fast = true;
+        } else if (arg == "--window") {
+            o.window = true;
         } else if (arg == "--content") {
             if (!value(o.contentDir)) break;
         } else if (arg == "--data") {

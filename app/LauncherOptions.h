@@ -22,6 +22,7 @@ struct LauncherOptions {
     std::optional<std::uint32_t> seed;
     int playLevel = 0;               // once the garden is ready, play this match-3 level (0: none)
     bool autoplay = false;           // match-3 levels play themselves and their result menu is closed
+    bool window = false;             // show the frames in a window and take the mouse, keys and sound device
     bool help = false;
 };
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,7 +16,9 @@
 
 #include <fmt/format.h>
 
+#include "InstallLayout.h"
 #include "LauncherOptions.h"
+#include "WindowRun.h"
 #include "framework/BBKeys.h"
 #include "framework/Blackboard.h"
 #include "framework/GameRegistration.h"
@@ -197,9 +200,15 @@ int main(int argc, char** argv) {
     }
 
     const fs::path exeFolder = ExecutableFolder();
-    if (options.contentDir.empty()) options.contentDir = PELLORIN_CONTENT_DIR;
-    if (options.dataDir.empty()) options.dataDir = (exeFolder / "player-data").string();
-    if (options.streamingAssetsDir.empty()) options.streamingAssetsDir = (exeFolder / "streaming-assets").string();
+    const auto defaults =
+        launcher::FindDefaultFolders(exeFolder, PELLORIN_CONTENT_DIR, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (options.contentDir.empty()) options.contentDir = defaults.content.string();
+    if (options.dataDir.empty()) options.dataDir = defaults.data.string();
+    if (options.streamingAssetsDir.empty()) options.streamingAssetsDir = defaults.streamingAssets.string();
+    if (options.dataDir.empty()) {
+        std::fprintf(stderr, "pellorin: neither XDG_DATA_HOME nor HOME is set: give the data folder with --data\n");
+        return 2;
+    }
     const fs::path content = Absolute(options.contentDir);
     if (!fs::is_directory(content / "scenes")) {
         std::fprintf(stderr, "pellorin: no scenes folder in the content folder %s\n", content.c_str());
@@ -219,6 +228,16 @@ int main(int argc, char** argv) {
         if (error) {
             std::fprintf(stderr, "pellorin: cannot create the snapshot folder %s: %s\n", options.snapshotDir.c_str(),
                          error.message().c_str());
+            return 2;
+        }
+    }
+
+    std::unique_ptr<launcher::WindowRun> window;
+    if (options.window) {
+        std::string problem;
+        window = launcher::WindowRun::Open(problem);
+        if (!window) {
+            std::fprintf(stderr, "pellorin: --window: %s\n", problem.c_str());
             return 2;
         }
     }
@@ -282,10 +301,11 @@ int main(int argc, char** argv) {
     Pellorin::StartUpCommand::Install();
     std::string resUrl = options.serverUrl;
     while (!resUrl.empty() && resUrl.back() == '/') resUrl.pop_back();
-    if (resUrl.empty()) resUrl = FileUrl(exeFolder / "server");
+    if (resUrl.empty()) resUrl = FileUrl(defaults.server);
     if (!PrepareLineServer(content, Absolute(options.dataDir), resUrl)) return 2;
     GameCenterSDK::NewBehaviourScript::Register();
     if (!options.audioOut.empty() && !audio::Mixer::StartRecording(Absolute(options.audioOut))) return 2;
+    if (window) window->StartSound();
     if (!engine::SceneManager::LoadScene("Launch")) {
         engine::Debug::LogError("the launch scene \"Launch\" could not be loaded");
         return 1;
@@ -305,9 +325,11 @@ int main(int argc, char** argv) {
                                            quitSignal == SIGTERM ? "SIGTERM" : "SIGINT"));
             engine::Application::Quit();
         }
+        if (window && window->BeforeFrame()) nextFrame = Clock::now();
         float step = FrameStep();
         const bool quit = player.Step(step) == engine::StepResult::Quit;
         ++framesRun;
+        if (window) window->AfterFrame();
         PlayLevelWhenReady(options.playLevel, playLevelSent);
         if (options.snapshotEvery > 0 && framesRun % options.snapshotEvery == 0) {
             WriteSnapshot(options.snapshotDir, framesRun);

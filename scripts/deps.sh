@@ -9,6 +9,7 @@ PACKAGES=(
   libssl-dev libcurl4-openssl-dev nlohmann-json3-dev libzip-dev
   libstb-dev libfmt-dev fonts-dejavu-core fonts-wqy-microhei
   googletest libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
+  libsdl2-dev xvfb
 )
 
 missing=()

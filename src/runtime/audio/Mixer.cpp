@@ -33,6 +33,8 @@ struct MixerState {
     std::size_t historyAt = 0;  // next frame to write in the ring
     std::vector<float> buffer;
     WavFileWriter recorder;
+    std::vector<std::pair<int, Mixer::Sink>> sinks;
+    int nextSinkId = 1;
     float volume = 1.0f;
     bool paused = false;
     engine::Player* player = nullptr;
@@ -74,6 +76,7 @@ void MixChunk(MixerState& s, int frames) {
         engine::Debug::LogError(closed ? fmt::format("audio recording {}: the file is full (4 GB); recording stopped", path)
                                        : fmt::format("audio recording {}: {}; recording stopped", path, error));
     }
+    for (auto& [id, sink] : s.sinks) sink(s.buffer);
     s.mixed += static_cast<std::uint64_t>(frames);
 }
 
@@ -119,6 +122,17 @@ bool Mixer::StopRecording() {
 }
 
 bool Mixer::isRecording() { return State().recorder.isOpen(); }
+
+int Mixer::AddSink(Sink sink) {
+    auto& s = State();
+    EnsureAttached();
+    s.sinks.emplace_back(s.nextSinkId, std::move(sink));
+    return s.nextSinkId++;
+}
+
+bool Mixer::RemoveSink(int id) {
+    return std::erase_if(State().sinks, [id](const auto& entry) { return entry.first == id; }) > 0;
+}
 
 std::uint64_t Mixer::framesMixed() { return State().mixed; }
 
@@ -180,6 +194,7 @@ void Mixer::Reset() {
         std::string ignored;
         s.recorder.Close(ignored);
     }
+    s.sinks.clear();
     s.volume = 1.0f;
     s.paused = false;
 }

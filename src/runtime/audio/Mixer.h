@@ -9,6 +9,7 @@
 // It hooks itself into the current Player's frame when a source starts
 // playing or a recording starts; without a Player, call Advance directly.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -38,6 +39,14 @@ public:
     static bool StopRecording();
     [[nodiscard]] static bool isRecording();
 
+    // A taker of the mix (a sound device, a recorder): gets every chunk mixed
+    // from now on, interleaved stereo at kSampleRate, after the volume, in the
+    // mixing thread's frame. Adding one hooks the mixer into the Player's
+    // frame, so the mix runs while something takes it. Answers an id for RemoveSink.
+    using Sink = std::function<void(std::span<const float> samples)>;
+    static int AddSink(Sink sink);
+    static bool RemoveSink(int id);
+
     // Output frames mixed since the start (or the last Reset).
     [[nodiscard]] static std::uint64_t framesMixed();
     // Sources that have something to play right now.
@@ -56,7 +65,7 @@ public:
     [[nodiscard]] static bool paused();
     static void SetPaused(bool paused);
 
-    // Forgets sources, history and the clock and stops a recording (tests; a new run).
+    // Forgets sources, history, the clock and the sinks and stops a recording (tests; a new run).
     static void Reset();
 
     // Hooks the mixer into the current Player's frame unless it is hooked there already.

@@ -61,6 +61,25 @@ TEST_F(MixerTest, ARecordingHoldsExactlyWhatWasMixed) {
     EXPECT_EQ(at(2 * 882 + 4410, 0), 0.0f) << "the beep lasts exactly 0.1 s";
 }
 
+TEST_F(MixerTest, SinksTakeEveryChunkAfterTheVolumeUntilRemoved) {
+    std::vector<float> taken;
+    const int sink = Mixer::AddSink([&](std::span<const float> samples) { taken.insert(taken.end(), samples.begin(), samples.end()); });
+    Mixer::SetVolume(0.5f);
+    auto source = engine::GameObject::Create("s")->AddComponent<audio::AudioSource>();
+    source->SetClip(testing_support::ConstantClip("hum", 1.0f, 0.8f));
+    RunFrames(1);  // the sink alone keeps the mix running: silence
+    source->Play();
+    RunFrames(2);
+    ASSERT_EQ(taken.size(), 3u * 882u * 2u);
+    EXPECT_EQ(taken[882 * 2 - 1], 0.0f);
+    EXPECT_NEAR(taken[882 * 2], 0.4f, 1e-4f);
+    EXPECT_NEAR(taken.back(), 0.4f, 1e-4f);
+    EXPECT_TRUE(Mixer::RemoveSink(sink));
+    EXPECT_FALSE(Mixer::RemoveSink(sink));
+    RunFrames(2);
+    EXPECT_EQ(taken.size(), 3u * 882u * 2u);
+}
+
 TEST_F(MixerTest, RecordingFailuresAreLogged) {
     EXPECT_FALSE(Mixer::StartRecording((tempDir() / "missing" / "out.wav").string()));
     EXPECT_TRUE(log.HasContaining("audio recording " + (tempDir() / "missing" / "out.wav").string() + ": cannot create"));
