@@ -6,6 +6,12 @@
 // been mixed, frame for frame the same in every run. What was mixed can be
 // recorded to a WAV file, so a person can listen to a session.
 //
+// Mixing costs most of a headless frame, so samples are only made when
+// something takes them: while a recording runs, every chunk is mixed as it
+// plays; otherwise the sources only move on (to exactly where mixing would
+// have left them) and the last kHistoryFrames are mixed when GetOutputData
+// or GetSpectrumData reads them, with the same result as mixing all along.
+//
 // It hooks itself into the current Player's frame when a source starts
 // playing or a recording starts; without a Player, call Advance directly.
 #include <cstdint>
