@@ -1,7 +1,10 @@
-// Autoplay of every shipped level, headless: the level scene loads, its
-// start-up component prepares the level, the hint search makes every move
-// until the level is decided. Reported as simulated seconds per wall second
-// (goal: at least 500x on one core) and the moves played, per level.
+// Autoplay of every shipped level, headless and as the launcher runs it (the
+// audio types registered, so the scene's sources play through the mixer):
+// the level scene loads, its start-up component prepares the level, the hint
+// search makes every move until the level is decided. Reported as simulated
+// seconds per wall second and the moves played, per level; once with the
+// mixer alone (goal: at least 1,000x on one core) and once with a recording
+// of the sound running, as with --audio-out (goal: at least 500x).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -15,6 +18,8 @@
 #include "match3/Match3Resources.h"
 #include "match3/Match3Types.h"
 #include "match3/MenuReference.h"
+#include "runtime/audio/AudioTypes.h"
+#include "runtime/audio/Mixer.h"
 #include "runtime/engine/Application.h"
 #include "runtime/engine/GameObject.h"
 #include "runtime/engine/Player.h"
@@ -36,19 +41,21 @@ bool Decided() {
     return false;
 }
 
-void BM_AutoplayShippedLevel(benchmark::State& state) {
+void RunAutoplay(benchmark::State& state, bool recorded) {
     const int levelNumber = static_cast<int>(state.range(0));
     const fs::path data = fs::temp_directory_path() / ("pellorin-autoplay-bench-" + std::to_string(::getpid()));
     fs::create_directories(data);
     engine::Application::SetPersistentDataPath(data.string());
     engine::Application::SetResourcesPath((fs::path(PELLORIN_CONTENT_DIR) / "resources").string());
     engine::HostBridge::SetCurrentActivity(std::make_shared<engine::LocalHost>());
+    audio::RegisterAudioTypes();
     constexpr float kStep = 1.0f / 60.0f;
     constexpr int kMostFrames = 60 * 60 * 10;
     double simulated = 0, wall = 0, moves = 0, decided = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto player = std::make_unique<engine::Player>();
+        audio::Mixer::Reset();
         engine::SceneManager::SetBuiltInScenesFolder((fs::path(PELLORIN_CONTENT_DIR) / "scenes").string());
         Corvela::RegisterMatch3Types();
         Corvela::Match3Resources::InstallAssetResolver();
@@ -60,6 +67,10 @@ void BM_AutoplayShippedLevel(benchmark::State& state) {
         }
         // Closing the result menu would leave the level for the scripts, which do not run here.
         engine::GameObject::Create("Autoplay")->AddComponent<Corvela::LevelAutoplay>()->closeAfter = 1e9f;
+        if (recorded && !audio::Mixer::StartRecording((data / "autoplay.wav").string())) {
+            state.SkipWithError("the sound recording does not start");
+            return;
+        }
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         int frames = 0;
@@ -68,12 +79,14 @@ void BM_AutoplayShippedLevel(benchmark::State& state) {
             ++frames;
         }
         const auto end = std::chrono::steady_clock::now();
+        if (recorded) audio::Mixer::StopRecording();
         state.PauseTiming();
         wall += std::chrono::duration<double>(end - start).count();
         simulated += frames * static_cast<double>(kStep);
         if (Corvela::LevelManager::THIS) moves += Corvela::LevelManager::THIS->moveID;
         decided += Decided() ? 1 : 0;
         player.reset();
+        audio::Mixer::Reset();
         state.ResumeTiming();
     }
     const double runs = static_cast<double>(state.iterations());
@@ -86,6 +99,10 @@ void BM_AutoplayShippedLevel(benchmark::State& state) {
     fs::remove_all(data, ignored);
 }
 
+void BM_AutoplayShippedLevel(benchmark::State& state) { RunAutoplay(state, false); }
+void BM_AutoplayShippedLevelRecorded(benchmark::State& state) { RunAutoplay(state, true); }
+
 BENCHMARK(BM_AutoplayShippedLevel)->DenseRange(1, 13)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoplayShippedLevelRecorded)->DenseRange(1, 13)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
