@@ -1,6 +1,6 @@
 // Engine frame costs, each against a baseline measured in the same run:
 //  - one frame over 10,000 behaviours with an empty Update, against a plain
-//    loop of 10,000 virtual calls (goal: at most 2x);
+//    loop of 10,000 virtual calls that stay indirect (goal: at most 1.5x);
 //  - 10,000 routines resumed every frame (goal: no allocation per resume;
 //    operator new calls are counted while the frames run), against resuming
 //    10,000 bare coroutine handles in a loop;
@@ -62,6 +62,18 @@ struct PlainDerived : PlainBase {
     long long calls = 0;
     __attribute__((noinline)) void Update() override { ++calls; }
 };
+// A second derived type, so the compiler cannot turn the baseline's call
+// into a direct one (as the engine's calls cannot be either).
+struct PlainOther : PlainBase {
+    long long calls = 0;
+    __attribute__((noinline)) void Update() override { calls += 2; }
+};
+
+// Which type the baseline makes, decided at run time.
+std::unique_ptr<PlainBase> MakePlain(int kind) {
+    if (kind == 1) return std::make_unique<PlainOther>();
+    return std::make_unique<PlainDerived>();
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -71,7 +83,8 @@ void BM_FrameOverBehavioursVsVirtualLoop(benchmark::State& state) {
     for (int i = 0; i < kCount; ++i) objects.push_back(engine::GameObject::Create("o"));
     for (auto& o : objects) o->AddComponent<EmptyUpdate>();
     std::vector<std::unique_ptr<PlainBase>> plain;
-    for (int i = 0; i < kCount; ++i) plain.push_back(std::make_unique<PlainDerived>());
+    volatile int kind = 0;  // every object of one type, as the engine's are
+    for (int i = 0; i < kCount; ++i) plain.push_back(MakePlain(kind));
     for (int i = 0; i < 3; ++i) player.Step(1.0f / 60.0f);  // first frames start them and drop unused walks
 
     double engineNs = 0, plainNs = 0;
@@ -85,7 +98,7 @@ void BM_FrameOverBehavioursVsVirtualLoop(benchmark::State& state) {
         engineNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
         plainNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
     }
-    // ratio = engine frame / plain loop; the goal is at most 2.
+    // ratio = engine frame / plain loop; the goal is at most 1.5.
     state.counters["frame_us"] = engineNs / 1000.0 / static_cast<double>(state.iterations());
     state.counters["plain_us"] = plainNs / 1000.0 / static_cast<double>(state.iterations());
     state.counters["ratio"] = plainNs > 0 ? engineNs / plainNs : 0;

@@ -5,10 +5,19 @@
 // frame / fill as the counter "ratio"; BM_PlainFill is the baseline alone.
 // With the argument 1 every picture asks to be drawn smoothly: the sprites are
 // filtered (bilinear) and the labels, shown at their own size, stay copies.
+//
+// BM_SnapshotPng writes a rendered 720 x 1280 frame as a PNG file, as the
+// launcher's snapshots do (goal: under 30 ms on one core), against writing
+// the frame's raw pixels to a file; it reports "png_ms", "raw_ms" and their
+// "ratio".
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -111,5 +120,54 @@ void BM_RenderFrame(benchmark::State& state) {
 
 }  // namespace
 
+void BM_SnapshotPng(benchmark::State& state) {
+    constexpr int kSnapshotWidth = 720;
+    constexpr int kSnapshotHeight = 1280;
+    auto& renderer = render::SoftwareRenderer::Instance();
+    renderer.Clear();
+    const auto quads = Scene();
+    for (const auto& q : quads) renderer.Register(q);
+    renderer.Render(kSnapshotWidth, kSnapshotHeight);
+    const auto& frame = renderer.frame();
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    const std::string pngPath = (folder / ("pellorin-bench-snapshot-" + std::to_string(::getpid()) + ".png")).string();
+    const std::string rawPath = (folder / ("pellorin-bench-snapshot-" + std::to_string(::getpid()) + ".raw")).string();
+    using Clock = std::chrono::steady_clock;
+    double pngSeconds = 0, rawSeconds = 0;
+    std::string error;
+    std::uintmax_t pngBytes = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (!renderer.SavePNG(pngPath, error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        const auto t1 = Clock::now();
+        if (std::FILE* out = std::fopen(rawPath.c_str(), "wb")) {
+            const std::size_t size = frame.GetPixels().size() * sizeof(engine::Color32);
+            const bool whole = std::fwrite(frame.GetPixels().data(), 1, size, out) == size;
+            if (std::fclose(out) != 0 || !whole) {
+                state.SkipWithError("the raw pixels could not be written");
+                break;
+            }
+        }
+        const auto t2 = Clock::now();
+        pngSeconds += std::chrono::duration<double>(t1 - t0).count();
+        rawSeconds += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    std::error_code ignored;
+    pngBytes = std::filesystem::file_size(pngPath, ignored);
+    std::filesystem::remove(pngPath, ignored);
+    std::filesystem::remove(rawPath, ignored);
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["png_ms"] = pngSeconds * 1000 / iterations;
+    state.counters["raw_ms"] = rawSeconds * 1000 / iterations;
+    state.counters["ratio"] = rawSeconds > 0 ? pngSeconds / rawSeconds : 0;
+    state.counters["png_kib"] = static_cast<double>(pngBytes) / 1024;
+    renderer.Clear();
+}
+
 BENCHMARK(BM_PlainFill)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnapshotPng)->UseManualTime()->Unit(benchmark::kMillisecond);

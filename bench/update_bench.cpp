@@ -2,6 +2,7 @@
 // downloads at a time, check-code verification, staged writes, install,
 // manifest load) of 200 bundles of 64 KiB from a loopback HTTP server,
 // against a plain curl-multi loop that fetches the same files 8 at a time
+// (reserving each body from its announced length, as the web layer does)
 // and writes them, in the same run. Reports both times and their ratio
 // (update / plain); the goal is 1.25 or less.
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include <curl/curl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -117,8 +119,22 @@ private:
     int port_ = 0;
 };
 
+struct PlainTransfer {
+    CURL* easy = nullptr;
+    std::string body;
+    std::size_t file = 0;
+};
+
+// Reserves the body from the announced length on the first bytes, as the web layer does.
 std::size_t Collect(char* bytes, std::size_t size, std::size_t count, void* user) {
-    static_cast<std::string*>(user)->append(bytes, size * count);
+    auto* transfer = static_cast<PlainTransfer*>(user);
+    if (transfer->body.empty()) {
+        curl_off_t announced = -1;
+        if (curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+            announced > 0)
+            transfer->body.reserve(static_cast<std::size_t>(std::min<curl_off_t>(announced, 64 * 1024 * 1024)));
+    }
+    transfer->body.append(bytes, size * count);
     return size * count;
 }
 
@@ -128,10 +144,7 @@ bool PlainLoop(CURLM* multi, const ModuleServer& server, const fs::path& folder)
     const auto files = server.bundleFiles();
     fs::create_directories(folder / "lua");
     fs::create_directories(folder / "ab");
-    struct Transfer {
-        std::string body;
-        std::size_t file = 0;
-    };
+    using Transfer = PlainTransfer;
     std::vector<Transfer> transfers(files.size());
     std::size_t next = 0;
     int running = 0;
@@ -139,11 +152,12 @@ bool PlainLoop(CURLM* multi, const ModuleServer& server, const fs::path& folder)
     auto start = [&](std::size_t file) {
         CURL* easy = curl_easy_init();
         transfers[file].file = file;
+        transfers[file].easy = easy;
         const std::string url = server.Url(files[file]);
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Collect);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfers[file].body);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfers[file]);
         curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfers[file]);
         curl_multi_add_handle(multi, easy);
         ++running;

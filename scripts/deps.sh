@@ -7,7 +7,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config ccache git
   libluajit-5.1-dev lua-cjson-dev lua-lpeg-dev lua-socket-dev
   libssl-dev libcurl4-openssl-dev nlohmann-json3-dev libzip-dev
-  libstb-dev libfmt-dev fonts-dejavu-core fonts-wqy-microhei
+  libstb-dev libpng-dev libfmt-dev fonts-dejavu-core fonts-wqy-microhei
   googletest libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
   libsdl2-dev xvfb
 )

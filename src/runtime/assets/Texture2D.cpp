@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 #include <stb_image.h>
-#include <stb_image_write.h>
 
+#include "runtime/assets/PngEncoder.h"
 #include "runtime/engine/Debug.h"
 
 namespace engine {
@@ -19,12 +19,6 @@ constexpr std::uint8_t kJpegSignature[] = {0xff, 0xd8, 0xff};
 
 bool StartsWith(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> prefix) {
     return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
-}
-
-void AppendToVector(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-    auto* first = static_cast<const std::uint8_t*>(data);
-    out->insert(out->end(), first, first + size);
 }
 
 }  // namespace
@@ -98,16 +92,13 @@ std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
     std::vector<std::uint8_t> out;
     if (pixels_.empty()) return out;
     static_assert(sizeof(Color32) == 4);
-    // The file wants the top row first.
+    // The file wants the top row first: the rows are handed over from the last one up.
     const int stride = width_ * 4;
     const auto* topRow = reinterpret_cast<const std::uint8_t*>(pixels_.data() +
                                                                static_cast<std::size_t>(height_ - 1) * static_cast<std::size_t>(width_));
-    std::vector<std::uint8_t> flipped(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height_));
-    for (int row = 0; row < height_; ++row)
-        std::memcpy(flipped.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(stride),
-                    topRow - static_cast<std::ptrdiff_t>(row) * stride, static_cast<std::size_t>(stride));
-    if (!stbi_write_png_to_func(AppendToVector, &out, width_, height_, 4, flipped.data(), stride)) {
-        Debug::LogError(fmt::format("Texture2D '{}': PNG encoding of {}x{} pixels failed", name, width_, height_));
+    std::string error;
+    if (!EncodePngRgba(topRow, width_, height_, -static_cast<std::ptrdiff_t>(stride), out, error)) {
+        Debug::LogError(fmt::format("Texture2D '{}': PNG encoding of {}x{} pixels failed: {}", name, width_, height_, error));
         out.clear();
     }
     return out;

@@ -175,15 +175,64 @@ void AudioSource::OnDisable() { Stop(); }
 
 void AudioSource::OnDestroy() { Stop(); }
 
-void AudioSource::Mix(float* out, int frames) {
+void AudioSource::Mix(float* out, int frames, std::vector<TapedVoice>* taped) {
     if (paused_) return;
     const float gain = mute_ ? 0.0f : volume_ * (group_ ? group_->gain() : 1.0f);
-    if (playing_ && !MixVoice(main_, gain, loop_, out, frames)) {
+    auto play = [&](Voice& voice, float voiceGain, bool loop) {
+        if (out) return MixVoice(voice, voiceGain, loop, out, frames);
+        if (taped) taped->push_back({voice, voiceGain, loop});
+        return SkipVoice(voice, voiceGain, loop, frames);
+    };
+    if (playing_ && !play(main_, gain, loop_)) {
         playing_ = false;
         main_.MoveTo(0);
         main_.clip.reset();
     }
-    std::erase_if(oneShots_, [&](Voice& voice) { return !MixVoice(voice, gain * voice.volumeScale, false, out, frames); });
+    std::erase_if(oneShots_, [&](Voice& voice) { return !play(voice, gain * voice.volumeScale, false); });
+}
+
+bool AudioSource::SkipVoice(Voice& voice, float gain, bool loop, int frames) {
+    if (gain == 0.0f) return MixVoice(voice, gain, loop, nullptr, frames);  // that path reads nothing
+    const double length = voice.clip->samples();
+    if (length <= 0) return false;
+    int start = 0;
+    if (voice.delayFrames > 0) {
+        double wait = std::min(voice.delayFrames, static_cast<double>(frames));
+        voice.delayFrames -= wait;
+        start = static_cast<int>(wait);
+        if (start >= frames) return true;
+    }
+    // MixVoice checks the end before each frame and wraps there. The
+    // position only grows (or only shrinks) with the steps, so the first
+    // frame past the end is found by bisection and the steps are counted
+    // the same way, leaving anchor and steps bit for bit as mixing would.
+    std::int64_t left = frames - start;
+    auto pastEndAt = [&](std::int64_t k) {
+        return PastEnd(voice.anchor + static_cast<double>(voice.steps + k) * voice.step, length);
+    };
+    while (left > 0) {
+        if (!pastEndAt(left - 1)) {
+            voice.steps += left;
+            break;
+        }
+        std::int64_t lo = 0, hi = left - 1;  // the first k in [lo, hi] past the end
+        while (lo < hi) {
+            const std::int64_t mid = lo + (hi - lo) / 2;
+            if (pastEndAt(mid)) hi = mid;
+            else lo = mid + 1;
+        }
+        if (!loop) return false;
+        const double position = voice.anchor + static_cast<double>(voice.steps + lo) * voice.step;
+        voice.MoveTo(Wrap(position, length));
+        voice.steps = 1;  // the frame at the wrapped position is played
+        left -= lo + 1;
+    }
+    const double position = voice.position();
+    if (PastEnd(position, length)) {
+        if (!loop) return false;
+        voice.MoveTo(Wrap(position, length));
+    }
+    return true;
 }
 
 bool AudioSource::MixVoice(Voice& voice, float gain, bool loop, float* out, int frames) {

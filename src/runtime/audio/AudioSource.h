@@ -101,10 +101,23 @@ private:
     void OnDisable() override;
     void OnDestroy() override;
 
+    // A voice as it stood before a chunk that nobody listened to, with what
+    // mixing it needs, so the mixer can still mix that chunk when asked.
+    struct TapedVoice {
+        Voice voice;
+        float gain = 0;
+        bool loop = false;
+    };
+
     // Adds `frames` mix frames of every voice to `out` (interleaved stereo).
-    void Mix(float* out, int frames);
+    // With `out` null nothing is mixed: the voices move on exactly as if it
+    // had been, and each voice's state before the chunk goes to `taped`.
+    void Mix(float* out, int frames, std::vector<TapedVoice>* taped = nullptr);
     // Mixes one voice; false once it has ended.
-    bool MixVoice(Voice& voice, float gain, bool loop, float* out, int frames);
+    static bool MixVoice(Voice& voice, float gain, bool loop, float* out, int frames);
+    // Moves one voice on as MixVoice would, to the same position, without
+    // reading its clip; false once it has ended.
+    static bool SkipVoice(Voice& voice, float gain, bool loop, int frames);
     [[nodiscard]] bool HasVoices() const { return playing_ || !oneShots_.empty(); }
     bool CanPlay(const char* operation) const;
     // Play without the active check (OnEnable runs before the source counts as active).

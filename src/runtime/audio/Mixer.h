@@ -1,10 +1,17 @@
 #pragma once
-// The headless audio output. There is no sound device: once per frame (after
-// LateUpdate) the mixer mixes every playing audio source into a stereo
-// buffer at 44100 Hz for the frame's real (unscaled) time step, which is also
-// what moves each source's play position. So a clip ends when its length has
-// been mixed, frame for frame the same in every run. What was mixed can be
-// recorded to a WAV file, so a person can listen to a session.
+// The audio output: once per frame (after LateUpdate) the mixer mixes every
+// playing audio source into a stereo buffer at 44100 Hz for the frame's real
+// (unscaled) time step, which is also what moves each source's play position.
+// So a clip ends when its length has been mixed, frame for frame the same in
+// every run. What was mixed can be recorded to a WAV file, so a person can
+// listen to a session, and handed to sinks (the sound device).
+//
+// Mixing costs most of a headless frame, so samples are only made when
+// something takes them: while a recording runs or a sink is attached, every
+// chunk is mixed as it plays; otherwise the sources only move on (to exactly
+// where mixing would have left them) and the last kHistoryFrames are mixed
+// when GetOutputData or GetSpectrumData reads them, with the same result as
+// mixing all along.
 //
 // It hooks itself into the current Player's frame when a source starts
 // playing or a recording starts; without a Player, call Advance directly.

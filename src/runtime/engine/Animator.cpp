@@ -78,6 +78,7 @@ void Animator::SyncController() {
     const AnimatorController* controller = runtimeAnimatorController.get();
     if (controller == boundController_) return;
     boundController_ = controller;
+    quiet_ = false;
     // Held while bound, so a later controller cannot be taken for this one at the same address.
     boundHold_ = runtimeAnimatorController;
     values_.clear();
@@ -95,6 +96,7 @@ void Animator::SyncController() {
 Animator::Value* Animator::FindValue(std::string_view name, AnimatorControllerParameterType type, bool logMissing) {
     SyncController();
     if (!boundController_) return nullptr;
+    quiet_ = false;  // the caller may change the value
     for (auto& v : values_)
         if (v.name == name && v.type == type) return &v;
     if (logMissing) {
@@ -172,6 +174,7 @@ bool Animator::ParametersMatch(const AnimatorController& controller) const {
 
 void Animator::Rebind() {
     stopped_ = false;
+    quiet_ = false;
     // Pooled pieces rebind on every wake: with the same controller and the same
     // parameter list only the values and the state go back to the defaults, and
     // the resolved transitions stay (they are resolved again on a change of the
@@ -208,6 +211,7 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int /*layer*/) const {
 void Animator::Enter(const AnimatorState* state, float normalizedTime) {
     current_ = state;
     stateTime_ = state ? normalizedTime * state->clip.length : 0;
+    quiet_ = false;
 }
 
 bool Animator::ConditionsHold(const AnimatorStateTransition& t, const ResolvedTransition& r) const {
@@ -232,6 +236,7 @@ bool Animator::ConditionsHold(const AnimatorStateTransition& t, const ResolvedTr
 
 void Animator::ResolveTransitions() {
     const AnimatorController& controller = *boundController_;
+    quiet_ = false;
     auto stateIndex = [&](std::string_view name) {
         for (std::size_t i = 0; i < controller.states.size(); ++i)
             if (controller.states[i].name == name) return static_cast<int>(i);
@@ -256,11 +261,13 @@ void Animator::ResolveTransitions() {
         resolved_.push_back(std::move(r));
     }
     leaving_.assign(controller.states.size(), {});
+    leavingAtExit_.assign(controller.states.size(), {});
     for (std::size_t state = 0; state < controller.states.size(); ++state) {
         const int name = stateNames_[state];
         for (std::size_t i = 0; i < resolved_.size(); ++i) {
             const ResolvedTransition& r = resolved_[i];
-            if (r.from == -1 ? r.to != name : r.from == name) leaving_[state].push_back(static_cast<int>(i));
+            if (r.from == -1 ? r.to != name : r.from == name)
+                (controller.transitions[i].hasExitTime ? leavingAtExit_ : leaving_)[state].push_back(static_cast<int>(i));
         }
     }
     resolvedParameters_ = controller.parameters.size();
@@ -277,12 +284,14 @@ void Animator::TakeTransitions(bool afterAdvance) {
     if (!boundController_ || !current_) return;
     const AnimatorController& controller = *boundController_;
     if (!ResolvedFor(controller)) ResolveTransitions();
+    if (!afterAdvance && quiet_) return;
     const std::size_t state = static_cast<std::size_t>(current_ - controller.states.data());
     // Only the transitions that can leave this state by their names are tried, in their order.
-    for (std::size_t k = 0; k < leaving_[state].size(); ++k) {
-        const std::size_t i = static_cast<std::size_t>(leaving_[state][k]);
+    const std::vector<int>& leaving = (afterAdvance ? leavingAtExit_ : leaving_)[state];
+    for (std::size_t k = 0; k < leaving.size(); ++k) {
+        const std::size_t i = static_cast<std::size_t>(leaving[k]);
         const AnimatorStateTransition& t = controller.transitions[i];
-        if (t.hasExitTime != afterAdvance) continue;
+        if (t.hasExitTime != afterAdvance) continue;  // edited since it was resolved
         if (t.hasExitTime) {
             const float length = current_->clip.length;
             const float normalized = length > 0 ? stateTime_ / length : 1.0f;
@@ -300,6 +309,7 @@ void Animator::TakeTransitions(bool afterAdvance) {
         Enter(&controller.states[static_cast<std::size_t>(r.to)], 0);
         return;
     }
+    if (!afterAdvance) quiet_ = true;
 }
 
 void Animator::FireEvents(const AnimatorState& state, float from, float to) {

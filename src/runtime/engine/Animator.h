@@ -147,7 +147,10 @@ private:
 
     std::vector<Value> values_;
     std::vector<int> stateNames_;  // per state, the index of the first state of its name
-    std::vector<std::vector<int>> leaving_;  // per state, the transitions that can leave it, in order
+    // Per state, the transitions that can leave it, in order: those without
+    // an exit time (tried before the clip moves on) and those with one (after).
+    std::vector<std::vector<int>> leaving_;
+    std::vector<std::vector<int>> leavingAtExit_;
     std::vector<ResolvedTransition> resolved_;
     std::size_t resolvedParameters_ = 0;
     const AnimatorController* boundController_ = nullptr;
@@ -155,6 +158,11 @@ private:
     const AnimatorState* current_ = nullptr;
     float stateTime_ = 0;  // seconds into the current state's clip, unwrapped
     bool stopped_ = false;
+    // The transitions without an exit time were last tried from this state
+    // and none was taken, and no value, state or binding changed since: they
+    // would be turned down again, so the frame skips them. (A controller
+    // edited in place counts from the next value change, Play or Rebind.)
+    bool quiet_ = false;
 };
 
 // Registers "Animator" and "AnimatorController" (with their records) in the component registry.

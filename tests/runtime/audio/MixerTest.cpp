@@ -1,5 +1,6 @@
 #include "runtime/audio/Mixer.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -117,6 +118,67 @@ TEST_F(MixerTest, OutputDataIsOldestFirstWithSilenceBeforeTheStart) {
     EXPECT_EQ(out[1], 0.0f);
     EXPECT_FLOAT_EQ(out[5], 3.0f / 44100);
     EXPECT_GT(out[5], out[4]);
+}
+
+// What a session of uneven steps leaves: the output history read half-way,
+// the recording from that point on, and where the sources stand at the end.
+struct Session {
+    std::vector<float> historyLeft, historyRight;
+    std::vector<float> recorded;
+    double mainTime = 0;
+    int otherSamples = 0;
+};
+
+Session PlaySession(const fs::path& file, bool recordFromStart, std::size_t& framesBeforeSplit) {
+    Mixer::Reset();
+    if (recordFromStart) EXPECT_TRUE(Mixer::StartRecording(file.string()));
+    // A pitched, resampled loop that wraps inside chunks, a reversed loop, a one-shot and a delayed start.
+    auto tone = engine::GameObject::Create("tone")->AddComponent<audio::AudioSource>();
+    tone->SetClip(testing_support::SineClip("sine", 0.13f, 440.0f, 0.6f, 22050));
+    tone->SetLoop(true);
+    tone->SetPitch(1.37f);
+    tone->SetVolume(0.8f);
+    tone->Play();
+    tone->PlayOneShot(testing_support::ConstantClip("click", 0.05f, 0.3f, 48000), 0.5f);
+    auto ramp = engine::GameObject::Create("ramp")->AddComponent<audio::AudioSource>();
+    ramp->SetClip(testing_support::RampClip("ramp", 3001, 48000));
+    ramp->SetLoop(true);
+    ramp->SetPitch(-0.7f);
+    ramp->PlayDelayed(0.11f);
+    Mixer::SetVolume(0.9f);
+    for (int i = 0; i < 47; ++i) Mixer::Advance(i % 3 ? 1.0 / 60 : 0.0173);
+    Session session;
+    session.historyLeft.resize(5000);
+    session.historyRight.resize(5000);
+    Mixer::GetOutputData(session.historyLeft, 0);
+    Mixer::GetOutputData(session.historyRight, 1);
+    for (int i = 0; i < 13; ++i) Mixer::Advance(1.0 / 60);
+    framesBeforeSplit = static_cast<std::size_t>(Mixer::framesMixed());
+    if (!recordFromStart) EXPECT_TRUE(Mixer::StartRecording(file.string()));
+    for (int i = 0; i < 40; ++i) Mixer::Advance(i % 2 ? 1.0 / 60 : 0.0211);
+    EXPECT_TRUE(Mixer::StopRecording());
+    audio::DecodedAudio decoded;
+    std::string error;
+    EXPECT_TRUE(audio::DecodeWav(ReadFile(file), decoded, error)) << error;
+    session.recorded = std::move(decoded.samples);
+    session.mainTime = tone->time();
+    session.otherSamples = ramp->timeSamples();
+    return session;
+}
+
+TEST_F(MixerTest, UnheardChunksLeaveTheSameSoundAsMixingAllAlong) {
+    std::size_t splitAll = 0, splitLate = 0;
+    const Session all = PlaySession(tempDir() / "all.wav", true, splitAll);
+    const Session late = PlaySession(tempDir() / "late.wav", false, splitLate);
+    ASSERT_EQ(splitAll, splitLate);
+    EXPECT_EQ(late.historyLeft, all.historyLeft) << "history read back after chunks nobody listened to";
+    EXPECT_EQ(late.historyRight, all.historyRight);
+    EXPECT_NE(all.historyLeft, std::vector<float>(5000, 0.0f));
+    ASSERT_EQ(all.recorded.size() - splitAll * 2, late.recorded.size());
+    EXPECT_TRUE(std::equal(late.recorded.begin(), late.recorded.end(), all.recorded.begin() + static_cast<std::ptrdiff_t>(splitAll * 2)))
+        << "a recording started later holds what the one started first holds from that point";
+    EXPECT_EQ(late.mainTime, all.mainTime);
+    EXPECT_EQ(late.otherSamples, all.otherSamples);
 }
 
 }  // namespace
