@@ -125,7 +125,7 @@ void BM_SnapshotPng(benchmark::State& state) {
     constexpr int kSnapshotHeight = 1280;
     auto& renderer = render::SoftwareRenderer::Instance();
     renderer.Clear();
-    const auto quads = Scene();
+    const auto quads = Scene(false);
     for (const auto& q : quads) renderer.Register(q);
     renderer.Render(kSnapshotWidth, kSnapshotHeight);
     const auto& frame = renderer.frame();

@@ -4,8 +4,6 @@
 #include "platform/ads/UnionAdsController.h"
 #include "platform/bridge/MCallbackManager.h"
 #include "platform/bridge/MInterfaceDefault.h"
-#include "platform/clients/AdNetworkClient.h"
-#include "platform/clients/AnalyticsClient.h"
 #include "platform/requests/MBaseSingleton.h"
 #include "platform/requests/MCallSDKAPI.h"
 #include "platform/requests/MCallSDKData.h"
@@ -44,8 +42,6 @@ void ResetPlatformState() {
     Pellorin::MUtilities::SetDialogOpener(nullptr);
     UnionAdsApi::ResetForTests();
     UmengController::EnabledLog = false;
-    clients::AdNetworkClient::Instance().ResetForTests();
-    clients::AnalyticsClient::Instance().ResetForTests();
 }
 
 }  // namespace GameCenterSDK

@@ -17,9 +17,12 @@
 #include "runtime/engine/World.h"
 #include "runtime/host/HostBridge.h"
 #include "runtime/input/Input.h"
+#include "runtime/input/Keys.h"
 #include "runtime/mvc/FacadeRegistry.h"
 #include "runtime/physics2d/Physics2D.h"
 #include "runtime/render/SpriteRenderer.h"
+#include "runtime/services/AdNetworkClient.h"
+#include "runtime/services/AnalyticsClient.h"
 #include "runtime/tween/TweenManager.h"
 #include "runtime/ui/SortingLayer.h"
 #include "runtime/ui/UIInput.h"
@@ -31,6 +34,8 @@ void ResetRuntimeState() {
     tween::TweenManager::Reset();
     mvc::RemoveAllCores();
     HostBridge::ResetForTests();
+    services::AdNetworkClient::Instance().ResetForTests();
+    services::AnalyticsClient::Instance().ResetForTests();
     if (!Player::Current()) {
         World::Get().Reset();
         SceneManager::Reset();
@@ -42,6 +47,7 @@ void ResetRuntimeState() {
     audio::Mixer::Reset();
 
     input::Input::Reset();
+    input::Keys::Reset();
     ui::UIInput::Reset();
     ui::SortingLayer::Reset();
     physics2d::Physics2D::queriesStartInColliders = true;

@@ -140,7 +140,7 @@ TEST_F(WindowLauncher, AWindowedRunWithAnInputScriptDrawsTheSameFramesAsAHeadles
 
 TEST_F(WindowLauncher, ClosingTheWindowQuitsAsTheGameQuits) {
     const fs::path data = folder_ / "data";
-    const auto run = RunLauncher({"--window", "--data", data.string()}, WithDisplay(), "<color=green>App init take ");
+    const auto run = RunLauncher({"--window", "--data", data.string()}, WithDisplay(), "App init take ");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("[Garden] quitting"), std::string::npos) << "the scripts got the quit\n" << run.output;
     EXPECT_TRUE(fs::exists(data / "prefs.json")) << "the preferences were saved\n" << run.output;

@@ -9,37 +9,20 @@
 #include <vector>
 
 #include "runtime/engine/DamagedFiles.h"
+#include "support/TempFolderTest.h"
 
 namespace fs = std::filesystem;
 using engine::DamagedFiles;
 
 namespace {
 
-class DamagedFilesTest : public ::testing::Test {
+class DamagedFilesTest : public testing_support::TempFolderTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "pellorin-damaged-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    static std::string Read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    static void Plant(const fs::path& path, const std::string& content) {
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-    }
     [[nodiscard]] std::vector<std::string> Contents(const fs::path& path) const {
         std::vector<std::string> out;
         for (const auto& copy : DamagedFiles::CopiesOf(path)) out.push_back(Read(copy));
         return out;
     }
-
-    fs::path root_;
 };
 
 }  // namespace

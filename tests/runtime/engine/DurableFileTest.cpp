@@ -15,6 +15,7 @@
 
 #include "runtime/engine/DurableFile.h"
 #include "support/FileSizeLimit.h"
+#include "support/TempFolderTest.h"
 
 namespace fs = std::filesystem;
 using engine::DurableFileWriter;
@@ -23,25 +24,8 @@ using testing_support::FileSizeLimit;
 
 namespace {
 
-class DurableFileTest : public ::testing::Test {
+class DurableFileTest : public testing_support::TempFolderTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "pellorin-durable-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-
-    static std::string Read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    static void Plant(const fs::path& path, const std::string& content) {
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-    }
     // Every name in the folder, so a test sees any temporary file left behind.
     [[nodiscard]] static std::vector<std::string> Names(const fs::path& folder) {
         std::vector<std::string> names;
@@ -57,7 +41,6 @@ protected:
         return files;
     }
 
-    fs::path root_;
 };
 
 }  // namespace
