@@ -97,7 +97,7 @@ TEST_P(Match3InputScript, ARecordedAutoplayReplaysToTheSameOutcomeByInputAlone) 
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, Match3InputScript,
-                         testing::Values(ScriptedLevel{1, 7, true}, ScriptedLevel{2, 4, false}),
+                         testing::Values(ScriptedLevel{1, 7, true}, ScriptedLevel{2, 1, false}),
                          [](const testing::TestParamInfo<ScriptedLevel>& info) {
                              return "Level" + std::to_string(info.param.level) +
                                     (info.param.won ? "ToAWin" : "ToALoss");
