@@ -21,6 +21,7 @@ const char* LauncherUsage() {
            "  --server URL             resource server holding the packed tree (default: the build's tree via file://)\n"
            "  --audio-out FILE         write everything the game plays to a WAV file\n"
            "  --input FILE             play a script of timed pointer events\n"
+           "  --record-input FILE      write every pointer event of the run to FILE, as an input script\n"
            "  --lua-dev DIR            developer mode: read the Lua scripts from DIR (repeatable) instead of\n"
            "                           the installed code bundles\n"
            "  --frames N               stop after N frames (default: run until the game quits or Ctrl-C)\n"
@@ -33,6 +34,7 @@ const char* LauncherUsage() {
            "  --autoplay               match-3 levels play themselves; the result menu is closed, which leaves the level\n"
            "  --window                 show the game in a window (mouse: the finger, Escape: back); without a\n"
            "                           display it stops with exit code 2\n"
+           "  --autoplay-input         as --autoplay, with every move and button press made through the pointer\n"
            "  --help                   this text\n";
 }
 
@@ -68,6 +70,8 @@ ParseResult ParseLauncherOptions(const std::vector<std::string>& arguments) {
             if (!value(o.audioOut)) break;
         } else if (arg == "--input") {
             if (!value(o.inputScript)) break;
+        } else if (arg == "--record-input") {
+            if (!value(o.recordInput)) break;
         } else if (arg == "--lua-dev") {
             if (!value(text)) break;
             o.luaDevDirs.push_back(text);
@@ -95,6 +99,8 @@ ParseResult ParseLauncherOptions(const std::vector<std::string>& arguments) {
             o.seed = seed;
         } else if (arg == "--autoplay") {
             o.autoplay = true;
+        } else if (arg == "--autoplay-input") {
+            o.autoplay = o.autoplayInput = true;
         } else if (arg == "--play-level") {
             if (!value(text)) break;
             if (!ParseNumber(text, o.playLevel) || o.playLevel < 1) {

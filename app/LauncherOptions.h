@@ -14,6 +14,7 @@ struct LauncherOptions {
     std::string serverUrl;           // resource and line server instead of the bundled tree
     std::string audioOut;            // WAV file that receives everything mixed during the run
     std::string inputScript;         // timed pointer events played as a finger would (runtime/input/InputScript.h)
+    std::string recordInput;         // file that receives every pointer event of the run, as an input script
     std::vector<std::string> luaDevDirs;  // developer mode: Lua read from these folders, not the code bundles
     int frames = 0;                  // 0: run until the game quits
     std::string snapshotDir;         // folder that receives rendered frames as PNG files
@@ -23,6 +24,7 @@ struct LauncherOptions {
     int playLevel = 0;               // once the garden is ready, play this match-3 level (0: none)
     bool autoplay = false;           // match-3 levels play themselves and their result menu is closed
     bool window = false;             // show the frames in a window and take the mouse, keys and sound device
+    bool autoplayInput = false;      // with autoplay: the moves and taps go through the pointer
     bool help = false;
 };
 

@@ -110,6 +110,25 @@ void AddAutoplay(engine::Scene scene, engine::LoadSceneMode) {
     engine::GameObject::Create("Autoplay")->AddComponent<Corvela::LevelAutoplay>();
 }
 
+// --autoplay-input: the same, with its moves and taps made through the pointer.
+void AddPointerAutoplay(engine::Scene scene, engine::LoadSceneMode) {
+    if (scene.name() != Corvela::InitScript::kLevelSceneName) return;
+    engine::GameObject::Create("Autoplay")->AddComponent<Corvela::LevelAutoplay>()->throughPointer = true;
+}
+
+// --input and --record-input, once the player runs: false (logged) when the recording cannot be written.
+bool StartInputScripts(std::vector<input::TimedPointerEvent> events, const std::string& recordPath) {
+    if (!recordPath.empty()) {
+        std::string problem;
+        if (!input::InputScript::Record(Absolute(recordPath), problem)) {
+            std::fprintf(stderr, "pellorin: %s\n", problem.c_str());
+            return false;
+        }
+    }
+    if (!events.empty()) input::InputScript::Play(std::move(events));
+    return true;
+}
+
 // --play-level: once the scripts have reported the app ready (the facade's
 // one-shot "InitAppComplete" command is gone), asks them once to play the level.
 void PlayLevelWhenReady(int level, bool& sent) {
@@ -310,9 +329,10 @@ int main(int argc, char** argv) {
         engine::Debug::LogError("the launch scene \"Launch\" could not be loaded");
         return 1;
     }
-    if (!inputEvents.empty()) input::InputScript::Play(std::move(inputEvents));
+    if (!StartInputScripts(std::move(inputEvents), options.recordInput)) return 2;
     if (options.autoplay)
-        engine::SceneManager::sceneLoaded() += engine::Delegate<void(engine::Scene, engine::LoadSceneMode)>(&AddAutoplay);
+        engine::SceneManager::sceneLoaded() += engine::Delegate<void(engine::Scene, engine::LoadSceneMode)>(
+            options.autoplayInput ? &AddPointerAutoplay : &AddAutoplay);
 
     using Clock = std::chrono::steady_clock;
     auto nextFrame = Clock::now();

@@ -433,6 +433,13 @@ engine::Routine AI::showTipCor() {
     if (_debugSettings && _debugSettings->AI && lm->gameStatus() == GameState::Playing) PlayHint();
 }
 
+AI::Item* AI::HintMove(engine::Vector3& direction) const {
+    auto mover = autoMover_.lock();
+    if (!mover || !engine::Alive(mover) || !mover->square || mover->destroying) return nullptr;
+    direction = autoDirection_;
+    return mover.get();
+}
+
 void AI::PlayHint() {
     LevelManager* lm = LevelManager::THIS;
     auto mover = autoMover_.lock();

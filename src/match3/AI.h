@@ -52,6 +52,9 @@ public:
     int maxRow = 0, maxCol = 0;
 
     [[nodiscard]] Item* TipItem() const { return tipItem; }
+    // The move the hint stands for: the piece to drag and the world way to drag
+    // it (also for the colour-bomb fallback); null while the hint's piece is gone.
+    [[nodiscard]] Item* HintMove(engine::Vector3& direction) const;
 
     // Starts the search routine; a search already under way gives way to it.
     void CheckPossibleCombines();

@@ -33,6 +33,7 @@
 #include "runtime/host/HostBridge.h"
 #include "runtime/lua/LuaTable.h"
 #include "runtime/mvc/Facade.h"
+#include "runtime/ui/BoxCollider.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/Label.h"
 #include "runtime/ui/Sprite.h"
@@ -106,6 +107,8 @@ void WireButton(AnimationEventManager& panel, std::string_view path, engine::Del
     engine::Transform* found = panel.transform()->Find(path);
     auto button = found ? found->gameObject()->GetComponent<ui::Button>() : nullptr;
     if (!button) return;
+    // Taps reach a button only through a collider; the scene's buttons have none, so the button's picture is its area.
+    if (!button->GetComponent<ui::BoxCollider>()) button->gameObject()->AddComponent<ui::BoxCollider>();
     button->SetIsEnabled(true);
     if (!button->onClick.Contains(handler)) button->onClick.Add(std::move(handler));
 }
@@ -149,6 +152,11 @@ void AnimationEventManager::OnOpened() {
         ShowSwitch(InitScript::kMusicKey, "Music/Music/MusicOff", "Music/Music");
     } else if (panel == "MenuComplete") {
         for (const char* star : {"Image/Star1", "Image/Star2", "Image/Star3"}) SetChildActive(self, star, false);
+        // The scene format joins no handler to these: a tap leaves the level (Next also asks for the next one).
+        WireButton(*this, "Image/Next", engine::Delegate<void()>(this, &AnimationEventManager::Next));
+        WireButton(*this, "Image/Close", engine::Delegate<void()>(this, &AnimationEventManager::CloseMenu));
+    } else if (panel == "MenuFailed") {
+        WireButton(*this, "Image/Close", engine::Delegate<void()>(this, &AnimationEventManager::CloseMenu));
     }
 }
 

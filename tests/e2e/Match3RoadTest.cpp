@@ -33,6 +33,7 @@
 #include "runtime/input/Input.h"
 #include "runtime/input/InputScript.h"
 #include "runtime/ui/Camera.h"
+#include "runtime/ui/UIInput.h"
 
 using namespace launch_road;
 
@@ -126,6 +127,30 @@ TEST_F(Match3Road, AWonLevelAndALostOneReachTheScriptsStorage) {
     EXPECT_EQ(stored.value("Match3.NextLevel", -1), 0);
     EXPECT_EQ(stored.value("Match3.Level", 0), 3) << "a lost level does not move the garden on";
     EXPECT_EQ(stored.value("Asset.13", 0), 1);
+    EXPECT_FALSE(log.HasErrorsOrExceptions()) << Dump();
+}
+
+// The result panels' buttons are left by a tap where they are seen on the
+// screen (the scene gives them no touch area and no handler of their own).
+TEST_F(Match3Road, AResultPanelButtonTappedOnTheScreenLeavesTheLevel) {
+    Ready();
+    const struct {
+        const char* panel;
+        const char* button;
+    } cases[] = {{"MenuComplete", "Image/Close"}, {"MenuComplete", "Image/Next"}, {"MenuFailed", "Image/Close"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.panel) + " " + c.button);
+        PlayLevel(2);
+        auto panel = Corvela::MenuReference::THIS ? Corvela::MenuReference::THIS->Panel(c.panel) : nullptr;
+        ASSERT_TRUE(panel);
+        panel->SetActive(true);
+        RunFrames(2);
+        engine::Transform* button = panel->transform()->Find(c.button);
+        ASSERT_TRUE(button);
+        EXPECT_TRUE(ui::UIInput::TapObject(*button->gameObject()));
+        ASSERT_TRUE(RunUntil([] { return engine::SceneManager::GetActiveScene().name() == "Launch"; }, 600)) << Dump();
+        RunFrames(30);
+    }
     EXPECT_FALSE(log.HasErrorsOrExceptions()) << Dump();
 }
 

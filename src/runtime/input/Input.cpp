@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "runtime/engine/Player.h"
 #include "runtime/physics2d/Physics2D.h"
@@ -17,6 +18,8 @@ struct State {
     bool held = false, down = false, up = false;
     engine::Vector3 position;
     bool forwardToUI = true;
+    std::function<void(const PointerEvent&)> recorder;
+    std::vector<std::function<void()>> feeders;
     engine::Player* hookedPlayer = nullptr;
 };
 
@@ -27,7 +30,10 @@ State& S() {
 
 // Dropped with the frame hook, so a fresh Player gets the hook again.
 struct HookGuard {
-    ~HookGuard() { S().hookedPlayer = nullptr; }
+    ~HookGuard() {
+        S().hookedPlayer = nullptr;
+        S().feeders.clear();
+    }
 };
 
 void EnsureHook() {
@@ -47,6 +53,10 @@ void Input::Queue(PointerEvent event) {
 
 void Input::ApplyQueued() {
     State& s = S();
+    for (std::size_t i = 0; i < s.feeders.size(); ++i) {
+        auto feeder = s.feeders[i];  // a copy: a feeder may add another
+        feeder();
+    }
     s.down = false;
     s.up = false;
     // A press or release is a frame of its own: moves before it are applied in
@@ -59,6 +69,7 @@ void Input::ApplyQueued() {
         s.queue.pop_front();
         applied = true;
         s.position = engine::Vector3(e.x, e.y, 0);
+        if (s.recorder) s.recorder(e);
         switch (e.action) {
             case PointerAction::Down:
                 if (!s.held) s.down = true;
@@ -84,6 +95,11 @@ bool Input::GetMouseButtonUp(int button) { return button == 0 && S().up; }
 engine::Vector3 Input::mousePosition() { return S().position; }
 bool Input::pointerEventsPending() { return !S().queue.empty(); }
 void Input::SetForwardToUI(bool forward) { S().forwardToUI = forward; }
+void Input::SetRecorder(std::function<void(const PointerEvent&)> recorder) { S().recorder = std::move(recorder); }
+void Input::AddFeeder(std::function<void()> feeder) {
+    EnsureHook();
+    S().feeders.push_back(std::move(feeder));
+}
 
 engine::Vector3 Input::ScreenToWorldPoint(const ui::Camera& camera, engine::Vector3 screen) {
     return camera.ScreenToWorldPoint(screen);
@@ -96,6 +112,7 @@ physics2d::Collider2D* Input::PickObject(engine::Vector2 world, int layerMask) {
 void Input::Reset() {
     State& s = S();
     s.queue.clear();
+    s.feeders.clear();
     s.held = s.down = s.up = false;
     s.position = engine::Vector3();
 }

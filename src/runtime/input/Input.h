@@ -8,6 +8,7 @@
 // The same events also reach the UI's hit testing. Screen points become
 // world points through a camera, and the object under a world point is
 // picked by a physics2d point overlap.
+#include <functional>
 #include <vector>
 
 #include "runtime/engine/Vector2.h"
@@ -43,6 +44,13 @@ public:
     [[nodiscard]] static bool GetMouseButtonUp(int button = 0);
     [[nodiscard]] static engine::Vector3 mousePosition();
     [[nodiscard]] static bool pointerEventsPending();
+
+    // Called with every event as it is applied (the launcher's --record-input); empty: none.
+    static void SetRecorder(std::function<void(const PointerEvent&)> recorder);
+    // Called at the start of every frame before the queue is applied, for as long
+    // as the running Player lives (a timed script queues its events from one, so
+    // they are applied on the frame that reached their time).
+    static void AddFeeder(std::function<void()> feeder);
 
     // Pointer events also go to the UI's hit testing (on by default).
     static void SetForwardToUI(bool forward);

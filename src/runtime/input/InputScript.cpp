@@ -5,6 +5,8 @@
 #include <memory>
 #include <sstream>
 
+#include <fmt/format.h>
+
 #include "runtime/engine/Player.h"
 #include "runtime/engine/Time.h"
 
@@ -68,8 +70,7 @@ std::optional<std::vector<TimedPointerEvent>> InputScript::Load(const std::strin
 }
 
 void InputScript::Play(std::vector<TimedPointerEvent> events) {
-    engine::Player* player = engine::Player::Current();
-    if (!player || events.empty()) return;
+    if (!engine::Player::Current() || events.empty()) return;
     struct Playing {
         std::vector<TimedPointerEvent> events;
         std::size_t next = 0;
@@ -78,9 +79,9 @@ void InputScript::Play(std::vector<TimedPointerEvent> events) {
     };
     auto state = std::make_shared<Playing>();
     state->events = std::move(events);
-    // Runs before the pointer's own hook of the same frame only when added first; events
-    // queued here are applied at the start of the next frame otherwise, which keeps order either way.
-    player->AddHook(engine::PlayerHook::FrameStart, [state] {
+    // Fed before the queue is applied, so an event is applied on the frame that reached its time
+    // (the frame a recording noted it on).
+    Input::AddFeeder([state] {
         if (!state->started) {
             state->start = engine::Time::unscaledTime();
             state->started = true;
@@ -89,6 +90,66 @@ void InputScript::Play(std::vector<TimedPointerEvent> events) {
         while (state->next < state->events.size() && state->events[state->next].time <= now + 1e-6f)
             Input::Queue(state->events[state->next++].event);
     });
+}
+
+std::string InputScript::Format(const TimedPointerEvent& e) {
+    const char* action = e.event.action == PointerAction::Down ? "down" : e.event.action == PointerAction::Up ? "up" : "move";
+    return fmt::format("{} {} {} {}", e.time, action, e.event.x, e.event.y);
+}
+
+namespace {
+
+struct Recording {
+    std::ofstream file;
+    float start = 0;
+    bool started = false;
+};
+
+std::shared_ptr<Recording>& CurrentRecording() {
+    static std::shared_ptr<Recording> recording;
+    return recording;
+}
+
+}  // namespace
+
+bool InputScript::Record(const std::string& path, std::string& error) {
+    StopRecording();
+    if (!engine::Player::Current()) {
+        error = "input recording " + path + ": no running player";
+        return false;
+    }
+    auto recording = std::make_shared<Recording>();
+    recording->file.open(path, std::ios::binary | std::ios::trunc);
+    if (!recording->file) {
+        error = "input recording " + path + ": cannot be written";
+        return false;
+    }
+    recording->file << "# pointer events recorded by pellorin --record-input\n";
+    recording->file.flush();
+    // The clock starts on the first frame, as Play's does.
+    Input::AddFeeder([weak = std::weak_ptr(recording)] {
+        auto r = weak.lock();
+        if (r && !r->started) {
+            r->start = engine::Time::unscaledTime();
+            r->started = true;
+        }
+    });
+    Input::SetRecorder([weak = std::weak_ptr(recording)](const PointerEvent& event) {
+        auto r = weak.lock();
+        if (!r) return;
+        const float now = r->started ? engine::Time::unscaledTime() - r->start : 0.0f;
+        r->file << Format({now, event}) << '\n';
+        r->file.flush();  // a run that is killed keeps what it recorded
+    });
+    CurrentRecording() = std::move(recording);
+    return true;
+}
+
+void InputScript::StopRecording() {
+    auto& recording = CurrentRecording();
+    if (!recording) return;
+    Input::SetRecorder({});
+    recording.reset();
 }
 
 }  // namespace input

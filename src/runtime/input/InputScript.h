@@ -13,6 +13,8 @@
 //
 // Blank lines and lines starting with '#' are skipped. Times must not go
 // backwards. Each event is queued on the first frame whose time has reached it.
+// A recording writes the events a run applies in the same form, timed by the
+// frame that applied them, so playing it on the same seeded run repeats it.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +37,15 @@ public:
     [[nodiscard]] static std::optional<std::vector<TimedPointerEvent>> Load(const std::string& path, std::string& error);
     // Plays the events on the running Player from now on (unscaled time).
     static void Play(std::vector<TimedPointerEvent> events);
+
+    // One script line for an event ("8.05 move 213 759"); times and points read back exactly.
+    [[nodiscard]] static std::string Format(const TimedPointerEvent& event);
+    // Writes every pointer event the running Player applies from now on to `path`
+    // (replaced), a line each as it is applied, timed like Play's clock; false
+    // with `error` set when the file cannot be written.
+    static bool Record(const std::string& path, std::string& error);
+    // Ends a recording (closes the file); nothing without one.
+    static void StopRecording();
 };
 
 }  // namespace input

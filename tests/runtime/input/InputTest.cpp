@@ -9,6 +9,11 @@
 #include "runtime/ui/Camera.h"
 #include "support/EngineTest.h"
 
+#include <fmt/format.h>
+
+#include <functional>
+#include <string>
+
 namespace {
 
 class InputTest : public testing_support::EngineTest {
@@ -41,6 +46,61 @@ TEST_F(InputTest, PressAndReleaseTakeAFrameOfTheirOwn) {
     EXPECT_FALSE(input::Input::GetMouseButtonDown());
     EXPECT_TRUE(input::Input::GetMouseButton());
     EXPECT_FALSE(input::Input::pointerEventsPending());
+}
+
+// What the game saw on each frame: pressed, held, released and where.
+std::string PointerFrames(const std::function<void(int)>& beforeFrame, const std::function<void()>& runFrame) {
+    std::string seen;
+    for (int frame = 0; frame < 12; ++frame) {
+        beforeFrame(frame);
+        runFrame();
+        const engine::Vector3 p = input::Input::mousePosition();
+        seen += fmt::format("{}:{}{}{} {},{}\n", frame, input::Input::GetMouseButtonDown() ? "d" : "",
+                            input::Input::GetMouseButton() ? "h" : "", input::Input::GetMouseButtonUp() ? "u" : "", p.x,
+                            p.y);
+    }
+    return seen;
+}
+
+// A recording, played back, gives the game the same pointer on the same frames
+// (odd times and points included, which the script text must carry exactly).
+TEST_F(InputTest, ARecordingPlaysBackOnTheFramesItWasMadeOn) {
+    const std::string path = (tempDir() / "recorded.txt").string();
+    std::string error;
+    ASSERT_TRUE(input::InputScript::Record(path, error)) << error;
+    auto step = [this] { RunFrames(1, 1.0f / 60.0f); };
+    const std::string live = PointerFrames(
+        [](int frame) {
+            if (frame == 2) input::Input::PointerDown(183.37f, 759.1f);
+            if (frame == 4) {
+                input::Input::PointerMove(212.9f, 759.1f);
+                input::Input::PointerMove(242.25f, 758.6f);
+                input::Input::PointerUp(242.25f, 758.6f);
+            }
+            if (frame == 9) {
+                input::Input::PointerDown(1.0f / 3.0f, 2.0f / 3.0f);
+                input::Input::PointerUp(1.0f / 3.0f, 2.0f / 3.0f);
+            }
+        },
+        step);
+    input::InputScript::StopRecording();
+    input::Input::Reset();
+    // Nothing after the stop reaches the file.
+    input::Input::PointerDown(5, 5);
+    RunFrames(1);
+    input::Input::Reset();
+
+    auto events = input::InputScript::Load(path, error);
+    ASSERT_TRUE(events) << error;
+    ASSERT_EQ(events->size(), 6u);
+    EXPECT_EQ(input::InputScript::Format({8.05f, {input::PointerAction::Move, 213, 759}}), "8.05 move 213 759");
+    input::InputScript::Play(*events);
+    const std::string replayed = PointerFrames([](int) {}, step);
+    EXPECT_EQ(replayed, live);
+
+    const std::string unwritable = (tempDir() / "no-such-folder" / "recorded.txt").string();
+    EXPECT_FALSE(input::InputScript::Record(unwritable, error));
+    EXPECT_EQ(error, "input recording " + unwritable + ": cannot be written");
 }
 
 TEST_F(InputTest, ScreenToWorldThroughTheCameraAndPicking) {
