@@ -19,7 +19,7 @@ ctest --output-on-failure --parallel "$(nproc)" --timeout 300
 #   pellorin_tests --gtest_shuffle --gtest_repeat=2 --gtest_random_seed=<seed>
 # Left out: the tests that start the launcher as a program of its own (their
 # state is in that process) and the long soak.
-single_process_filter="-LauncherTest.*:Match3RoadLauncher.*:WindowLauncher*:InstalledLauncher.*:ShippedLevels/SoakTest.*"
+single_process_filter="-LauncherTest.*:Match3RoadLauncher.*:WindowLauncher*:InstalledLauncher.*:ShippedLevels/Match3InputScript.*:ShippedLevels/SoakTest.*"
 seed="${PELLORIN_TEST_SEED:-$(( RANDOM % 99999 + 1 ))}"
 echo "single-process pass: shuffled with --gtest_random_seed=$seed, repeated twice"
 ./pellorin_tests --gtest_shuffle --gtest_repeat=2 --gtest_random_seed="$seed" \

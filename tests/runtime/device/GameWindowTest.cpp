@@ -157,9 +157,8 @@ TEST_F(GameWindowTest, TheMouseIsTheSameFingerAsAnInputScript) {
         "1.0 down 100 1279\n1.125 up 100 1279\n",
         error);
     ASSERT_TRUE(script) << error;
-    // The pointer is in use before either run starts, so its frame hook runs
-    // ahead of the script's: a script line queued in frame N is applied in
-    // frame N + 1, as a mouse event that arrives during frame N is.
+    // The pointer is in use before either run starts. A script line is applied
+    // in the frame that reaches its time, as a mouse event polled in that frame is.
     auto warmUp = [&] {
         input::Input::PointerMove(0, 0);
         player().Step(0.125f);
@@ -176,14 +175,14 @@ TEST_F(GameWindowTest, TheMouseIsTheSameFingerAsAnInputScript) {
     auto window = Open(400, 640);
     ASSERT_TRUE(window);
     const std::vector<std::pair<int, std::vector<SDL_Event>>> byFrame = {
-        {1, {Mouse(SDL_MOUSEMOTION, 10, 10), Mouse(SDL_MOUSEBUTTONDOWN, 170, 440)}},  // hovering is no touch
-        {2, {Mouse(SDL_MOUSEMOTION, 185, 440)}},
-        {3, {Mouse(SDL_MOUSEMOTION, 200, 440)}},
-        {4, {Mouse(SDL_MOUSEBUTTONUP, 200, 440)}},
-        {6, {Mouse(SDL_MOUSEBUTTONDOWN, 5, 100), Mouse(SDL_MOUSEBUTTONUP, 5, 100)}},  // on a bar: no touch
-        {7, {Mouse(SDL_MOUSEBUTTONDOWN, 200, 300, SDL_BUTTON_RIGHT)}},                // other buttons: no touch
-        {9, {Mouse(SDL_MOUSEBUTTONDOWN, 70, 0)}},
-        {10, {Mouse(SDL_MOUSEBUTTONUP, 70, 0)}},
+        {0, {Mouse(SDL_MOUSEMOTION, 10, 10), Mouse(SDL_MOUSEBUTTONDOWN, 170, 440)}},  // hovering is no touch
+        {1, {Mouse(SDL_MOUSEMOTION, 185, 440)}},
+        {2, {Mouse(SDL_MOUSEMOTION, 200, 440)}},
+        {3, {Mouse(SDL_MOUSEBUTTONUP, 200, 440)}},
+        {5, {Mouse(SDL_MOUSEBUTTONDOWN, 5, 100), Mouse(SDL_MOUSEBUTTONUP, 5, 100)}},  // on a bar: no touch
+        {6, {Mouse(SDL_MOUSEBUTTONDOWN, 200, 300, SDL_BUTTON_RIGHT)}},                // other buttons: no touch
+        {8, {Mouse(SDL_MOUSEBUTTONDOWN, 70, 0)}},
+        {9, {Mouse(SDL_MOUSEBUTTONUP, 70, 0)}},
     };
     const auto windowed = ReadPointer(
         [&](int frame) {
