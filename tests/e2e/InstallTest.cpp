@@ -1,28 +1,19 @@
 // An installed launcher runs from wherever it was installed, on what was installed with it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "support/ProgramRun.h"
 #include "support/SourceTree.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::pair<int, std::string> Shell(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return {-1, output};
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
+using testing_support::RunShell;
 
 TEST(InstalledLauncher, FindsItsContentBesideItselfAndKeepsDataInTheUsersDataFolder) {
     std::string pattern = (fs::temp_directory_path() / "pellorin-install-XXXXXX").string();
@@ -30,7 +21,7 @@ TEST(InstalledLauncher, FindsItsContentBesideItselfAndKeepsDataInTheUsersDataFol
     const fs::path root = pattern;
     const fs::path prefix = root / "prefix";
     const auto [installed, installLog] =
-        Shell("cmake --install '" + testing_support::TestBinaryDir() + "' --prefix '" + prefix.string() + "'");
+        RunShell("cmake --install '" + testing_support::TestBinaryDir() + "' --prefix '" + prefix.string() + "'");
     ASSERT_EQ(installed, 0) << installLog;
     EXPECT_TRUE(fs::is_directory(prefix / "share/pellorin/content/scenes"));
     EXPECT_TRUE(fs::is_directory(prefix / "share/pellorin/server"));
@@ -48,7 +39,7 @@ TEST(InstalledLauncher, FindsItsContentBesideItselfAndKeepsDataInTheUsersDataFol
         {"XDG_DATA_HOME= HOME='" + (root / "home").string() + "'", root / "home/.local/share/pellorin"},
     };
     for (const auto& c : cases) {
-        const auto [code, output] = Shell("cd / && env " + c.environment + " '" + (moved / "bin/pellorin").string() +
+        const auto [code, output] = RunShell("cd / && env " + c.environment + " '" + (moved / "bin/pellorin").string() +
                                           "' --fast --frames 30 --seed 3");
         EXPECT_EQ(code, 0) << c.environment << "\n" << output;
         EXPECT_NE(output.find("Use streaming assets. Garden, " + (moved / "share/pellorin/streaming-assets").string()),
@@ -57,7 +48,7 @@ TEST(InstalledLauncher, FindsItsContentBesideItselfAndKeepsDataInTheUsersDataFol
         EXPECT_TRUE(fs::exists(c.data / "prefs.json")) << c.environment << "\n" << output;
     }
     EXPECT_FALSE(fs::exists(moved / "bin/player-data")) << "nothing is written beside the binary";
-    const auto [noHome, noHomeOutput] = Shell("env -u XDG_DATA_HOME -u HOME '" + (moved / "bin/pellorin").string() + "' --frames 1");
+    const auto [noHome, noHomeOutput] = RunShell("env -u XDG_DATA_HOME -u HOME '" + (moved / "bin/pellorin").string() + "' --frames 1");
     EXPECT_EQ(noHome, 2) << noHomeOutput;
     EXPECT_NE(noHomeOutput.find("give the data folder with --data"), std::string::npos) << noHomeOutput;
     std::error_code ignored;

@@ -1,5 +1,6 @@
 // Runs the real launcher binary the way a person would.
 #include <gtest/gtest.h>
+#include "support/ProgramRun.h"
 #include "support/SourceTree.h"
 #include <signal.h>
 #include <stdlib.h>
@@ -18,22 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output;
-};
-
-RunResult RunLauncher(const std::string& arguments) {
-    const std::string command = std::string(testing_support::TestBinaryDir()) + "/pellorin " + arguments + " 2>&1";
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) result.output += buffer.data();
-    int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
+using testing_support::RunPellorin;
 
 class LauncherTest : public ::testing::Test {
 protected:
@@ -55,7 +41,7 @@ constexpr const char* kScriptsNeedUtility = "the scripts need Kestrune.Utility";
 }  // namespace
 
 TEST_F(LauncherTest, RunsTheLaunchSceneForSomeFramesAndExitsCleanly) {
-    auto run = RunLauncher("--fast --frames 20 --seed 7 --data '" + dataDir_.string() + "'");
+    auto run = RunPellorin("--fast --frames 20 --seed 7 --data '" + dataDir_.string() + "'");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     if (run.output.find(kScriptsNeedUtility) != std::string::npos)
         GTEST_SKIP() << "this build binds no Kestrune.Utility for the sample scripts";
@@ -64,7 +50,7 @@ TEST_F(LauncherTest, RunsTheLaunchSceneForSomeFramesAndExitsCleanly) {
 
 TEST_F(LauncherTest, GoesTheWholeRoadToInitAppCompleteTwice) {
     const std::string data = "--data '" + dataDir_.string() + "'";
-    auto first = RunLauncher("--fast --frames 20000 " + data + "");
+    auto first = RunPellorin("--fast --frames 20000 " + data + "");
     EXPECT_EQ(first.exitCode, 0) << first.output;
     if (first.output.find(kScriptsNeedUtility) != std::string::npos)
         GTEST_SKIP() << "this build binds no Kestrune.Utility for the sample scripts";
@@ -77,7 +63,7 @@ TEST_F(LauncherTest, GoesTheWholeRoadToInitAppCompleteTwice) {
     EXPECT_EQ(first.output.find("warning: [WARNING]"), std::string::npos) << first.output;
     EXPECT_EQ(first.output.find("error: [ERROR]"), std::string::npos) << first.output;
 
-    auto second = RunLauncher("--fast --frames 20000 " + data + "");
+    auto second = RunPellorin("--fast --frames 20000 " + data + "");
     EXPECT_EQ(second.exitCode, 0) << second.output;
     EXPECT_EQ(second.output.find("error:"), std::string::npos) << second.output;
     EXPECT_EQ(second.output.find("Use streaming assets."), std::string::npos) << second.output;
@@ -96,53 +82,11 @@ TEST_F(LauncherTest, BadCommandLinesAreRefusedWithTheReason) {
         {"--content /nonexistent/content --frames 1", "no scenes folder"},
     };
     for (const auto& c : cases) {
-        auto run = RunLauncher(c.arguments);
+        auto run = RunPellorin(c.arguments);
         EXPECT_EQ(run.exitCode, 2) << c.arguments;
         EXPECT_NE(run.output.find(c.reason), std::string::npos) << c.arguments << "\n" << run.output;
     }
 }
-
-namespace {
-
-// Starts the launcher with its log on a pipe, waits for a line containing
-// `marker`, sends `signal` and collects the rest of the log and the exit code.
-RunResult RunLauncherUntilThenSignal(const std::vector<std::string>& arguments, const std::string& marker, int signal) {
-    RunResult result;
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return result;
-    const std::string binary = std::string(testing_support::TestBinaryDir()) + "/pellorin";
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(pipeEnds[1], STDERR_FILENO);
-        dup2(pipeEnds[1], STDOUT_FILENO);
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-        std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-        for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(binary.c_str(), argv.data());
-        _exit(127);
-    }
-    close(pipeEnds[1]);
-    FILE* log = fdopen(pipeEnds[0], "r");
-    std::array<char, 4096> buffer{};
-    bool signalled = false;
-    while (std::fgets(buffer.data(), buffer.size(), log)) {
-        result.output += buffer.data();
-        if (!signalled && result.output.find(marker) != std::string::npos) {
-            signalled = true;
-            kill(child, signal);
-        }
-    }
-    fclose(log);
-    int status = 0;
-    waitpid(child, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (!signalled) result.output += "\n(the marker \"" + marker + "\" never came)";
-    return result;
-}
-
-}  // namespace
 
 // Ctrl-C or a SIGTERM mid-run quits as the game quits: the quit notification
 // reaches the scripts, the preferences are written, and the exit code is 0.
@@ -150,7 +94,7 @@ TEST_F(LauncherTest, AQuitSignalQuitsTheGameAsItQuitsAndExitsZero) {
     for (int signal : {SIGINT, SIGTERM}) {
         const fs::path data = dataDir_ / (signal == SIGINT ? "int" : "term");
         // No --frames: without the signal the run would go on until the game quits.
-        auto run = RunLauncherUntilThenSignal({"--fast", "--data", data.string()}, "App init take ", signal);
+        auto run = testing_support::RunPellorinWatched({"--fast", "--data", data.string()}, {.marker = "App init take ", .signal = signal});
         EXPECT_EQ(run.exitCode, 0) << run.output;
         EXPECT_NE(run.output.find(signal == SIGINT ? "SIGINT received: the game quits" : "SIGTERM received: the game quits"),
                   std::string::npos)
@@ -162,7 +106,7 @@ TEST_F(LauncherTest, AQuitSignalQuitsTheGameAsItQuitsAndExitsZero) {
 
 // A level number the content does not ship is refused before anything runs.
 TEST_F(LauncherTest, AMissingLevelIsRefusedNamingTheShippedLevels) {
-    auto run = RunLauncher("--fast --frames 50 --play-level 999 --data '" + dataDir_.string() + "'");
+    auto run = RunPellorin("--fast --frames 50 --play-level 999 --data '" + dataDir_.string() + "'");
     EXPECT_EQ(run.exitCode, 2) << run.output;
     EXPECT_NE(run.output.find("there is no match-3 level 999; the shipped levels are 1 to 13"), std::string::npos)
         << run.output;
@@ -170,7 +114,7 @@ TEST_F(LauncherTest, AMissingLevelIsRefusedNamingTheShippedLevels) {
 }
 
 TEST_F(LauncherTest, HelpNamesTheDefaultDataFolderBesideTheBinary) {
-    auto run = RunLauncher("--help");
+    auto run = RunPellorin("--help");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("(default: player-data/ beside the binary)"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("./player-data"), std::string::npos) << run.output;
@@ -181,10 +125,10 @@ TEST_F(LauncherTest, HelpNamesTheDefaultDataFolderBesideTheBinary) {
 // often it came, instead of a line per try.
 TEST_F(LauncherTest, AnOfflineStartLogsEachFailureOnceWithItsCount) {
     const std::string data = "--data '" + dataDir_.string() + "'";
-    auto first = RunLauncher("--fast --frames 20000 " + data);
+    auto first = RunPellorin("--fast --frames 20000 " + data);
     ASSERT_EQ(first.exitCode, 0) << first.output;
     // 200 seconds of game time: about a dozen tries with the pauses growing to 30 seconds.
-    auto offline = RunLauncher("--fast --frames 6000 --server http://127.0.0.1:9 " + data);
+    auto offline = RunPellorin("--fast --frames 6000 --server http://127.0.0.1:9 " + data);
     EXPECT_EQ(offline.exitCode, 0) << offline.output;
     auto count = [&](const std::string& text) {
         int n = 0;

@@ -2,9 +2,7 @@
 // script is recorded from a run whose autoplay moves and taps through the
 // pointer, then replayed by a second launch without autoplay.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,22 +12,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/ProgramRun.h"
 #include "support/SourceTree.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::pair<int, std::string> Launch(const std::string& arguments) {
-    const std::string command = std::string(testing_support::TestBinaryDir()) + "/pellorin " + arguments + " 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {-1, output};
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
+using testing_support::RunPellorin;
 
 struct TempFolder {
     TempFolder() {
@@ -76,7 +66,7 @@ TEST_P(Match3InputScript, ARecordedAutoplayReplaysToTheSameOutcomeByInputAlone) 
         "[Garden] match-3 level " + std::to_string(c.level) + (c.won ? " won" : " not won");
 
     const auto [recordCode, recorded] =
-        Launch(common + " --autoplay-input --record-input " + script.string() + " --data " + (temp.path / "a").string());
+        RunPellorin(common + " --autoplay-input --record-input " + script.string() + " --data " + (temp.path / "a").string());
     ASSERT_EQ(recordCode, 0) << recorded;
     ASSERT_NE(recorded.find(outcome), std::string::npos) << recorded;
     ASSERT_EQ(StoredWinFlag(temp.path / "a"), c.won ? 1 : 0) << recorded;
@@ -86,7 +76,7 @@ TEST_P(Match3InputScript, ARecordedAutoplayReplaysToTheSameOutcomeByInputAlone) 
     text << in.rdbuf();
     ASSERT_NE(text.str().find(" down "), std::string::npos) << text.str();
 
-    const auto [code, replayed] = Launch(common + " --input " + script.string() + " --data " + (temp.path / "b").string());
+    const auto [code, replayed] = RunPellorin(common + " --input " + script.string() + " --data " + (temp.path / "b").string());
     EXPECT_EQ(code, 0) << replayed;
     EXPECT_EQ(replayed.find("[Autoplay]"), std::string::npos) << replayed;
     EXPECT_EQ(replayed.find("[ERROR]"), std::string::npos) << replayed;

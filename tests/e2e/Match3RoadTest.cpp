@@ -4,11 +4,9 @@
 // test, as the level flow would store it) leaves through the complete or
 // failed menu, reaches the scripts as "ExitLuaModule" and is kept in their
 // storage, and the launch scene comes back.
-#include <sys/wait.h>
+#include "support/ProgramRun.h"
 #include "support/SourceTree.h"
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 
 #include <fmt/format.h>
@@ -258,22 +256,13 @@ TEST_F(Match3Road, APlayLevelRequestWithoutALevelNumberIsRefused) {
 }
 
 // The launcher's --play-level, run as a person would: the garden asks for the level once it is ready.
-std::pair<int, std::string> RunLauncher(const std::string& arguments) {
-    const std::string command = std::string(testing_support::TestBinaryDir()) + "/pellorin " + arguments + " 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {-1, output};
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
+using testing_support::RunPellorin;
 
 TEST(Match3RoadLauncher, PlayLevelOpensTheLevelOnceTheGardenIsReady) {
     std::string folder = (fs::temp_directory_path() / "pellorin-playlevel-XXXXXX").string();
     ASSERT_TRUE(mkdtemp(folder.data()));
     // Real time, so the Lua host's worker is done long before the frames run out.
-    const auto [code, output] = RunLauncher("--data " + folder + " --frames 150 --play-level 2");
+    const auto [code, output] = RunPellorin("--data " + folder + " --frames 150 --play-level 2");
     EXPECT_EQ(code, 0) << output;
     EXPECT_NE(output.find("[Garden] playing match-3 level 2"), std::string::npos) << output;
     EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
@@ -281,7 +270,7 @@ TEST(Match3RoadLauncher, PlayLevelOpensTheLevelOnceTheGardenIsReady) {
     fs::remove_all(folder, ignored);
 
     for (const char* bad : {"--play-level 0", "--play-level two", "--play-level"}) {
-        const auto [badCode, badOutput] = RunLauncher(bad);
+        const auto [badCode, badOutput] = RunPellorin(bad);
         EXPECT_EQ(badCode, 2) << bad;
         EXPECT_NE(badOutput.find("--play-level needs a"), std::string::npos) << bad << "\n" << badOutput;
     }
@@ -290,7 +279,7 @@ TEST(Match3RoadLauncher, PlayLevelOpensTheLevelOnceTheGardenIsReady) {
 TEST(Match3RoadLauncher, AutoplayPlaysTheLevelToItsResultAndReturnsItToTheScripts) {
     std::string folder = (fs::temp_directory_path() / "pellorin-autoplay-XXXXXX").string();
     ASSERT_TRUE(mkdtemp(folder.data()));
-    const auto [code, output] = RunLauncher("--data " + folder + " --fast --frames 9000 --seed 7 --play-level 1 --autoplay");
+    const auto [code, output] = RunPellorin("--data " + folder + " --fast --frames 9000 --seed 7 --play-level 1 --autoplay");
     EXPECT_EQ(code, 0) << output;
     // The level was decided by its own moves, and the outcome reached the garden's storage.
     EXPECT_TRUE(output.find("win  score") != std::string::npos || output.find("lose  score") != std::string::npos) << output;
@@ -314,7 +303,7 @@ TEST(Match3RoadLauncher, AFastAutoplayWithASeedRepeatsAcrossLaunches) {
     for (auto& line : lines) {
         std::string folder = (fs::temp_directory_path() / "pellorin-repeat-XXXXXX").string();
         ASSERT_TRUE(mkdtemp(folder.data()));
-        const auto [code, output] = RunLauncher("--data " + folder + " --fast --frames 9000 --seed 7 --play-level 3 --autoplay");
+        const auto [code, output] = RunPellorin("--data " + folder + " --fast --frames 9000 --seed 7 --play-level 3 --autoplay");
         std::error_code ignored;
         fs::remove_all(folder, ignored);
         EXPECT_EQ(code, 0) << output;
@@ -375,7 +364,7 @@ TEST(Match3RoadLauncher, TheReadmeInputScriptSwapsOnTheBoardOfItsLevel) {
                           withInput ? "--input " + (root / "swap.txt").string() : std::string());
         arguments.replace(arguments.find("--snapshot shots"), std::string("--snapshot shots").size(),
                           "--snapshot " + (run / "shots").string());
-        const auto [code, output] = RunLauncher(arguments + " --data " + (run / "data").string());
+        const auto [code, output] = RunPellorin(arguments + " --data " + (run / "data").string());
         EXPECT_EQ(code, 0) << output;
         EXPECT_EQ(output.find("[ERROR]"), std::string::npos) << output;
         fs::path last;
