@@ -31,6 +31,7 @@
 #include "runtime/engine/Time.h"
 #include "runtime/engine/Transform.h"
 #include "runtime/host/HostBridge.h"
+#include "runtime/input/Keys.h"
 #include "runtime/lua/LuaTable.h"
 #include "runtime/mvc/Facade.h"
 #include "runtime/ui/BoxCollider.h"
@@ -128,13 +129,25 @@ void OpenFailureBanner(AnimationEventManager& panel) {
 }  // namespace
 
 void AnimationEventManager::OnEnable() {
+    // A press closes the panel as long as it is still up when the key is heard
+    // (an earlier listener of the same press may have closed it).
+    std::weak_ptr<AnimationEventManager> self = std::static_pointer_cast<AnimationEventManager>(shared_from_this());
+    if (!_backKeyListener)
+        _backKeyListener = input::Keys::OnBackKey([self] {
+            if (auto panel = self.lock(); panel && engine::Alive(panel) && panel->isActiveAndEnabled())
+                panel->OnBackKey();
+        });
     OnOpened();
     if (PlaysFailureBanner(*this)) return;
     if (endWithoutAnimation) StartCoroutine(ReportEndNextFrame());
     else RestartAnimation(*this);
 }
 
-void AnimationEventManager::OnDisable() { StopAllCoroutines(); }
+void AnimationEventManager::OnDisable() {
+    StopAllCoroutines();
+    if (_backKeyListener) input::Keys::RemoveListener(_backKeyListener);
+    _backKeyListener = 0;
+}
 
 engine::Routine AnimationEventManager::ReportEndNextFrame() {
     co_await engine::NextFrame();

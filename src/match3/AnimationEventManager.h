@@ -53,7 +53,8 @@ public:
     void Info();
     void BuyGems();
     void BuyLife();
-    // The device back key was released: closes the panels that allow it.
+    // The device back key was pressed: closes the panels that allow it. An
+    // enabled panel hears the key itself (it listens while it is enabled).
     void OnBackKey();
     // --- boost shop ---
     // Buys `count` boosts of the kind: for `price` gems (too few opens the gem
@@ -87,6 +88,8 @@ private:
     void OpenPanel(const char* name);
     engine::Routine ReportEndNextFrame();
     engine::Routine MenuCompleteScoring();
+
+    int _backKeyListener = 0;  // the device back key's listener id while enabled; 0: none
 };
 
 }  // namespace Corvela

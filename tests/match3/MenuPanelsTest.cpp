@@ -7,6 +7,7 @@
 
 #include "match3/AnimationEventManager.h"
 #include "match3/BridgeFixture.h"
+#include "runtime/input/Keys.h"
 #include "runtime/ui/Label.h"
 
 using namespace Corvela;
@@ -165,3 +166,35 @@ TEST_F(MenuPanelsTest, TheLivesShopSellsARefillForThePriceItShows) {
 }
 
 }  // namespace
+
+TEST_F(MenuPanelsTest, TheBackKeyClosesOnlyThePanelsThatAllowIt) {
+    LoadLevelScene();
+    LevelManager::THIS->SetGameStatus(GameState::Pause);
+    struct Case {
+        const char* panel;
+        bool closes;
+    };
+    for (const Case& c : {Case{"Settings", true}, Case{"GemsShop", true}, Case{"LiveShop", true},
+                          Case{"BoostShop", true}, Case{"Reward", true}, Case{"MenuComplete", false},
+                          Case{"MenuFailed", false}}) {
+        Open(c.panel);
+        input::Keys::QueuePress(input::KeyCode::Escape);
+        RunFrames(1);
+        EXPECT_EQ(Menu(c.panel)->activeSelf(), !c.closes) << c.panel;
+        Menu(c.panel)->SetActive(false);
+    }
+    EXPECT_TRUE(exits->exits.empty());
+    // A closed panel no longer hears the key: two open panels, one press each closes them both.
+    Open("GemsShop");
+    Open("LiveShop");
+    input::Keys::QueuePress(input::KeyCode::Escape);
+    RunFrames(1);
+    EXPECT_FALSE(Menu("GemsShop")->activeSelf());
+    EXPECT_FALSE(Menu("LiveShop")->activeSelf());
+    Open("Settings");
+    Menu("Settings")->SetActive(false);
+    Menu("Settings")->SetActive(true);  // listens once, however often it is shown
+    input::Keys::QueuePress(input::KeyCode::Escape);
+    RunFrames(1);
+    EXPECT_FALSE(Menu("Settings")->activeSelf());
+}
