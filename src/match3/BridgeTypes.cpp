@@ -33,7 +33,23 @@ void RegisterBridgeTypes() {
         .Field("WaitForPickupFriends", &AnimationEventManager::WaitForPickupFriends)
         .Field("WaitForAksFriends", &AnimationEventManager::WaitForAksFriends)
         .Field("parameters", &AnimationEventManager::parameters)
-        .Field("endWithoutAnimation", &AnimationEventManager::endWithoutAnimation);
+        .Field("endWithoutAnimation", &AnimationEventManager::endWithoutAnimation)
+        .Method("CloseMenu", &AnimationEventManager::CloseMenu)
+        .Method("ExitGame", &AnimationEventManager::ExitGame)
+        .Method("Next", &AnimationEventManager::Next)
+        .Method("Play", &AnimationEventManager::Play)
+        .Method("PlayTutorial", &AnimationEventManager::PlayTutorial)
+        .Method("BackToMap", &AnimationEventManager::BackToMap)
+        .Method("SoundOff", &AnimationEventManager::SoundOff)
+        .Method("MusicOff", &AnimationEventManager::MusicOff)
+        .Method("Rate", &AnimationEventManager::Rate)
+        .Method("Info", &AnimationEventManager::Info)
+        .Method("BuyGems", &AnimationEventManager::BuyGems)
+        .Method("BuyLife", &AnimationEventManager::BuyLife)
+        .Method("ShowAds", &AnimationEventManager::ShowAds)
+        .Method("GoOnFailed", &AnimationEventManager::GoOnFailed)
+        .Method("GiveUp", &AnimationEventManager::GiveUp)
+        .Method("BuyFailed", &AnimationEventManager::BuyFailed);
     Kestrune::LuaBindings::Add("Corvela.Match2Lua", &Match2Lua::RegisterLua);
 }
 

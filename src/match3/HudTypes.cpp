@@ -27,8 +27,14 @@ void RegisterHudTypes() {
         .Field("textSource", &LifeTimerDouble::textSource)
         .Field("textDest", &LifeTimerDouble::textDest);
     ComponentRegistry::Register<LifeShop>("Corvela.LifeShop").Field("CostIfRefill", &LifeShop::CostIfRefill);
-    ComponentRegistry::Register<Tutorial>("Corvela.Tutorial").Field("tutorials", &Tutorial::tutorials);
-    ComponentRegistry::Register<GUIEvents>("Corvela.GUIEvents");
+    ComponentRegistry::Register<Tutorial>("Corvela.Tutorial")
+        .Field("tutorials", &Tutorial::tutorials)
+        .Method("Next", &Tutorial::Next)
+        .Method("Back", &Tutorial::Back);
+    ComponentRegistry::Register<GUIEvents>("Corvela.GUIEvents")
+        .Method("Settings", &GUIEvents::Settings)
+        .Method("Pause", &GUIEvents::Pause)
+        .Method("Play", &GUIEvents::Play);
     ComponentRegistry::Register<MenuTargetIcon>("Corvela.MenuTargetIcon")
         .Field("description", &MenuTargetIcon::description);
     ComponentRegistry::Register<LocalizationManager>("Corvela.LocalizationManager");

@@ -5,6 +5,7 @@
 #include "match3/LevelManager.h"
 #include "match3/LevelData.h"
 #include "match3/LevelManagerMoveLoop.h"
+#include "match3/MenuReference.h"
 #include "match3/ReviveOffer.h"
 #include "match3/Targets.h"
 #include "match3/items/ItemTimeBomb.h"
@@ -40,6 +41,9 @@ void WireLevelScene(LevelManager& level) {
         if (LevelManager* current = LevelManager::THIS) current->StartCoroutine(current->IdleItemsDirection());
     };
     level.timeBombExpired = [] { return Scripts::Items::itemTimeBomb::AnyExpired(); };
+    level.showSettings = [] {
+        if (MenuReference::THIS) MenuReference::THIS->SetPanelActive("Settings", true);
+    };
     level.cameraFit = [](engine::Vector3& position, float& size) {
         auto handle = engine::Object::FindObjectOfType<OrientationGameCameraHandle>();
         if (!handle) return;

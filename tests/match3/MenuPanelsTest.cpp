@@ -9,6 +9,7 @@
 #include "match3/BridgeFixture.h"
 #include "runtime/input/Keys.h"
 #include "runtime/ui/Label.h"
+#include "runtime/ui/UIInput.h"
 
 using namespace Corvela;
 using engine::PlayerPrefs;
@@ -197,4 +198,54 @@ TEST_F(MenuPanelsTest, TheBackKeyClosesOnlyThePanelsThatAllowIt) {
     input::Keys::QueuePress(input::KeyCode::Escape);
     RunFrames(1);
     EXPECT_FALSE(Menu("Settings")->activeSelf());
+}
+
+// The scene joins the menus' buttons to their handlers: a tap where a button is seen does what it says.
+TEST_F(MenuPanelsTest, TheMenuButtonsAnswerATap) {
+    LoadLevelScene();
+    auto tap = [&](const std::string& path) {
+        auto button = Menu(path);
+        ASSERT_TRUE(button) << path;
+        EXPECT_TRUE(ui::UIInput::TapObject(*button)) << path;
+        RunFrames(1);
+    };
+    const struct {
+        const char* panel;
+        const char* close;
+    } closable[] = {{"GemsShop", "Image/Close"}, {"LiveShop", "Image/Buttons/Close"}, {"BoostShop", "Image/Close"},
+                    {"Reward", "Image/Close"},   {"PiggyBank", "Image/Close"},        {"BoostInfo", "Image/Close"},
+                    {"Settings", "Image/Close"}};
+    for (const auto& c : closable) {
+        LevelManager::THIS->SetGameStatus(GameState::Pause);
+        Open(c.panel);
+        tap(std::string(c.panel) + "/" + c.close);
+        EXPECT_FALSE(Menu(c.panel)->activeSelf()) << c.panel;
+        EXPECT_EQ(LevelManager::GetGameStatus(), GameState::WaitAfterClose) << c.panel;
+    }
+
+    // The settings button opens the settings, whose switches turn the sound and the music off and on again.
+    tap("SettingsButton");
+    ASSERT_TRUE(Menu("Settings")->activeSelf());
+    tap("Settings/Sound/Sound");
+    EXPECT_EQ(PlayerPrefs::GetInt(InitScript::kSoundKey), InitScript::kOff);
+    EXPECT_TRUE(Menu("Settings/Sound/Sound/SoundOff")->activeSelf());
+    tap("Settings/Sound/Sound");
+    EXPECT_EQ(PlayerPrefs::GetInt(InitScript::kSoundKey), InitScript::kOn);
+    tap("Settings/Music/Music");
+    EXPECT_EQ(PlayerPrefs::GetInt(InitScript::kMusicKey), InitScript::kOff);
+    Menu("Settings")->SetActive(false);
+
+    // The pause menu's play goes back to the level.
+    LevelManager::THIS->SetGameStatus(GameState::Playing);
+    Open("MenuPause");
+    ASSERT_EQ(LevelManager::GetGameStatus(), GameState::Pause);
+    tap("MenuPause/Image/Play");
+    EXPECT_FALSE(Menu("MenuPause")->activeSelf());
+    EXPECT_EQ(LevelManager::GetGameStatus(), GameState::Playing);
+
+    // "Again" on the failure menu leaves the level with its outcome.
+    EXPECT_TRUE(exits->exits.empty());
+    Open("MenuFailed");
+    tap("MenuFailed/Image/Again");
+    EXPECT_EQ(exits->exits.size(), 1u);
 }

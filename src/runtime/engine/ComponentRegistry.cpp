@@ -72,6 +72,17 @@ const TypeInfo::Field* TypeInfo::FindField(std::string_view name, void*& instanc
     return nullptr;
 }
 
+const TypeInfo::Method* TypeInfo::FindMethod(std::string_view name) const {
+    for (auto& m : methods_)
+        if (m.name == name) return &m;
+    return base_ ? base_->FindMethod(name) : nullptr;
+}
+
+Delegate<void()> TypeInfo::BindMethod(Component& component, std::string_view name) const {
+    const Method* method = FindMethod(name);
+    return method ? method->bind(component) : Delegate<void()>();
+}
+
 std::optional<std::vector<TypeInfo::FieldCopy>> TypeInfo::PlanFieldCopies(void* instance, const nlohmann::json& object) const {
     if (!object.is_object()) return std::nullopt;
     std::vector<FieldCopy> steps;
@@ -139,6 +150,7 @@ TypeInfo& ComponentRegistry::Declare(std::string fullName, const std::type_info&
             throw std::logic_error(fmt::format("ComponentRegistry: \"{}\" is already the name of {}", fullName,
                                                Demangle(*info.typeInfo_)));
         info.fields_.clear();
+        info.methods_.clear();
         info.base_ = nullptr;
         info.toBase_ = nullptr;
         info.kind_ = kind;

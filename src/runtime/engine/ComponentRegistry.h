@@ -8,6 +8,10 @@
 //       .Field("cameraSpeed", &Scene::cameraSpeed)
 //       .Field("board", &Scene::board);          // a reference by slash path
 //   ComponentRegistry::Register<Square>("Pellorin.Square").Base<SquareBase>().Field(...);
+//   ComponentRegistry::Register<Menu>("Pellorin.Menu").Method("Close", &Menu::Close);
+//
+// Methods without arguments registered by name are the handlers that files
+// join to events (a button's "onClick": see ReadHandlerList).
 //
 // A type may be registered again under the same name (its fields are then
 // replaced); one name for two C++ types, or two names for one, is a
@@ -31,6 +35,7 @@
 
 #include "runtime/engine/BlockPool.h"
 #include "runtime/engine/Component.h"
+#include "runtime/engine/Delegate.h"
 #include "runtime/engine/JsonFields.h"
 #include "runtime/engine/ScriptableObject.h"
 
@@ -72,6 +77,12 @@ public:
     [[nodiscard]] std::shared_ptr<void> CreateRecord() const;
     // The address of this type inside an object (components and data assets), or null.
     [[nodiscard]] void* Cast(Object& object) const;
+    // A delegate that calls the method registered under `name` (by this type
+    // or a base) on `component`, an instance of this type, for as long as the
+    // component is alive (nothing afterwards); empty when no such method is
+    // registered. Delegates of one method on one component are equal.
+    [[nodiscard]] Delegate<void()> BindMethod(Component& component, std::string_view name) const;
+    [[nodiscard]] bool HasMethod(std::string_view name) const { return FindMethod(name) != nullptr; }
     // Sets the fields named in a JSON object on `instance` (a pointer to this
     // type). Keys that start with "$" belong to the file format and are
     // skipped. Unknown fields and bad values are logged; answers false then.
@@ -87,6 +98,11 @@ private:
     template <typename T>
     friend class TypeBuilder;
     const Field* FindField(std::string_view name, void*& instance) const;
+    struct Method {
+        std::string name;
+        std::function<Delegate<void()>(Component& component)> bind;
+    };
+    const Method* FindMethod(std::string_view name) const;
     // Whether copying every field of this type (a record held by value) gives what reading it would.
     [[nodiscard]] bool FieldsCopyable(int depth) const;
 
@@ -97,6 +113,7 @@ private:
     const TypeInfo* base_ = nullptr;
     void* (*toBase_)(void*) = nullptr;
     std::vector<Field> fields_;
+    std::vector<Method> methods_;
     std::function<std::shared_ptr<Component>()> makeComponent_;
     std::function<std::shared_ptr<ScriptableObject>()> makeAsset_;
     std::function<std::shared_ptr<void>()> makeRecord_;
@@ -115,6 +132,9 @@ template <typename E>
 struct CopySafe<std::shared_ptr<E>> : std::bool_constant<std::is_base_of_v<Object, E>> {};
 template <typename E, typename A>
 struct CopySafe<std::vector<E, A>> : CopySafe<E> {};
+// Handlers read from a file are bound to the objects of that copy.
+template <typename S>
+struct CopySafe<Event<S>> : std::false_type {};
 template <typename E, std::size_t N>
 struct CopySafe<std::array<E, N>> : CopySafe<E> {};
 template <typename E>
@@ -190,6 +210,24 @@ public:
                                       return true;
                                   },
                                   nullptr, nullptr, nullptr});
+        return *this;
+    }
+    // A method without arguments that files may name as a handler. The method
+    // may be declared in a base class of T; T must be a component.
+    template <typename C>
+    TypeBuilder& Method(std::string name, void (C::*method)()) {
+        static_assert(std::is_base_of_v<C, T>, "the method must belong to the registered type or a base of it");
+        static_assert(std::is_base_of_v<Component, T>, "only components have handlers");
+        // Delegates made by one registration share its tag, so they compare equal per component.
+        auto tag = std::make_shared<const char>('\0');
+        info_->methods_.push_back({std::move(name), [method, tag](Component& component) {
+                                       T* target = dynamic_cast<T*>(&component);
+                                       if (!target) return Delegate<void()>();
+                                       std::weak_ptr<Object> alive = component.weak_from_this();
+                                       return Delegate<void()>::WithIdentity(target, tag.get(), [alive, target, method] {
+                                           if (Alive(alive)) (target->*method)();
+                                       });
+                                   }});
         return *this;
     }
     // Every field registered for the base type B (register B first).

@@ -10,7 +10,9 @@
 // LayerMask (a number, a layer name or a list of names), registered records
 // (a JSON object of their fields), references to objects of the same scene or
 // prefab by slash path (GameObject, Transform, any component type; shared_ptr,
-// weak_ptr or plain pointer), and assets (Prefab, data assets, other layers'
+// weak_ptr or plain pointer), handler lists of events without arguments (a list
+// of {"target": path, "component": type name, "method": name}: the registered
+// method of that component of the object at the path), and assets (Prefab, data assets, other layers'
 // assets) by asset path ("Prefabs/Rate" or {"$asset": "Prefabs/Rate"}) or
 // written inline.
 #include <array>
@@ -31,6 +33,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/engine/Color.h"
+#include "runtime/engine/Delegate.h"
 #include "runtime/engine/GameObject.h"
 #include "runtime/engine/LayerMask.h"
 #include "runtime/engine/Prefab.h"
@@ -295,6 +298,13 @@ struct JsonField<Rect> {
 template <>
 struct JsonField<LayerMask> {
     static bool Read(const nlohmann::json& value, LayerMask& out, ReadContext& context);
+};
+
+// Handlers are added to the event once the tree is built; the event keeps the
+// handlers it already had.
+template <>
+struct JsonField<Event<void()>> {
+    static bool Read(const nlohmann::json& value, Event<void()>& out, ReadContext& context);
 };
 
 template <typename E, typename A>

@@ -91,7 +91,9 @@ void RegisterTypes() {
     ComponentRegistry::Register<BoxCollider>("ui.BoxCollider")
         .Field("center", &BoxCollider::center)
         .Field("size", &BoxCollider::size);
-    ComponentRegistry::Register<Button>("ui.Button").Field("isEnabled", &Button::isEnabled_);
+    ComponentRegistry::Register<Button>("ui.Button")
+        .Field("isEnabled", &Button::isEnabled_)
+        .Field("onClick", &Button::onClick);
     ComponentRegistry::Register<Slider>("ui.Slider")
         .Field("value", &Slider::value_)
         .Field("numberOfSteps", &Slider::numberOfSteps_)
