@@ -31,6 +31,7 @@ void MapGrid::Build() {
     }
     rowStart_.push_back(static_cast<int>(total));
     nodes_.reserve(total);
+    locations_.reserve(total);
     areaBits_.reserve(total);
 
     int misplaced = 0;
@@ -39,6 +40,7 @@ void MapGrid::Build() {
         for (std::size_t x = 0; x < row.size(); ++x) {
             const MapNode& node = row[x];
             nodes_.push_back(&node);
+            locations_.push_back(node.location);
             if (node.location != Vector2Int(static_cast<int>(x), static_cast<int>(y))) {
                 if (misplaced < kMaxLocationErrors)
                     engine::Debug::LogErrorFormat(
@@ -64,7 +66,7 @@ void MapGrid::Build() {
 
     neighbors_.resize(total);
     for (std::size_t i = 0; i < total; ++i) {
-        const Vector2Int location = nodes_[i]->location;
+        const Vector2Int location = locations_[i];
         const auto& offsets = Offsets(location.y);
         for (std::size_t d = 0; d < 4; ++d) neighbors_[i][d] = IndexAt(location + offsets[d]);
     }

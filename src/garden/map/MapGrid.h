@@ -133,6 +133,8 @@ public:
     [[nodiscard]] const MapNode& NodeAt(int index) const { return *nodes_[static_cast<std::size_t>(index)]; }
     // kNoNode for null and for a node that is not one of this grid's.
     [[nodiscard]] int IndexOf(const MapNode* node) const;
+    // The stored location of the node at `index` (kept flat for searches).
+    [[nodiscard]] Vector2Int LocationAt(int index) const { return locations_[static_cast<std::size_t>(index)]; }
     // The neighbours' indices in the order Up, Right, Down, Left, kNoNode where there is none.
     [[nodiscard]] const std::array<std::int32_t, 4>& NeighborIndices(int index) const {
         return neighbors_[static_cast<std::size_t>(index)];
@@ -151,6 +153,7 @@ private:
 
     std::vector<int> rowStart_;  // index of each row's first node; one entry more than rows
     std::vector<const MapNode*> nodes_;
+    std::vector<Vector2Int> locations_;
     std::vector<std::array<std::int32_t, 4>> neighbors_;
     std::vector<std::uint32_t> areaBits_;
 };

@@ -51,7 +51,12 @@ bool Pathfinder::AStarSearch(const MapGrid& graph, const MapNode* start, const M
     slots[from] = {0, from, search};
     frontier.Enqueue(from, 0);
     while (frontier.Count() > 0) {
+        const double priority = frontier.PeekPriority();
         const std::int32_t current = frontier.Dequeue();
+        // An entry queued before the node's cost last dropped: the node was
+        // already expanded with its current cost, which now relaxes nothing.
+        const Vector2Int here = graph.LocationAt(current);
+        if (priority > slots[current].cost + std::abs(here.x - target.x) + std::abs(here.y - target.y)) continue;
         if (current == to) {
             for (std::int32_t at = to;; at = slots[at].cameFrom) {
                 path.push_back(&graph.NodeAt(at));
@@ -69,7 +74,7 @@ bool Pathfinder::AStarSearch(const MapGrid& graph, const MapNode* start, const M
             Slot& slot = slots[next];
             if (slot.stamp == search && !(newCost < slot.cost)) continue;
             slot = {newCost, current, search};
-            const Vector2Int at = graph.NodeAt(next).location;
+            const Vector2Int at = graph.LocationAt(next);
             frontier.Enqueue(next, newCost + std::abs(at.x - target.x) + std::abs(at.y - target.y));
         }
     }

@@ -38,6 +38,8 @@ public:
             elements_.push_back({priority, next_++, std::move(item)});
             std::push_heap(elements_.begin(), elements_.end(), Later);
         }
+        // The priority Dequeue will answer next; only on a queue that is not empty.
+        [[nodiscard]] double PeekPriority() const { return elements_.front().priority; }
         // Only on a queue that is not empty.
         T Dequeue() {
             std::pop_heap(elements_.begin(), elements_.end(), Later);
