@@ -9,7 +9,7 @@ PACKAGES=(
   libssl-dev libcurl4-openssl-dev nlohmann-json3-dev libzip-dev
   libstb-dev libpng-dev libfmt-dev fonts-dejavu-core fonts-wqy-microhei
   googletest libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
-  libsdl2-dev xvfb
+  libsdl2-dev xvfb libboost-graph-dev
 )
 
 missing=()

@@ -8,11 +8,12 @@ std::uint32_t Bit(int value) { return std::uint32_t{1} << (static_cast<std::uint
 
 }  // namespace
 
-void MultiState::Add(int value) { state |= Bit(value); }
-void MultiState::Remove(int value) { state &= ~Bit(value); }
-bool MultiState::Contain(int value) const { return (state & Bit(value)) != 0; }
-int MultiState::GetValue() const { return static_cast<int>(state); }
-void MultiState::SetValue(int value) { state = static_cast<std::uint32_t>(value); }
-void MultiState::Clear() { state = 0; }
+// Relaxed order is enough: a reader needs one whole word, not an order against other memory.
+void MultiState::Add(int value) { state.fetch_or(Bit(value), std::memory_order_relaxed); }
+void MultiState::Remove(int value) { state.fetch_and(~Bit(value), std::memory_order_relaxed); }
+bool MultiState::Contain(int value) const { return (state.load(std::memory_order_relaxed) & Bit(value)) != 0; }
+int MultiState::GetValue() const { return static_cast<int>(state.load(std::memory_order_relaxed)); }
+void MultiState::SetValue(int value) { state.store(static_cast<std::uint32_t>(value), std::memory_order_relaxed); }
+void MultiState::Clear() { state.store(0, std::memory_order_relaxed); }
 
 }  // namespace Pellorin

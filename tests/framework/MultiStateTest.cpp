@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdint>
+#include <thread>
 
 #include "framework/MultiState.h"
 
@@ -84,4 +86,26 @@ TEST(MultiState, EnumerationsUseTheirNumericValue) {
     s.Remove(Area::Water);
     EXPECT_FALSE(s.Contain(31));
     EXPECT_EQ(s.GetValue(), 0b1010);
+}
+
+// Worker threads test walkable-area sets while the main thread changes them:
+// a change of one state must never undo a change of another made at the same time.
+TEST(MultiState, ConcurrentChangesOfOtherStatesAreNotLost) {
+    MultiState s;
+    constexpr int kRounds = 200000;
+    std::atomic<int> lost{0};
+    auto toggle = [&](int state) {
+        for (int i = 0; i < kRounds; ++i) {
+            s.Add(state);
+            if (!s.Contain(state)) ++lost;
+            s.Remove(state);
+            if (s.Contain(state)) ++lost;
+        }
+    };
+    std::thread a(toggle, 3);
+    std::thread b(toggle, 17);
+    a.join();
+    b.join();
+    EXPECT_EQ(lost.load(), 0);
+    EXPECT_EQ(s.GetValue(), 0);
 }
