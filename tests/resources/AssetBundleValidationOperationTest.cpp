@@ -229,11 +229,14 @@ protected:
     }
 
     // Files staged so far by runs of the module.
+    // Bundles staged in full: a file still being written is a temporary beside its name.
     int StagedFiles() const {
         int count = 0;
         std::error_code error;
         for (const auto& entry : fs::recursive_directory_iterator(deviceRoot() / UpdateStaging::FolderName, error))
-            if (entry.is_regular_file() && entry.path().filename() != UpdateStaging::JournalName) ++count;
+            if (entry.is_regular_file() && entry.path().filename() != UpdateStaging::JournalName &&
+                entry.path().filename().string().find(".tmp-") == std::string::npos)
+                ++count;
         return count;
     }
 
