@@ -125,6 +125,19 @@ TEST_F(MapCameraTest, DragThenInertiaDecaysOncePerFrame) {
     EXPECT_NEAR(map->velocity().x, speed * 0.729f, 1e-2);
 }
 
+TEST_F(MapCameraTest, ADragReleasedAtTheBoundSpringsBackAndItsInertiaStops) {
+    auto map = Make({-1400, -1890});
+    Raise(GestureType::TouchStart, 0);
+    Raise(GestureType::TouchDown, 0, {-2000, 0});
+    RunFrames(2, kFrame);
+    EXPECT_FLOAT_EQ(map->position().x, -329) << "held at the hard bound while the finger is down";
+    Raise(GestureType::TouchUp, 0);
+    RunFrames(1, kFrame);
+    EXPECT_FLOAT_EQ(map->position().x, -329 + (-429 + 329) * 2 * kFrame);
+    EXPECT_EQ(map->velocity().x, 0);
+    EXPECT_FLOAT_EQ(map->position().y, -1890);
+}
+
 TEST_F(MapCameraTest, ZeroFrameTimeGivesNoDragVelocity) {
     auto map = Make({-1400, -1890});
     Raise(GestureType::TouchStart, 0);
