@@ -280,6 +280,31 @@ TEST_F(MapCameraTest, ThePositionIsReadAtStartAndSavedOnPauseAndQuit) {
     EXPECT_FLOAT_EQ(map->transform()->position().y, 300);
 }
 
+TEST_F(MapCameraTest, TheControllerFiltersWidgetsUnlessInTutorialModeAndMapPointsPinToTheUI) {
+    auto controller = engine::GameObject::Create("gestures")->AddComponent<input::GestureController>();
+    auto uiObject = engine::GameObject::Create("UI Camera");
+    auto uiCamera = uiObject->AddComponent<ui::Camera>();
+    uiCamera->orthographicSize_ = 1;  // two UI units over the screen's height
+    uiCamera->cullingMask_ = 1 << 5;  // the layer "UI"
+    uiCamera->depth_ = 1;
+    auto map = Make({-1400, -1890});
+    EXPECT_TRUE(controller->ignoreUIWidgets());
+    EXPECT_EQ(controller->uiCameras(), (std::vector<std::shared_ptr<ui::Camera>>{uiCamera}));
+    map->EnableGuide(true);
+    EXPECT_FALSE(controller->ignoreUIWidgets());
+    map->EnableGuide(false);
+    EXPECT_TRUE(controller->ignoreUIWidgets());
+    map->EnableTouch(false);
+    EXPECT_FALSE(controller->enabled());
+    map->EnableTouch(true);
+    EXPECT_TRUE(controller->enabled());
+
+    // The view's centre is the UI's centre; 850 units above it is the top of the screen.
+    const engine::Vector3 centre = map->position();
+    EXPECT_EQ(map->WorldToUIPoint(centre), engine::Vector3(0, 0, 0));
+    EXPECT_EQ(map->WorldToUIPoint(centre + engine::Vector3(0, 850, 7)), engine::Vector3(0, 1, 0));
+}
+
 TEST_F(MapCameraTest, TearingDownLeavesNoTouchHandlerBehind) {
     const int before = TouchGestures::HandlerCount();
     auto map = Make({0, 0});
