@@ -95,12 +95,12 @@ Gesture GestureController::TwoFingerGesture(float now, float dt) const {
     return g;
 }
 
-void GestureController::Release(int finger, float now, float dt) {
+void GestureController::Release(int finger, float now, float dt, bool lost) {
     Touch& t = touches_[finger];
     if (!t.active) return;
     const bool filtered = t.filtered;
     const Touch was = t;
-    const engine::Vector2 at = ScreenPoint(finger);
+    const engine::Vector2 at = lost ? t.last : ScreenPoint(finger);
     if (twoFingers_ && (finger == pair_[0] || finger == pair_[1])) {
         touches_[finger].last = at;
         twoFingers_ = false;
@@ -118,10 +118,10 @@ void GestureController::Release(int finger, float now, float dt) {
     g.actionTime = now - was.startTime;
     g.deltaTime = dt;
     if (was.longTap) {
-        g.pickedObject = Pick(was.start);
+        g.pickedObject = lost ? nullptr : Pick(was.start);
         TouchGestures::Raise(GestureType::LongTapEnd, g);
     }
-    g.pickedObject = was.twoFinger ? nullptr : Pick(at);
+    g.pickedObject = was.twoFinger || lost ? nullptr : Pick(at);
     TouchGestures::Raise(GestureType::TouchUp, g);
 }
 
@@ -190,8 +190,11 @@ void GestureController::Update() {
     const float now = engine::Time::unscaledTime();
     const float dt = engine::Time::deltaTime();
     // A press and a release never share a frame (Input applies them in frames of their own).
+    // A finger no longer held whose release this controller did not see (the
+    // pointer was reset) is lifted here too, so no touch stays down.
     for (int f = 0; f < kMaxFingers; ++f)
-        if (Input::GetFingerUp(f)) Release(f, now, dt);
+        if (Input::GetFingerUp(f)) Release(f, now, dt, false);
+        else if (touches_[f].active && !Input::GetFinger(f)) Release(f, now, dt, true);
     for (int f = 0; f < kMaxFingers; ++f) {
         if (!isActiveAndEnabled()) return;  // a handler switched gestures off
         if (Input::GetFingerDown(f)) Press(f, now);

@@ -18,6 +18,8 @@
 //     finger's TouchUp). A finger that took part in a two-finger gesture
 //     picks nothing at its TouchUp and makes no long tap. Further fingers
 //     only get their own TouchStart and TouchUp.
+//   - a touch whose finger is no longer held without a release seen (the
+//     pointer was reset) ends as if lifted where it was last, picking nothing.
 //   - with ignoreUIWidgets on, a touch pressed over a widget seen by one of
 //     the UI cameras (the UI toolkit's hit testing) makes no gesture at all
 //     until it is lifted; with no UI camera listed nothing is filtered.
@@ -72,7 +74,8 @@ private:
     void OnEnable() override;
     void OnDisable() override;
 
-    void Release(int finger, float now, float dt);
+    // lost: the finger's release was not seen (it picks nothing).
+    void Release(int finger, float now, float dt, bool lost);
     void Press(int finger, float now);
     void HoldTwoFingers(float now, float dt);
     void HoldOne(int finger, float now, float dt);

@@ -155,6 +155,14 @@ TEST_F(TouchGesturesTest, AFingerHeldWhenTheControllerComesOnIsIgnoredUntilLifte
     EXPECT_EQ(seen, "start0 up0:box");
 }
 
+TEST_F(TouchGesturesTest, ATouchWhosePointerWasResetIsLiftedAndNotLeftDown) {
+    input::Input::PointerDown(100, 100);
+    RunFrames(2);
+    input::Input::Reset();
+    RunFrames(1);
+    EXPECT_EQ(seen, "start0 held0 up0:-");
+}
+
 TEST_F(TouchGesturesTest, HandlersAreRemovedByIdentityAndInjectedGesturesReachThem) {
     int calls = 0;
     TouchGestures::Handler handler = [&](const input::Gesture& g) {
