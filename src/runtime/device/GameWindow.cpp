@@ -192,23 +192,23 @@ void GameWindow::StartPinch(int windowX, int windowY) {
     pinchHeld_ = true;
     pinchCentre_ = pinchPointer_ = *point;
     const auto [a, b] = PinchFingers();
-    input::Input::PointerDown(a.first, a.second, 0);
-    input::Input::PointerDown(b.first, b.second, 1);
+    input::Input::PointerDown(a.first, a.second, kPinchFirstFinger);
+    input::Input::PointerDown(b.first, b.second, kPinchFirstFinger + 1);
 }
 
 void GameWindow::MovePinch(int windowX, int windowY) {
     pinchPointer_ = *WindowToScreen(windowX, windowY, true);
     const auto [a, b] = PinchFingers();
-    input::Input::PointerMove(a.first, a.second, 0);
-    input::Input::PointerMove(b.first, b.second, 1);
+    input::Input::PointerMove(a.first, a.second, kPinchFirstFinger);
+    input::Input::PointerMove(b.first, b.second, kPinchFirstFinger + 1);
 }
 
 void GameWindow::EndPinch() {
     if (!pinchHeld_) return;
     pinchHeld_ = false;
     const auto [a, b] = PinchFingers();
-    input::Input::PointerUp(a.first, a.second, 0);
-    input::Input::PointerUp(b.first, b.second, 1);
+    input::Input::PointerUp(a.first, a.second, kPinchFirstFinger);
+    input::Input::PointerUp(b.first, b.second, kPinchFirstFinger + 1);
 }
 
 void GameWindow::WheelPinch(int steps) {
@@ -218,14 +218,14 @@ void GameWindow::WheelPinch(int steps) {
     // One short two-finger gesture about the pointer: up spreads the fingers, down closes them.
     pinchCentre_ = pinchPointer_ = *point;
     auto [a, b] = PinchFingers();
-    input::Input::PointerDown(a.first, a.second, 0);
-    input::Input::PointerDown(b.first, b.second, 1);
+    input::Input::PointerDown(a.first, a.second, kPinchFirstFinger);
+    input::Input::PointerDown(b.first, b.second, kPinchFirstFinger + 1);
     pinchPointer_.first += static_cast<float>(steps) * kWheelPinchStep * 0.5f;
     std::tie(a, b) = PinchFingers();
-    input::Input::PointerMove(a.first, a.second, 0);
-    input::Input::PointerMove(b.first, b.second, 1);
-    input::Input::PointerUp(a.first, a.second, 0);
-    input::Input::PointerUp(b.first, b.second, 1);
+    input::Input::PointerMove(a.first, a.second, kPinchFirstFinger);
+    input::Input::PointerMove(b.first, b.second, kPinchFirstFinger + 1);
+    input::Input::PointerUp(a.first, a.second, kPinchFirstFinger);
+    input::Input::PointerUp(b.first, b.second, kPinchFirstFinger + 1);
 }
 
 void GameWindow::LiftPointer() {

@@ -5,7 +5,8 @@
 //   - the left mouse button and motion are the one finger: the same
 //     input::Input pointer events an input script queues;
 //   - a second finger for two-finger gestures: holding the right button puts
-//     two fingers (0 and 1) on a level line through the press point,
+//     two fingers (1 and 2: finger 0, which the UI reads, stays free, so a
+//     pinch never presses a button) on a level line through the press point,
 //     kPinchStartGap apart, and dragging right spreads them (by twice the
 //     drag), left brings them together, until the button is released; each
 //     wheel notch is one short pinch about the pointer (up spreads the
@@ -50,6 +51,8 @@ public:
     static constexpr float kPinchStartGap = 200.0f;
     // How much one wheel notch changes the fingers' distance, screen pixels.
     static constexpr float kWheelPinchStep = 40.0f;
+    // The first of the two fingers (the second is the next one).
+    static constexpr int kPinchFirstFinger = 1;
 
     // Opens the window (and SDL's video); null with `error` set when there is
     // no display or it refuses a window.

@@ -227,9 +227,10 @@ TEST_F(GameWindowTest, TheRightButtonAndTheWheelAreASecondFingerThatPinches) {
     // Dragging right with the right button held spreads the two fingers by twice the drag.
     frames({Mouse(SDL_MOUSEBUTTONDOWN, 200, 320, SDL_BUTTON_RIGHT)});
     EXPECT_EQ(input::Input::fingerCount(), 2);
-    EXPECT_FLOAT_EQ(input::Input::fingerPosition(1).x - input::Input::fingerPosition(0).x, GameWindow::kPinchStartGap);
+    EXPECT_FALSE(input::Input::GetMouseButton()) << "the UI's finger stays free";
+    EXPECT_FLOAT_EQ(input::Input::fingerPosition(2).x - input::Input::fingerPosition(1).x, GameWindow::kPinchStartGap);
     frames({Mouse(SDL_MOUSEBUTTONDOWN, 100, 100), Mouse(SDL_MOUSEMOTION, 210, 500)});  // the left button waits
-    EXPECT_EQ(input::Input::fingerPosition(0).y, input::Input::fingerPosition(1).y) << "the fingers stay level";
+    EXPECT_EQ(input::Input::fingerPosition(1).y, input::Input::fingerPosition(2).y) << "the fingers stay level";
     frames({Mouse(SDL_MOUSEBUTTONUP, 210, 500, SDL_BUTTON_RIGHT)});
     EXPECT_EQ(input::Input::fingerCount(), 0);
     EXPECT_EQ(seen, (std::vector<std::string>{"start2", "pinch", "up2"}));
