@@ -3,6 +3,7 @@
 #include "framework/AppMain.h"
 #include "framework/CanvasWidget.h"
 #include "framework/Settings.h"
+#include "garden/GardenTypes.h"
 #include "match3/Match3Module.h"
 #include "runtime/assets/Resources.h"
 #include "runtime/engine/ComponentRegistry.h"
@@ -27,6 +28,7 @@ void RegisterGame() {
     UI::RegisterCanvasWidgetType();
     // Each module adds its types and its start to the module table.
     Corvela::RegisterMatch3Module();
+    Garden::RegisterGardenTypes();
 
     engine::RuntimeInitialize::Register(engine::RuntimeInitializeLoadType::BeforeSceneLoad, &AppMain::Initialize,
                                         "Pellorin.AppMain.Initialize");

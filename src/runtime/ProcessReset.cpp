@@ -18,6 +18,7 @@
 #include "runtime/host/HostBridge.h"
 #include "runtime/input/Input.h"
 #include "runtime/input/Keys.h"
+#include "runtime/input/TouchGestures.h"
 #include "runtime/mvc/FacadeRegistry.h"
 #include "runtime/physics2d/Physics2D.h"
 #include "runtime/render/SpriteRenderer.h"
@@ -48,6 +49,7 @@ void ResetRuntimeState() {
 
     input::Input::Reset();
     input::Keys::Reset();
+    input::TouchGestures::Reset();
     ui::UIInput::Reset();
     ui::SortingLayer::Reset();
     physics2d::Physics2D::queriesStartInColliders = true;

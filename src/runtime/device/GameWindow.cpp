@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <tuple>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -138,7 +140,7 @@ void GameWindow::OutputSize(int& width, int& height) const {
     if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) width = height = 0;
 }
 
-void GameWindow::SetPointer(int action, int windowX, int windowY) {
+std::optional<std::pair<float, float>> GameWindow::WindowToScreen(int windowX, int windowY, bool clamped) const {
     int outputWidth = 0, outputHeight = 0, windowWidth = 0, windowHeight = 0;
     OutputSize(outputWidth, outputHeight);
     SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
@@ -147,9 +149,18 @@ void GameWindow::SetPointer(int action, int windowX, int windowY) {
     const float toOutputY = windowHeight > 0 ? static_cast<float>(outputHeight) / windowHeight : 1.0f;
     const ScreenFit fit(screenWidth_, screenHeight_, outputWidth, outputHeight);
     const float x = static_cast<float>(windowX) * toOutputX, y = static_cast<float>(windowY) * toOutputY;
+    if (clamped) return fit.ToScreenClamped(x, y);
+    return fit.ToScreen(x, y);
+}
+
+void GameWindow::SetPointer(int action, int windowX, int windowY) {
+    if (pinchHeld_) {
+        if (action == kMove) MovePinch(windowX, windowY);
+        return;
+    }
     if (action == kDown) {
         // A press on the bars beside the picture touches nothing.
-        auto point = fit.ToScreen(x, y);
+        auto point = WindowToScreen(windowX, windowY, false);
         if (!point || pointerHeld_) return;
         pointerHeld_ = true;
         lastPointer_ = *point;
@@ -157,7 +168,7 @@ void GameWindow::SetPointer(int action, int windowX, int windowY) {
         return;
     }
     if (!pointerHeld_) return;  // the game's pointer is a finger: no hover
-    auto [screenX, screenY] = fit.ToScreenClamped(x, y);
+    auto [screenX, screenY] = *WindowToScreen(windowX, windowY, true);
     lastPointer_ = {screenX, screenY};
     if (action == kMove) {
         input::Input::PointerMove(screenX, screenY);
@@ -167,7 +178,58 @@ void GameWindow::SetPointer(int action, int windowX, int windowY) {
     }
 }
 
+std::pair<std::pair<float, float>, std::pair<float, float>> GameWindow::PinchFingers() const {
+    // Two fingers on a level line through the press point, as far apart as
+    // the start gap plus twice the drag to the right (never closer than 2 px).
+    const float half = std::max(1.0f, kPinchStartGap * 0.5f + (pinchPointer_.first - pinchCentre_.first));
+    return {{pinchCentre_.first - half, pinchCentre_.second}, {pinchCentre_.first + half, pinchCentre_.second}};
+}
+
+void GameWindow::StartPinch(int windowX, int windowY) {
+    if (pointerHeld_ || pinchHeld_) return;
+    auto point = WindowToScreen(windowX, windowY, false);
+    if (!point) return;
+    pinchHeld_ = true;
+    pinchCentre_ = pinchPointer_ = *point;
+    const auto [a, b] = PinchFingers();
+    input::Input::PointerDown(a.first, a.second, kPinchFirstFinger);
+    input::Input::PointerDown(b.first, b.second, kPinchFirstFinger + 1);
+}
+
+void GameWindow::MovePinch(int windowX, int windowY) {
+    pinchPointer_ = *WindowToScreen(windowX, windowY, true);
+    const auto [a, b] = PinchFingers();
+    input::Input::PointerMove(a.first, a.second, kPinchFirstFinger);
+    input::Input::PointerMove(b.first, b.second, kPinchFirstFinger + 1);
+}
+
+void GameWindow::EndPinch() {
+    if (!pinchHeld_) return;
+    pinchHeld_ = false;
+    const auto [a, b] = PinchFingers();
+    input::Input::PointerUp(a.first, a.second, kPinchFirstFinger);
+    input::Input::PointerUp(b.first, b.second, kPinchFirstFinger + 1);
+}
+
+void GameWindow::WheelPinch(int steps) {
+    if (steps == 0 || pointerHeld_ || pinchHeld_) return;
+    auto point = WindowToScreen(mouseWindow_.first, mouseWindow_.second, false);
+    if (!point) return;
+    // One short two-finger gesture about the pointer: up spreads the fingers, down closes them.
+    pinchCentre_ = pinchPointer_ = *point;
+    auto [a, b] = PinchFingers();
+    input::Input::PointerDown(a.first, a.second, kPinchFirstFinger);
+    input::Input::PointerDown(b.first, b.second, kPinchFirstFinger + 1);
+    pinchPointer_.first += static_cast<float>(steps) * kWheelPinchStep * 0.5f;
+    std::tie(a, b) = PinchFingers();
+    input::Input::PointerMove(a.first, a.second, kPinchFirstFinger);
+    input::Input::PointerMove(b.first, b.second, kPinchFirstFinger + 1);
+    input::Input::PointerUp(a.first, a.second, kPinchFirstFinger);
+    input::Input::PointerUp(b.first, b.second, kPinchFirstFinger + 1);
+}
+
 void GameWindow::LiftPointer() {
+    EndPinch();
     if (!pointerHeld_) return;
     pointerHeld_ = false;
     input::Input::PointerUp(lastPointer_.first, lastPointer_.second);
@@ -187,12 +249,21 @@ void GameWindow::Handle(const SDL_Event& event) {
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
+            mouseWindow_ = {event.button.x, event.button.y};
             if (event.button.button == SDL_BUTTON_LEFT) SetPointer(kDown, event.button.x, event.button.y);
+            else if (event.button.button == SDL_BUTTON_RIGHT) StartPinch(event.button.x, event.button.y);
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.button == SDL_BUTTON_LEFT) SetPointer(kUp, event.button.x, event.button.y);
+            else if (event.button.button == SDL_BUTTON_RIGHT) EndPinch();
             break;
+        case SDL_MOUSEWHEEL: {
+            const int steps = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+            WheelPinch(steps);
+            break;
+        }
         case SDL_MOUSEMOTION:
+            mouseWindow_ = {event.motion.x, event.motion.y};
             SetPointer(kMove, event.motion.x, event.motion.y);
             break;
         case SDL_KEYDOWN:

@@ -4,6 +4,14 @@
 // and turns what a person does into the engine's device input:
 //   - the left mouse button and motion are the one finger: the same
 //     input::Input pointer events an input script queues;
+//   - a second finger for two-finger gestures: holding the right button puts
+//     two fingers (1 and 2: finger 0, which the UI reads, stays free, so a
+//     pinch never presses a button) on a level line through the press point,
+//     kPinchStartGap apart, and dragging right spreads them (by twice the
+//     drag), left brings them together, until the button is released; each
+//     wheel notch is one short pinch about the pointer (up spreads the
+//     fingers by kWheelPinchStep, down closes them). Neither starts while
+//     the left button is held, nor the left button while the right one is;
 //   - Escape is the device back key (input::Keys);
 //   - closing the window asks the game to quit (engine::Application::Quit);
 //   - minimising it, or a size with no area, pauses the application and
@@ -15,6 +23,7 @@
 //   window->PollEvents();                                  // before each frame
 //   window->Present(renderer.frame());                     // after it
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +47,13 @@ struct WindowOptions {
 
 class GameWindow {
 public:
+    // The fingers' distance when the right button is pressed, screen pixels.
+    static constexpr float kPinchStartGap = 200.0f;
+    // How much one wheel notch changes the fingers' distance, screen pixels.
+    static constexpr float kWheelPinchStep = 40.0f;
+    // The first of the two fingers (the second is the next one).
+    static constexpr int kPinchFirstFinger = 1;
+
     // Opens the window (and SDL's video); null with `error` set when there is
     // no display or it refuses a window.
     [[nodiscard]] static std::unique_ptr<GameWindow> Open(const WindowOptions& options, std::string& error);
@@ -78,6 +94,13 @@ private:
     void LiftPointer();
     void Draw() const;
     void SetPointer(int action, int windowX, int windowY);
+    // The screen pixel under a window point (kept inside the screen when clamped; else none on the bars).
+    [[nodiscard]] std::optional<std::pair<float, float>> WindowToScreen(int windowX, int windowY, bool clamped) const;
+    [[nodiscard]] std::pair<std::pair<float, float>, std::pair<float, float>> PinchFingers() const;
+    void StartPinch(int windowX, int windowY);
+    void MovePinch(int windowX, int windowY);
+    void EndPinch();
+    void WheelPinch(int steps);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -87,6 +110,9 @@ private:
     bool dirty_ = true;                   // resized or exposed: show the next frame whatever it is
     bool pointerHeld_ = false;
     std::pair<float, float> lastPointer_{0.0f, 0.0f};  // screen pixels
+    std::pair<int, int> mouseWindow_{0, 0};               // where the mouse was last seen, window units
+    bool pinchHeld_ = false;                              // the right button's two fingers are down
+    std::pair<float, float> pinchCentre_{0.0f, 0.0f}, pinchPointer_{0.0f, 0.0f};  // screen pixels
     bool minimised_ = false, noArea_ = false, closeRequested_ = false;
     bool reportedFailure_ = false;
     int presented_ = 0;

@@ -4,6 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include <fmt/format.h>
+
+#include "runtime/engine/Debug.h"
 #include "runtime/engine/Player.h"
 #include "runtime/physics2d/Physics2D.h"
 #include "runtime/ui/Camera.h"
@@ -13,10 +16,14 @@ namespace input {
 
 namespace {
 
-struct State {
-    std::deque<PointerEvent> queue;
+struct Finger {
     bool held = false, down = false, up = false;
     engine::Vector3 position;
+};
+
+struct State {
+    std::deque<PointerEvent> queue;
+    Finger fingers[kMaxFingers];
     bool forwardToUI = true;
     std::function<void(const PointerEvent&)> recorder;
     std::vector<std::function<void()>> feeders;
@@ -44,9 +51,16 @@ void EnsureHook() {
     player->AddHook(engine::PlayerHook::FrameStart, [guard] { Input::ApplyQueued(); });
 }
 
+bool ValidFinger(int finger) { return finger >= 0 && finger < kMaxFingers; }
+
 }  // namespace
 
 void Input::Queue(PointerEvent event) {
+    if (!ValidFinger(event.finger)) {
+        engine::Debug::LogError(fmt::format("[ERROR] Input: finger {} is outside 0 to {}; its pointer event is dropped",
+                                            event.finger, kMaxFingers - 1));
+        return;
+    }
     EnsureHook();
     S().queue.push_back(event);
 }
@@ -57,8 +71,7 @@ void Input::ApplyQueued() {
         auto feeder = s.feeders[i];  // a copy: a feeder may add another
         feeder();
     }
-    s.down = false;
-    s.up = false;
+    for (Finger& f : s.fingers) f.down = f.up = false;
     // A press or release is a frame of its own: moves before it are applied in
     // the frame before, moves after it in the next one.
     bool applied = false;
@@ -68,31 +81,44 @@ void Input::ApplyQueued() {
         if (button && applied) break;
         s.queue.pop_front();
         applied = true;
-        s.position = engine::Vector3(e.x, e.y, 0);
+        Finger& f = s.fingers[e.finger];
+        f.position = engine::Vector3(e.x, e.y, 0);
         if (s.recorder) s.recorder(e);
+        const bool toUI = s.forwardToUI && e.finger == 0;
         switch (e.action) {
             case PointerAction::Down:
-                if (!s.held) s.down = true;
-                s.held = true;
-                if (s.forwardToUI) ui::UIInput::PointerDown(e.x, e.y);
+                if (!f.held) f.down = true;
+                f.held = true;
+                if (toUI) ui::UIInput::PointerDown(e.x, e.y);
                 break;
             case PointerAction::Move:
-                if (s.forwardToUI && s.held) ui::UIInput::PointerMove(e.x, e.y);
+                if (toUI && f.held) ui::UIInput::PointerMove(e.x, e.y);
                 break;
             case PointerAction::Up:
-                if (s.held) s.up = true;
-                s.held = false;
-                if (s.forwardToUI) ui::UIInput::PointerUp(e.x, e.y);
+                if (f.held) f.up = true;
+                f.held = false;
+                if (toUI) ui::UIInput::PointerUp(e.x, e.y);
                 break;
         }
         if (button) break;
     }
 }
 
-bool Input::GetMouseButtonDown(int button) { return button == 0 && S().down; }
-bool Input::GetMouseButton(int button) { return button == 0 && S().held; }
-bool Input::GetMouseButtonUp(int button) { return button == 0 && S().up; }
-engine::Vector3 Input::mousePosition() { return S().position; }
+bool Input::GetMouseButtonDown(int button) { return button == 0 && S().fingers[0].down; }
+bool Input::GetMouseButton(int button) { return button == 0 && S().fingers[0].held; }
+bool Input::GetMouseButtonUp(int button) { return button == 0 && S().fingers[0].up; }
+engine::Vector3 Input::mousePosition() { return S().fingers[0].position; }
+bool Input::GetFingerDown(int finger) { return ValidFinger(finger) && S().fingers[finger].down; }
+bool Input::GetFinger(int finger) { return ValidFinger(finger) && S().fingers[finger].held; }
+bool Input::GetFingerUp(int finger) { return ValidFinger(finger) && S().fingers[finger].up; }
+engine::Vector3 Input::fingerPosition(int finger) {
+    return ValidFinger(finger) ? S().fingers[finger].position : engine::Vector3();
+}
+int Input::fingerCount() {
+    int count = 0;
+    for (const Finger& f : S().fingers) count += f.held ? 1 : 0;
+    return count;
+}
 bool Input::pointerEventsPending() { return !S().queue.empty(); }
 void Input::SetForwardToUI(bool forward) { S().forwardToUI = forward; }
 void Input::SetRecorder(std::function<void(const PointerEvent&)> recorder) { S().recorder = std::move(recorder); }
@@ -113,8 +139,7 @@ void Input::Reset() {
     State& s = S();
     s.queue.clear();
     s.feeders.clear();
-    s.held = s.down = s.up = false;
-    s.position = engine::Vector3();
+    for (Finger& f : s.fingers) f = Finger{};
 }
 
 }  // namespace input

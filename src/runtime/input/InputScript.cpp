@@ -20,6 +20,12 @@ bool ReadFloat(const std::string& word, float& out) {
     return ec == std::errc() && ptr == end && out == out;
 }
 
+bool ReadFinger(const std::string& word, int& out) {
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, out);
+    return ec == std::errc() && ptr == end && out >= 0 && out < kMaxFingers;
+}
+
 }  // namespace
 
 std::optional<std::vector<TimedPointerEvent>> InputScript::Parse(std::string_view text, std::string& error) {
@@ -34,14 +40,14 @@ std::optional<std::vector<TimedPointerEvent>> InputScript::Parse(std::string_vie
         const auto first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#') continue;
         std::istringstream words(line);
-        std::string time, action, x, y, extra;
-        words >> time >> action >> x >> y;
+        std::string time, action, x, y, finger, extra;
+        words >> time >> action >> x >> y >> finger;
         TimedPointerEvent e;
         auto fail = [&](const std::string& why) {
             error = "line " + std::to_string(number) + ": " + why + " in \"" + line + "\"";
             return std::nullopt;
         };
-        if (y.empty()) return fail("expected: seconds action x y");
+        if (y.empty()) return fail("expected: seconds action x y [finger]");
         if (words >> extra) return fail("unexpected text \"" + extra + "\"");
         if (!ReadFloat(time, e.time) || e.time < 0) return fail("the time \"" + time + "\" is not a number of seconds");
         if (e.time < last) return fail("the time " + time + " is before the line above");
@@ -50,6 +56,8 @@ std::optional<std::vector<TimedPointerEvent>> InputScript::Parse(std::string_vie
         else if (action == "up") e.event.action = PointerAction::Up;
         else return fail("the action \"" + action + "\" is not down, move or up");
         if (!ReadFloat(x, e.event.x) || !ReadFloat(y, e.event.y)) return fail("the point (" + x + ", " + y + ") is not two numbers");
+        if (!finger.empty() && !ReadFinger(finger, e.event.finger))
+            return fail("the finger \"" + finger + "\" is not a whole number from 0 to " + std::to_string(kMaxFingers - 1));
         last = e.time;
         events.push_back(e);
     }
@@ -94,6 +102,7 @@ void InputScript::Play(std::vector<TimedPointerEvent> events) {
 
 std::string InputScript::Format(const TimedPointerEvent& e) {
     const char* action = e.event.action == PointerAction::Down ? "down" : e.event.action == PointerAction::Up ? "up" : "move";
+    if (e.event.finger != 0) return fmt::format("{} {} {} {} {}", e.time, action, e.event.x, e.event.y, e.event.finger);
     return fmt::format("{} {} {} {}", e.time, action, e.event.x, e.event.y);
 }
 

@@ -11,10 +11,22 @@
 //   2.00 down 300 400
 //   2.05 up   300 400
 //
+// A fifth column, a whole number from 1 to kMaxFingers - 1, gives the event
+// to another finger (for gestures of two fingers); without it the event is
+// finger 0's, the primary pointer's:
+//
+//   # a pinch: a second finger joins and both move apart
+//   1.00 down 300 600
+//   1.05 down 420 600 1
+//   1.10 move 280 600
+//   1.10 move 440 600 1
+//   1.20 up   280 600
+//   1.20 up   440 600 1
+//
 // Blank lines and lines starting with '#' are skipped. Times must not go
 // backwards. Each event is queued on the first frame whose time has reached it.
-// A recording writes the events a run applies in the same form, timed by the
-// frame that applied them, so playing it on the same seeded run repeats it.
+// A recording writes the events a run applies in the same form (the finger
+// column only for fingers other than 0), timed by the frame that applied them, so playing it on the same seeded run repeats it.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,7 +50,7 @@ public:
     // Plays the events on the running Player from now on (unscaled time).
     static void Play(std::vector<TimedPointerEvent> events);
 
-    // One script line for an event ("8.05 move 213 759"); times and points read back exactly.
+    // One script line for an event ("8.05 move 213 759", "8.05 move 213 759 1"); times and points read back exactly.
     [[nodiscard]] static std::string Format(const TimedPointerEvent& event);
     // Writes every pointer event the running Player applies from now on to `path`
     // (replaced), a line each as it is applied, timed like Play's clock; false

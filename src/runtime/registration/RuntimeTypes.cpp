@@ -4,6 +4,7 @@
 #include "runtime/audio/AudioTypes.h"
 #include "runtime/engine/Animator.h"
 #include "runtime/engine/ParticleSystem.h"
+#include "runtime/input/GestureController.h"
 #include "runtime/physics2d/Collider2D.h"
 #include "runtime/render/SpriteRenderer.h"
 #include "runtime/skeleton/SkeletonAnimation.h"
@@ -20,6 +21,7 @@ void RegisterRuntimeTypes() {
     engine::RegisterParticleTypes();
     skeleton::RegisterSkeletonTypes();
     audio::RegisterAudioTypes();
+    input::RegisterInputTypes();
     engine::Resources::InstallAssetResolver();
 }
 

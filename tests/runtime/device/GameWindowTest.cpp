@@ -14,6 +14,7 @@
 #include "runtime/engine/Behaviour.h"
 #include "runtime/engine/GameObject.h"
 #include "runtime/input/Input.h"
+#include "runtime/input/GestureController.h"
 #include "runtime/input/InputScript.h"
 #include "runtime/input/Keys.h"
 #include "support/EngineTest.h"
@@ -180,7 +181,7 @@ TEST_F(GameWindowTest, TheMouseIsTheSameFingerAsAnInputScript) {
         {2, {Mouse(SDL_MOUSEMOTION, 200, 440)}},
         {3, {Mouse(SDL_MOUSEBUTTONUP, 200, 440)}},
         {5, {Mouse(SDL_MOUSEBUTTONDOWN, 5, 100), Mouse(SDL_MOUSEBUTTONUP, 5, 100)}},  // on a bar: no touch
-        {6, {Mouse(SDL_MOUSEBUTTONDOWN, 200, 300, SDL_BUTTON_RIGHT)}},                // other buttons: no touch
+        {6, {Mouse(SDL_MOUSEBUTTONDOWN, 200, 300, SDL_BUTTON_MIDDLE)}},               // other buttons: no touch
         {8, {Mouse(SDL_MOUSEBUTTONDOWN, 70, 0)}},
         {9, {Mouse(SDL_MOUSEBUTTONUP, 70, 0)}},
     };
@@ -193,6 +194,59 @@ TEST_F(GameWindowTest, TheMouseIsTheSameFingerAsAnInputScript) {
         },
         player());
     EXPECT_EQ(windowed, scripted);
+}
+
+SDL_Event Wheel(int notches) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.y = notches;
+    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    return event;
+}
+
+TEST_F(GameWindowTest, TheRightButtonAndTheWheelAreASecondFingerThatPinches) {
+    auto window = Open(400, 640);  // a window pixel is two screen pixels, 20 px bars beside the picture
+    ASSERT_TRUE(window);
+    engine::GameObject::Create("gestures")->AddComponent<input::GestureController>();
+    std::vector<std::string> seen;
+    float pinched = 0;
+    auto note = [&](const char* name) {
+        return [&, name](const input::Gesture& g) {
+            seen.push_back(name);
+            pinched += g.deltaPinch;
+        };
+    };
+    input::TouchGestures::Add(input::GestureType::TouchStart2Fingers, note("start2"));
+    input::TouchGestures::Add(input::GestureType::Pinch, note("pinch"));
+    input::TouchGestures::Add(input::GestureType::TouchUp2Fingers, note("up2"));
+    auto frames = [&](std::vector<SDL_Event> events) {
+        for (auto& e : events) window->Handle(e);
+        RunFrames(6);
+    };
+
+    // Dragging right with the right button held spreads the two fingers by twice the drag.
+    frames({Mouse(SDL_MOUSEBUTTONDOWN, 200, 320, SDL_BUTTON_RIGHT)});
+    EXPECT_EQ(input::Input::fingerCount(), 2);
+    EXPECT_FALSE(input::Input::GetMouseButton()) << "the UI's finger stays free";
+    EXPECT_FLOAT_EQ(input::Input::fingerPosition(2).x - input::Input::fingerPosition(1).x, GameWindow::kPinchStartGap);
+    frames({Mouse(SDL_MOUSEBUTTONDOWN, 100, 100), Mouse(SDL_MOUSEMOTION, 210, 500)});  // the left button waits
+    EXPECT_EQ(input::Input::fingerPosition(1).y, input::Input::fingerPosition(2).y) << "the fingers stay level";
+    frames({Mouse(SDL_MOUSEBUTTONUP, 210, 500, SDL_BUTTON_RIGHT)});
+    EXPECT_EQ(input::Input::fingerCount(), 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"start2", "pinch", "up2"}));
+    EXPECT_FLOAT_EQ(pinched, 40.0f);
+
+    // A wheel notch is one short pinch about the pointer: up spreads, down closes.
+    seen.clear();
+    pinched = 0;
+    frames({Wheel(1)});
+    EXPECT_FLOAT_EQ(pinched, GameWindow::kWheelPinchStep);
+    pinched = 0;
+    frames({Wheel(-2)});
+    EXPECT_FLOAT_EQ(pinched, -2 * GameWindow::kWheelPinchStep);
+    EXPECT_EQ(seen, (std::vector<std::string>{"start2", "pinch", "up2", "start2", "pinch", "up2"}));
+    EXPECT_EQ(input::Input::fingerCount(), 0);
+    input::TouchGestures::Reset();
 }
 
 TEST_F(GameWindowTest, EscapeIsTheBackKeyAndClosingQuitsTheGame) {

@@ -139,12 +139,15 @@ TEST_F(InputTest, ScriptsAreReadAndPlayedAtTheirTimes) {
         const char* text;
         const char* error;
     } bad[] = {
-        {"0.1 down 1", "line 1: expected: seconds action x y in \"0.1 down 1\""},
+        {"0.1 down 1", "line 1: expected: seconds action x y [finger] in \"0.1 down 1\""},
         {"0.1 press 1 2", "line 1: the action \"press\" is not down, move or up in \"0.1 press 1 2\""},
         {"0.2 down 1 2\n0.1 up 1 2", "line 2: the time 0.1 is before the line above in \"0.1 up 1 2\""},
         {"x down 1 2", "line 1: the time \"x\" is not a number of seconds in \"x down 1 2\""},
         {"0.1 down 1 y", "line 1: the point (1, y) is not two numbers in \"0.1 down 1 y\""},
-        {"0.1 down 1 2 3", "line 1: unexpected text \"3\" in \"0.1 down 1 2 3\""},
+        {"0.1 down 1 2 1 3", "line 1: unexpected text \"3\" in \"0.1 down 1 2 1 3\""},
+        {"0.1 down 1 2 5", "line 1: the finger \"5\" is not a whole number from 0 to 4 in \"0.1 down 1 2 5\""},
+        {"0.1 down 1 2 -1", "line 1: the finger \"-1\" is not a whole number from 0 to 4 in \"0.1 down 1 2 -1\""},
+        {"0.1 down 1 2 1.5", "line 1: the finger \"1.5\" is not a whole number from 0 to 4 in \"0.1 down 1 2 1.5\""},
     };
     for (const auto& c : bad) {
         std::string why;
@@ -154,6 +157,44 @@ TEST_F(InputTest, ScriptsAreReadAndPlayedAtTheirTimes) {
     std::string missing;
     EXPECT_FALSE(input::InputScript::Load((tempDir() / "none.txt").string(), missing));
     EXPECT_EQ(missing, "input script " + (tempDir() / "none.txt").string() + ": cannot be read");
+}
+
+TEST_F(InputTest, ScriptFingerColumnIsOptionalAndWrittenOnlyForOtherFingers) {
+    std::string error;
+    auto events = input::InputScript::Parse("0 down 1 2\n0 down 3 4 1\n0 move 5 6 0\n", error);
+    ASSERT_TRUE(events) << error;
+    ASSERT_EQ(events->size(), 3u);
+    EXPECT_EQ((*events)[0].event.finger, 0);
+    EXPECT_EQ((*events)[1].event.finger, 1);
+    EXPECT_EQ((*events)[2].event.finger, 0);
+    EXPECT_EQ(input::InputScript::Format((*events)[0]), "0 down 1 2");
+    EXPECT_EQ(input::InputScript::Format((*events)[1]), "0 down 3 4 1");
+    EXPECT_EQ(input::InputScript::Format((*events)[2]), "0 move 5 6");
+}
+
+TEST_F(InputTest, OtherFingersLeaveThePrimaryPointerAlone) {
+    input::Input::PointerDown(10, 20);
+    input::Input::PointerDown(100, 200, 1);
+    input::Input::PointerMove(120, 220, 1);
+    input::Input::PointerUp(120, 220, 1);
+    input::Input::PointerDown(1, 1, input::kMaxFingers);  // dropped
+    RunFrames(1);
+    EXPECT_TRUE(input::Input::GetMouseButtonDown());
+    EXPECT_FALSE(input::Input::GetFinger(1));
+    RunFrames(1);  // the second finger's press is a frame of its own
+    EXPECT_TRUE(input::Input::GetFingerDown(1));
+    EXPECT_EQ(input::Input::fingerCount(), 2);
+    EXPECT_FALSE(input::Input::GetMouseButtonDown());
+    RunFrames(1);
+    EXPECT_EQ(input::Input::fingerPosition(1), engine::Vector3(120, 220, 0));
+    EXPECT_EQ(input::Input::mousePosition(), engine::Vector3(10, 20, 0));
+    RunFrames(1);
+    EXPECT_TRUE(input::Input::GetFingerUp(1));
+    EXPECT_TRUE(input::Input::GetMouseButton());
+    EXPECT_FALSE(input::Input::GetMouseButtonUp());
+    EXPECT_EQ(input::Input::fingerCount(), 1);
+    EXPECT_FALSE(input::Input::pointerEventsPending());
+    EXPECT_EQ(log.Errors().size(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+#include "garden/GardenTypes.h"
+
+#include "garden/map/MapSettings.h"
+#include "garden/scene/MapCamera.h"
+#include "runtime/registration/RuntimeTypes.h"
+
+namespace Pellorin::Garden {
+
+void RegisterGardenTypes() {
+    runtime::RegisterRuntimeTypes();
+    RegisterMapTypes();
+    RegisterMapCameraType();
+}
+
+}  // namespace Pellorin::Garden
