@@ -316,23 +316,39 @@ void DialogueLua::SetLocalizedTableField(std::string_view table, std::string_vie
     SetTableField(table, element, LocalizedFieldName(field), value);
 }
 
+namespace {
+constexpr int kBlankRef = -3;  // a text of white space only: true / nothing to run
+bool IsBlank(std::string_view code) { return code.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+}  // namespace
+
 int DialogueLua::Compiled(std::string_view code, ChunkKind kind, std::string_view context) {
-    auto& cache = compiled_[static_cast<int>(kind)];
-    if (auto it = cache.find(code); it != cache.end()) return it->second;
-    lua_State* L = lua_.L();
-    const std::string source = kind == ChunkKind::Script ? std::string(code) : "return " + std::string(code);
-    int ref = LUA_REFNIL;
-    if (luaL_loadbuffer(L, source.data(), source.size(), "=dialogue") == 0) {
-        ref = luaL_ref(L, LUA_REGISTRYINDEX);
-    } else {
-        const char* message = lua_tostring(L, -1);
-        engine::Debug::LogError(fmt::format("[ERROR] dialogue Lua, {}: {} `{}` does not compile: {}", context,
-                                            kind == ChunkKind::Script ? "script" : "condition", code,
-                                            message ? message : "unknown error"));
-        lua_pop(L, 1);
+    const int k = static_cast<int>(kind);
+    FrontSlot& slot =
+        front_[k][((reinterpret_cast<std::uintptr_t>(code.data()) * 0x9E3779B97F4A7C15ull) >> 56) & (kFrontSlots - 1)];
+    if (slot.data == code.data() && slot.text && *slot.text == code) return slot.ref;
+
+    auto& cache = compiled_[k];
+    auto it = cache.find(code);
+    if (it == cache.end()) {
+        int ref = kBlankRef;
+        if (!IsBlank(code)) {
+            lua_State* L = lua_.L();
+            const std::string source = kind == ChunkKind::Script ? std::string(code) : "return " + std::string(code);
+            ref = LUA_REFNIL;
+            if (luaL_loadbuffer(L, source.data(), source.size(), "=dialogue") == 0) {
+                ref = luaL_ref(L, LUA_REGISTRYINDEX);
+            } else {
+                const char* message = lua_tostring(L, -1);
+                engine::Debug::LogError(fmt::format("[ERROR] dialogue Lua, {}: {} `{}` does not compile: {}", context,
+                                                    kind == ChunkKind::Script ? "script" : "condition", code,
+                                                    message ? message : "unknown error"));
+                lua_pop(L, 1);
+            }
+        }
+        it = cache.emplace(std::string(code), ref).first;
     }
-    cache.emplace(std::string(code), ref);
-    return ref;
+    slot = FrontSlot{code.data(), &it->first, it->second};
+    return it->second;
 }
 
 bool DialogueLua::Call(int ref, int results, std::string_view code, std::string_view context) {
@@ -347,8 +363,9 @@ bool DialogueLua::Call(int ref, int results, std::string_view code, std::string_
 }
 
 bool DialogueLua::IsTrue(std::string_view condition, std::string_view context) {
-    if (condition.find_first_not_of(" \t\r\n") == std::string_view::npos) return true;
+    if (condition.empty()) return true;
     const int ref = Compiled(condition, ChunkKind::Condition, context);
+    if (ref == kBlankRef) return true;
     if (ref == LUA_REFNIL) return false;
     lua_State* L = lua_.L();
     if (!Call(ref, 1, condition, context)) return false;
@@ -358,15 +375,16 @@ bool DialogueLua::IsTrue(std::string_view condition, std::string_view context) {
 }
 
 bool DialogueLua::RunScript(std::string_view script, std::string_view context) {
-    if (script.find_first_not_of(" \t\r\n") == std::string_view::npos) return true;
+    if (script.empty()) return true;
     const int ref = Compiled(script, ChunkKind::Script, context);
+    if (ref == kBlankRef) return true;
     if (ref == LUA_REFNIL) return false;
     return Call(ref, 0, script, context);
 }
 
 lua::Value DialogueLua::Evaluate(std::string_view expression, std::string_view context) {
     const int ref = Compiled(expression, ChunkKind::Expression, context);
-    if (ref == LUA_REFNIL) return {};
+    if (ref == LUA_REFNIL || ref == kBlankRef) return {};
     lua_State* L = lua_.L();
     if (!Call(ref, 1, expression, context)) return {};
     lua::Value value;

@@ -127,6 +127,16 @@ private:
         std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
     std::unordered_map<std::string, int, TextHash, std::equal_to<>> compiled_[3];
+    // In front of the maps: the last texts seen at a few addresses, so a
+    // condition read from the same entry again skips the hashing. A hit is
+    // checked against the kept text, so a reused address cannot mislead it.
+    struct FrontSlot {
+        const char* data = nullptr;
+        const std::string* text = nullptr;  // the map's key
+        int ref = LUA_NOREF;
+    };
+    static constexpr std::size_t kFrontSlots = 256;
+    FrontSlot front_[3][kFrontSlots];
     std::vector<Watch> watches_;
     int nextWatchId_ = 1;
 };

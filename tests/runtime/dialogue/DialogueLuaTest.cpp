@@ -82,6 +82,16 @@ TEST(DialogueLua, ACompiledConditionIsKeptAndSeesNewValues) {
     EXPECT_EQ(lua.Evaluate("Variable.n * 2").AsNumber(), 4.0);
 }
 
+TEST(DialogueLua, AConditionTextChangedInPlaceIsCompiledAfresh) {
+    DialogueLua lua;
+    std::string condition = "1 == 1";  // the same address, another text
+    EXPECT_TRUE(lua.IsTrue(condition));
+    condition[0] = '2';
+    EXPECT_FALSE(lua.IsTrue(condition));
+    condition = "   ";
+    EXPECT_TRUE(lua.IsTrue(condition)) << "white space is no condition";
+}
+
 TEST(DialogueLua, HostFunctionsAreCalledByTheirLuaName) {
     DialogueLua lua;
     double received = 0;
