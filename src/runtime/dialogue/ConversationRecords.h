@@ -4,6 +4,7 @@
 // (Response).
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/dialogue/Database.h"
 #include "runtime/dialogue/FormattedText.h"
@@ -21,6 +22,16 @@ struct CharacterInfo {
     engine::Transform* transform = nullptr;  // the scene actor, when the conversation was given one
     CharacterType characterType = CharacterType::NPC;
     std::string portrait;                // picture path; empty without portrait
+    std::vector<std::string> alternatePortraits;
+
+    // The picture for a [pic=n] / [picActor=n] number: 1 (and 0) the portrait,
+    // n >= 2 the alternate portrait n - 1; the portrait when there is no such picture.
+    [[nodiscard]] const std::string& GetPicOverride(int pic) const {
+        const int index = pic - 2;
+        if (index >= 0 && index < static_cast<int>(alternatePortraits.size()))
+            return alternatePortraits[static_cast<std::size_t>(index)];
+        return portrait;
+    }
 
     [[nodiscard]] bool isPlayer() const { return characterType == CharacterType::PC; }
     [[nodiscard]] bool isNPC() const { return characterType == CharacterType::NPC; }

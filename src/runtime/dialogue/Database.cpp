@@ -112,11 +112,21 @@ DialogueEntry ReadEntry(const json& value, const Conversation& conversation, con
     return entry;
 }
 
-std::shared_ptr<DialogueDatabase> Read(const json& root, const std::string& file) {
+// Reads into a fresh record; the caller moves it into place once it is whole.
+struct Parsed {
+    std::string name;
+    std::vector<Actor> actors;
+    std::vector<Item> items;
+    std::vector<Location> locations;
+    std::vector<Variable> variables;
+    std::vector<EmphasisSetting> emphasisSettings;
+    std::vector<Conversation> conversations;
+};
+
+std::unique_ptr<Parsed> Read(const json& root, const std::string& file) {
     if (!root.is_object()) throw FormatError("the database must be a JSON object");
-    auto database = engine::ScriptableObject::CreateInstance<DialogueDatabase>();
-    database->fileName = file;
-    database->SetName(Text(root, "name", "the database", file));
+    auto database = std::make_unique<Parsed>();
+    database->name = Text(root, "name", "the database", file);
 
     for (const json& value : Array(root, "actors")) {
         RequireObject(value, "an actor");
@@ -126,6 +136,13 @@ std::shared_ptr<DialogueDatabase> Read(const json& root, const std::string& file
         const std::string where = fmt::format("actor {} \"{}\"", actor.id, actor.name);
         actor.isPlayer = Boolean(value, "isPlayer", where);
         actor.portrait = Text(value, "portrait", where);
+        if (const json* pictures = Member(value, "alternatePortraits")) {
+            if (!pictures->is_array()) throw FormatError(where + ": \"alternatePortraits\" must be an array of texts");
+            for (const json& picture : *pictures) {
+                if (!picture.is_string()) throw FormatError(where + ": \"alternatePortraits\" must be an array of texts");
+                actor.alternatePortraits.push_back(picture.get<std::string>());
+            }
+        }
         actor.fields = ReadFields(value, where);
         database->actors.push_back(std::move(actor));
     }
@@ -230,17 +247,48 @@ const DialogueEntry* Conversation::GetEntry(int entryId) const {
     return nullptr;
 }
 
-std::shared_ptr<DialogueDatabase> DialogueDatabase::FromJson(std::string_view text, const std::string& file,
-                                                             std::string& error) {
+bool DialogueDatabase::Assign(const nlohmann::json& tree, const std::string& file, std::string& error) {
     error.clear();
     try {
-        return Read(json::parse(text.begin(), text.end()), file);
+        std::unique_ptr<Parsed> parsed = Read(tree, file);
+        fileName = file;
+        SetName(parsed->name);
+        actors = std::move(parsed->actors);
+        items = std::move(parsed->items);
+        locations = std::move(parsed->locations);
+        variables = std::move(parsed->variables);
+        emphasisSettings = std::move(parsed->emphasisSettings);
+        conversations = std::move(parsed->conversations);
+        return true;
     } catch (const json::exception& problem) {
-        error = fmt::format("[ERROR] dialogue database {}: not valid JSON ({})", file, problem.what());
+        error = fmt::format("[ERROR] dialogue database {}: {}", file, problem.what());
     } catch (const FormatError& problem) {
         error = fmt::format("[ERROR] dialogue database {}: {}", file, problem.what());
     }
-    return nullptr;
+    return false;
+}
+
+void DialogueDatabase::SetSourceTree(const nlohmann::json& tree) { source_ = std::make_shared<json>(tree); }
+
+void DialogueDatabase::Awake() {
+    if (!source_) return;
+    const std::string file = name().empty() ? std::string("data asset") : name();
+    if (!Assign(*source_, file, loadError)) engine::Debug::LogError(loadError);
+    source_.reset();
+}
+
+std::shared_ptr<DialogueDatabase> DialogueDatabase::FromJson(std::string_view text, const std::string& file,
+                                                             std::string& error) {
+    json tree;
+    try {
+        tree = json::parse(text.begin(), text.end());
+    } catch (const json::exception& problem) {
+        error = fmt::format("[ERROR] dialogue database {}: not valid JSON ({})", file, problem.what());
+        return nullptr;
+    }
+    auto database = engine::ScriptableObject::CreateInstance<DialogueDatabase>();
+    if (!database->Assign(tree, file, error)) return nullptr;
+    return database;
 }
 
 std::shared_ptr<DialogueDatabase> DialogueDatabase::FromJson(std::string_view text, const std::string& file) {

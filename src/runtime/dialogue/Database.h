@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "runtime/engine/Color.h"
 #include "runtime/engine/ScriptableObject.h"
 
@@ -29,7 +31,8 @@ struct Actor {
     int id = 0;
     std::string name;
     bool isPlayer = false;
-    std::string portrait;  // a picture path; empty without portrait
+    std::string portrait;                      // a picture path; empty without portrait
+    std::vector<std::string> alternatePortraits;  // [pic=2] is the first of these
     Fields fields;
 };
 
@@ -106,14 +109,29 @@ public:
                                                       std::string& error);
     // The same, logging the error line.
     static std::shared_ptr<DialogueDatabase> FromJson(std::string_view text, const std::string& file);
+    // Reads parsed JSON into this database (replacing what it held); false
+    // with `error` set, and this database left as it was, when it is refused.
+    bool Assign(const nlohmann::json& tree, const std::string& file, std::string& error);
 
     std::string fileName;
+    // A database shipped as a data asset holds its JSON here until it is read.
+    nlohmann::json* sourceTree() { return source_.get(); }
+    void SetSourceTree(const nlohmann::json& tree);
+    // Set when a data asset's database was refused; such a database is never added.
+    std::string loadError;
+
     std::vector<Actor> actors;
     std::vector<Item> items;  // quests included
     std::vector<Location> locations;
     std::vector<Variable> variables;
     std::vector<EmphasisSetting> emphasisSettings;  // index 0 is [em1]
     std::vector<Conversation> conversations;
+
+protected:
+    void Awake() override;
+
+private:
+    std::shared_ptr<nlohmann::json> source_;
 };
 
 // A text as a Lua table key: every character that is not a letter, a digit

@@ -135,6 +135,19 @@ void DialogueLua::UnregisterFunction(std::string_view name) {
     lua_rawset(L, LUA_GLOBALSINDEX);
 }
 
+void DialogueLua::MoveToGlobal(const std::string& module, std::string_view name) {
+    lua_State* L = lua_.L();
+    lua_getglobal(L, module.c_str());
+    PushText(L, name);
+    lua_rawget(L, -2);
+    PushText(L, name);
+    lua_insert(L, -2);
+    lua_rawset(L, LUA_GLOBALSINDEX);
+    lua_pop(L, 1);
+    lua_pushnil(L);
+    lua_setglobal(L, module.c_str());
+}
+
 void DialogueLua::PushTable(lua_State* L, std::string_view table) const {
     PushText(L, table);
     lua_rawget(L, LUA_GLOBALSINDEX);

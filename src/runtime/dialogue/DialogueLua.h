@@ -50,10 +50,20 @@ public:
 
     // Registers a host function under a global Lua name (arguments and the
     // result convert as the Lua binding layer converts them; an exception
-    // becomes a Lua error in the calling script).
+    // becomes a Lua error in the calling script). Registering a name again
+    // replaces the function (a new scene binds its own).
     template <typename F>
     void RegisterFunction(std::string_view name, F function) {
-        lua_.Module("").Function(name, std::move(function));
+        const int earlier = registrations_[std::string(name)]++;
+        if (earlier == 0) {
+            lua_.Module("").Function(name, std::move(function));
+            return;
+        }
+        // The binding layer adds a name's later registrations as further forms
+        // of the first; a module of its own gives the new function alone.
+        const std::string module = "__dialogue_host" + std::to_string(earlier);
+        lua_.Module(module).Function(name, std::move(function));
+        MoveToGlobal(module, name);
     }
     // Removes a global function again.
     void UnregisterFunction(std::string_view name);
@@ -120,6 +130,8 @@ private:
     // Calls a compiled function with `results` results left on the stack; false (logged) on error.
     bool Call(int ref, int results, std::string_view code, std::string_view context);
     void PushTable(lua_State* L, std::string_view table) const;
+    void MoveToGlobal(const std::string& module, std::string_view name);
+    std::unordered_map<std::string, int> registrations_;
 
     mutable lua::LuaState lua_;
     struct TextHash {

@@ -51,8 +51,23 @@ DialogueManager* DialogueManager::instance() {
 
 MasterDatabase& DialogueManager::masterDatabase() { return Master(); }
 
+bool DialogueManager::logErrors() {
+    const DialogueManager* manager = instance();
+    return !manager || manager->debugLevel >= DialogueDebugLevel::Errors;
+}
+
+bool DialogueManager::logWarnings() {
+    const DialogueManager* manager = instance();
+    return !manager || manager->debugLevel >= DialogueDebugLevel::Warnings;
+}
+
 bool DialogueManager::AddDatabase(const std::shared_ptr<const DialogueDatabase>& database) {
-    if (!database || !Master().Add(database)) return false;
+    if (!database) return false;
+    if (!database->loadError.empty()) {
+        engine::Debug::LogError(database->loadError);
+        return false;
+    }
+    if (!Master().Add(database)) return false;
     DialogueLua::Instance().AddDatabase(*database);
     return true;
 }
@@ -210,6 +225,7 @@ CharacterInfo DialogueManager::MakeCharacterInfo(int actorId, engine::Transform*
     if (const Actor* actor = Master().GetActor(actorId)) {
         info.nameInDatabase = actor->name;
         info.portrait = actor->portrait;
+        info.alternatePortraits = actor->alternatePortraits;
         const lua::Value display = DialogueLua::Instance().GetLocalizedTableField("Actor", actor->name, "Display_Name");
         const std::string* text = display.AsString();
         info.name = text && !text->empty() ? *text : actor->name;

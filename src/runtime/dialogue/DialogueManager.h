@@ -43,8 +43,16 @@
 
 namespace dialogue {
 
+// How much the layer's views and commands log about their own set-up faults.
+enum class DialogueDebugLevel { None = 0, Errors = 1, Warnings = 2, Info = 3 };
+
 class DialogueManager : public engine::Behaviour {
 public:
+    DialogueDebugLevel debugLevel = DialogueDebugLevel::Warnings;
+    // Whether errors / warnings are to be logged: the live manager's level, Warnings without one.
+    [[nodiscard]] static bool logErrors();
+    [[nodiscard]] static bool logWarnings();
+
     DialogueManager();
     ~DialogueManager() override;
 

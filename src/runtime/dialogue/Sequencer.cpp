@@ -151,7 +151,7 @@ void Sequencer::CheckFinished() {
     onFinished.Invoke();
 }
 
-void Sequencer::OnSequencerMessage(const std::string& message) {
+void Sequencer::OnSequencerMessage(const std::string& message, bool notifyObject) {
     std::vector<Waiting> released;
     for (auto it = waiting_.begin(); it != waiting_.end();) {
         if (it->item.waitForMessage == message) {
@@ -163,17 +163,24 @@ void Sequencer::OnSequencerMessage(const std::string& message) {
     }
     for (const Waiting& waiting : released) Start(waiting.item, waiting.sequence);
     onMessage.Invoke(message);
-    if (engine::GameObject* host = owner())
+    if (engine::GameObject* host = owner(); host && notifyObject)
         host->SendMessage("OnSequencerMessage", message, engine::SendMessageOptions::DontRequireReceiver);
     CheckFinished();
 }
 
 void Sequencer::SequencerMessage(const std::string& message) {
     const std::vector<Sequencer*> live = LiveSequencers();
-    for (Sequencer* sequencer : live)
-        if (std::find(LiveSequencers().begin(), LiveSequencers().end(), sequencer) != LiveSequencers().end() &&
-            !sequencer->destroyed())
-            sequencer->OnSequencerMessage(message);
+    std::vector<const engine::GameObject*> notified;
+    for (Sequencer* sequencer : live) {
+        // A receiver may have destroyed a sequencer meanwhile.
+        if (std::find(LiveSequencers().begin(), LiveSequencers().end(), sequencer) == LiveSequencers().end() ||
+            sequencer->destroyed())
+            continue;
+        const engine::GameObject* host = sequencer->owner();
+        const bool first = std::find(notified.begin(), notified.end(), host) == notified.end();
+        if (first) notified.push_back(host);
+        sequencer->OnSequencerMessage(message, first);
+    }
 }
 
 void Sequencer::OnDestroy() { StopAll(); }

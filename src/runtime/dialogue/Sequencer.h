@@ -6,8 +6,8 @@
 // does not read is logged with the sequence and skipped.
 //
 // SequencerMessage(message) reaches every live sequencer: items waiting for
-// the message start, and onMessage (and the "OnSequencerMessage" message of
-// the sequencer's object) get it.
+// the message start and onMessage gets it; each object that holds
+// sequencers gets "OnSequencerMessage" once.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,8 +33,9 @@ public:
     [[nodiscard]] bool isPlaying() const { return !running_.empty() || !waiting_.empty(); }
     [[nodiscard]] const std::vector<std::shared_ptr<SequencerCommand>>& runningCommands() const { return running_; }
 
-    // A sequencer message to this sequencer.
-    void OnSequencerMessage(const std::string& message);
+    // A sequencer message to this sequencer (and, with notifyObject, as
+    // "OnSequencerMessage" to the components of its object).
+    void OnSequencerMessage(const std::string& message, bool notifyObject = true);
     // A sequencer message to every live sequencer.
     static void SequencerMessage(const std::string& message);
 

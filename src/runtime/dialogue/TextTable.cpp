@@ -16,37 +16,56 @@ std::shared_ptr<const TextTable>& Current() {
 }  // namespace
 
 std::shared_ptr<TextTable> TextTable::FromJson(std::string_view text, const std::string& file) {
-    auto fail = [&](const std::string& why) -> std::shared_ptr<TextTable> {
-        engine::Debug::LogError(fmt::format("[ERROR] text table {}: {}", file, why));
-        return nullptr;
-    };
     nlohmann::json root;
     try {
         root = nlohmann::json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::exception& problem) {
-        return fail(std::string("not valid JSON (") + problem.what() + ")");
+        engine::Debug::LogError(fmt::format("[ERROR] text table {}: not valid JSON ({})", file, problem.what()));
+        return nullptr;
     }
-    if (!root.is_object()) return fail("the table must be a JSON object");
     auto table = engine::ScriptableObject::CreateInstance<TextTable>();
     table->SetName(file);
+    if (!table->Assign(root, file)) return nullptr;
+    return table;
+}
+
+bool TextTable::Assign(const nlohmann::json& root, const std::string& file) {
+    auto fail = [&](const std::string& why) {
+        engine::Debug::LogError(fmt::format("[ERROR] text table {}: {}", file, why));
+        return false;
+    };
+    if (!root.is_object()) return fail("the table must be a JSON object");
+    std::string language = "en";
+    std::map<std::string, std::map<std::string, std::string>, std::less<>> texts;
     if (auto it = root.find("defaultLanguage"); it != root.end()) {
         if (!it->is_string()) return fail("\"defaultLanguage\" must be a text");
-        table->defaultLanguage = it->get<std::string>();
+        language = it->get<std::string>();
     }
-    auto texts = root.find("texts");
-    if (texts == root.end()) return table;
-    if (!texts->is_array()) return fail("\"texts\" must be an array");
-    for (const auto& row : *texts) {
-        if (!row.is_object() || !row.contains("key") || !row["key"].is_string())
-            return fail("every row of \"texts\" needs a \"key\" text");
-        const std::string key = row["key"].get<std::string>();
-        for (auto it = row.begin(); it != row.end(); ++it) {
-            if (it.key() == "key") continue;
-            if (!it->is_string()) return fail(fmt::format("key \"{}\": the text for \"{}\" must be a text", key, it.key()));
-            table->SetText(key, it.key(), it->get<std::string>());
+    if (auto rows = root.find("texts"); rows != root.end()) {
+        if (!rows->is_array()) return fail("\"texts\" must be an array");
+        for (const auto& row : *rows) {
+            if (!row.is_object() || !row.contains("key") || !row["key"].is_string())
+                return fail("every row of \"texts\" needs a \"key\" text");
+            const std::string key = row["key"].get<std::string>();
+            for (auto it = row.begin(); it != row.end(); ++it) {
+                if (it.key() == "key") continue;
+                if (!it->is_string())
+                    return fail(fmt::format("key \"{}\": the text for \"{}\" must be a text", key, it.key()));
+                texts[key][it.key()] = it->get<std::string>();
+            }
         }
     }
-    return table;
+    defaultLanguage = std::move(language);
+    texts_ = std::move(texts);
+    return true;
+}
+
+void TextTable::SetSourceTree(const nlohmann::json& tree) { source_ = std::make_shared<nlohmann::json>(tree); }
+
+void TextTable::Awake() {
+    if (!source_) return;
+    Assign(*source_, name().empty() ? std::string("data asset") : name());
+    source_.reset();
 }
 
 void TextTable::SetText(std::string key, std::string language, std::string text) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "runtime/engine/ScriptableObject.h"
 
 namespace dialogue {
@@ -20,6 +22,10 @@ public:
 
     // Empty (error logged, naming the file) when the text is no text table.
     static std::shared_ptr<TextTable> FromJson(std::string_view text, const std::string& file);
+    // Reads parsed JSON into this table; false (logged, the table unchanged) when it is no text table.
+    bool Assign(const nlohmann::json& tree, const std::string& file);
+    // A table shipped as a data asset holds its JSON here until it is read.
+    void SetSourceTree(const nlohmann::json& tree);
 
     void SetText(std::string key, std::string language, std::string text);
     [[nodiscard]] bool HasKey(std::string_view key) const;
@@ -30,8 +36,12 @@ public:
 
     std::string defaultLanguage = "en";
 
+protected:
+    void Awake() override;
+
 private:
     std::map<std::string, std::map<std::string, std::string>, std::less<>> texts_;
+    std::shared_ptr<nlohmann::json> source_;
 };
 
 // The text table the layer looks texts up in (set by the game), or null.

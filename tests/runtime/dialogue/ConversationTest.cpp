@@ -160,13 +160,13 @@ TEST_F(ConversationTest, WatchesAlertsAndAMissingTitle) {
     EXPECT_TRUE(log.Has(engine::LogType::Warning, "[WARNING] conversation \"No such title\" is not in the dialogue database"));
 }
 
-TEST_F(ConversationTest, SequencerMessagesAndPlayedSequencesReachTheManagersObject) {
+TEST_F(ConversationTest, ASequencerMessageReachesTheManagersObjectOnce) {
     manager->PlaySequence("Hold(x)@Ready");
     EXPECT_TRUE(Recorded().empty());
     DialogueManager::SendSequencerMessage("Ready");
     EXPECT_EQ(Recorded(), (std::vector<std::string>{"created:x"}));
-    EXPECT_NE(std::find(recorder->messages.begin(), recorder->messages.end(), "OnSequencerMessage:Ready"),
-              recorder->messages.end());
+    EXPECT_EQ(std::count(recorder->messages.begin(), recorder->messages.end(), "OnSequencerMessage:Ready"), 1)
+        << "the object of the manager's two sequencers hears a message once";
     manager->BarkLine("Hi there");
     EXPECT_EQ(recorder->messages.back(), "OnBarkLine:Hi there");
 }

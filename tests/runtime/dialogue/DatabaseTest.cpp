@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "runtime/dialogue/DialogueLua.h"
+#include "runtime/dialogue/DialogueTypes.h"
+#include "runtime/dialogue/TextTable.h"
+#include "runtime/engine/ScriptableObject.h"
 #include "runtime/dialogue/DialogueManager.h"
 #include "runtime/dialogue/MasterDatabase.h"
 #include "support/CapturedLog.h"
@@ -70,6 +73,34 @@ TEST(DialogueDatabase, ARefusedDatabaseLeavesTheMasterDatabaseAsItWas) {
     EXPECT_NE(log.Errors()[0].find("more.json"), std::string::npos);
     EXPECT_EQ(dialogue::DialogueManager::masterDatabase().databases().size(), 1u);
     EXPECT_NE(dialogue::DialogueManager::masterDatabase().GetConversation("Intro"), nullptr);
+}
+
+TEST(DialogueDatabase, ShipsAsADataAssetAndARefusedOneIsNeverAdded) {
+    testing_support::CapturedLog log;
+    dialogue::RegisterDialogueTypes();
+    engine::DataAsset asset = engine::LoadDataAsset(
+        R"({"$type": "DialogueDatabase", "database": {"conversations": [{"id": 1, "title": "Hi", "entries": [{"id": 0}]}]}})",
+        "DB_Master.asset.json");
+    auto database = asset.As<DialogueDatabase>();
+    ASSERT_TRUE(database);
+    EXPECT_TRUE(database->loadError.empty());
+    EXPECT_TRUE(dialogue::DialogueManager::AddDatabase(database));
+    EXPECT_NE(dialogue::DialogueManager::masterDatabase().GetConversation("Hi"), nullptr);
+
+    auto refused = engine::LoadDataAsset(
+        R"({"$type": "DialogueDatabase", "database": {"conversations": [{"id": 1, "title": "X", "entries": [{"id": 0, "links": [5]}]}]}})",
+        "Broken.asset.json")
+                       .As<DialogueDatabase>();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->loadError, "[ERROR] dialogue database Broken.asset: conversation 1 \"X\", entry 0: link to missing entry 1:5");
+    EXPECT_FALSE(dialogue::DialogueManager::AddDatabase(refused));
+    EXPECT_EQ(dialogue::DialogueManager::masterDatabase().databases().size(), 1u);
+
+    auto table = engine::LoadDataAsset(R"({"$type": "DialogueTextTable", "table": {"texts": [{"key": "k", "en": "Key"}]}})",
+                                       "TextTable.asset.json")
+                     .As<dialogue::TextTable>();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->GetText("k", "en"), "Key");
 }
 
 TEST(MasterDatabase, MergesLookUpsInTheOrderDatabasesWereAdded) {

@@ -105,6 +105,17 @@ TEST(DialogueLua, HostFunctionsAreCalledByTheirLuaName) {
     EXPECT_TRUE(lua.IsTrue("GetBuildingState == nil"));
 }
 
+TEST(DialogueLua, RegisteringAFunctionAgainReplacesTheFirst) {
+    DialogueLua lua;
+    testing_support::LuaStackGuard guard(lua.L());
+    lua.RegisterFunction("Tutorial", [](std::string) { return std::string("old scene"); });
+    lua.RegisterFunction("Tutorial", [](std::string) { return std::string("new scene"); });
+    EXPECT_TRUE(lua.IsTrue("Tutorial('intro') == 'new scene'"));
+    lua.RegisterFunction("Tutorial", [](std::string) { return std::string("third scene"); });
+    EXPECT_TRUE(lua.IsTrue("Tutorial('intro') == 'third scene'"));
+    EXPECT_TRUE(lua.IsTrue("__dialogue_host1 == nil and __dialogue_host2 == nil"));
+}
+
 TEST(DialogueLua, WatchesReportChangesAtTheirFrequencyOnly) {
     DialogueLua lua;
     lua.SetVariable("gold", lua::Value(1.0));
