@@ -122,6 +122,10 @@ bool DialogueManager::StartConversation(std::string_view title, engine::Transfor
         engine::Debug::LogWarning(fmt::format("[WARNING] conversation \"{}\" is not in the dialogue database", title));
         return false;
     }
+    if (ending_) {
+        pendingStart_ = PendingStart{conversation->title, actor, conversant};
+        return true;
+    }
     if (!conversationSequencer_) {
         engine::Debug::LogWarning(fmt::format(
             "[WARNING] conversation \"{}\" not started: the conversation manager's object is not active", title));
@@ -335,18 +339,28 @@ void DialogueManager::EndConversation() {
     if (ui_) ui_->Close();
     DialogueLua::Instance().CheckWatches(LuaWatchFrequency::EndOfConversation);
     CheckAlert();
+    // The state is cleared before anyone hears of the end, so a receiver may start the next conversation.
     engine::Transform* actor = actor_;
     const std::string actorName = NameOf(actor);
     conversation_ = nullptr;
     entry_ = nullptr;
     hasSubtitle_ = false;
     responses_.clear();
-    conversationEnded.Invoke(actor);
-    Broadcast("OnConversationEnd", actorName);
-    if (ui_ && ui_->owner() && ui_->owner() != owner())
-        ui_->owner()->SendMessage("OnConversationEnd", actorName, engine::SendMessageOptions::DontRequireReceiver);
     actor_ = nullptr;
     conversant_ = nullptr;
+    const std::shared_ptr<ConversationUI> ui = ui_;
+    // A conversation started while the end is being told starts once everyone has heard of the end.
+    ending_ = true;
+    conversationEnded.Invoke(actor);
+    Broadcast("OnConversationEnd", actorName);
+    if (ui && ui->owner() && ui->owner() != owner())
+        ui->owner()->SendMessage("OnConversationEnd", actorName, engine::SendMessageOptions::DontRequireReceiver);
+    ending_ = false;
+    if (pendingStart_) {
+        const PendingStart start = std::move(*pendingStart_);
+        pendingStart_.reset();
+        StartConversation(start.title, start.actor, start.conversant);
+    }
 }
 
 void DialogueManager::CheckAlert() {

@@ -30,6 +30,7 @@
 //   "OnSequencerMessage"                          the message (sent by the sequencers)
 // The view's object also gets "OnConversationStart" and "OnConversationEnd".
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -145,6 +146,13 @@ private:
     bool continueRequested_ = false;
     bool pumping_ = false;
     bool endRequested_ = false;
+    bool ending_ = false;
+    struct PendingStart {
+        std::string title;
+        engine::Transform* actor;
+        engine::Transform* conversant;
+    };
+    std::optional<PendingStart> pendingStart_;
 };
 
 // Drops the process's dialogue state: the master database, the dialogue Lua,

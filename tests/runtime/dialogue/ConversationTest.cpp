@@ -130,6 +130,27 @@ TEST_F(ConversationTest, StopEndsTheConversationAndItsCommands) {
     EXPECT_EQ(ui->calls.back(), "close");
 }
 
+TEST_F(ConversationTest, AConversationStartedWhenTheLastOneEndsKeepsItsActor) {
+    auto next = engine::GameObject::Create("NextActor");
+    bool chained = false;
+    manager->conversationEnded.Add([&](engine::Transform*) {
+        if (chained) return;
+        chained = true;
+        manager->StartConversation("Building/3", next->transform());
+    });
+    ASSERT_TRUE(manager->StartConversation("Building/3", actor->transform()));
+    ui->OnContinue();
+    EXPECT_TRUE(chained);
+    EXPECT_TRUE(manager->isConversationActive());
+    EXPECT_EQ(manager->currentActor(), next->transform());
+    EXPECT_EQ(ui->calls.back(), "subtitle:Nice house");
+    EXPECT_EQ(recorder->messages, (std::vector<std::string>{"OnConversationStart:JorunActor", "OnConversationEnd:JorunActor",
+                                                            "OnConversationStart:NextActor"}))
+        << "the next start is told after the end";
+    ui->OnContinue();
+    EXPECT_FALSE(manager->isConversationActive());
+}
+
 TEST_F(ConversationTest, WatchesAlertsAndAMissingTitle) {
     std::vector<std::string> seen;
     auto& lua = DialogueLua::Instance();
