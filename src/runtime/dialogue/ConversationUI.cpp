@@ -1,5 +1,6 @@
 #include "runtime/dialogue/ConversationUI.h"
 
+#include "runtime/engine/Debug.h"
 #include "runtime/engine/Time.h"
 
 namespace dialogue {
@@ -31,7 +32,26 @@ void AbstractUIResponseMenuControls::ShowResponses(const Subtitle* lastSubtitle,
     Show();
 }
 
+ConversationUI::ConversationUI() {
+    RegisterMessage("OnClick", [this](const std::string& text) {
+        for (const Response& response : shownResponses_) {
+            if (ResponseMessageText(response) == text) {
+                const Response chosen = response;
+                OnClick(chosen);
+                return;
+            }
+        }
+        engine::Debug::LogWarning("[WARNING] conversation view " + name() + ": \"OnClick\" names no response on offer (" +
+                                  text + ")");
+    });
+}
+
 ConversationUI::~ConversationUI() = default;
+
+std::string ConversationUI::ResponseMessageText(const Response& response) {
+    if (!response.destinationEntry) return {};
+    return std::to_string(response.destinationEntry->conversationId) + ":" + std::to_string(response.destinationEntry->id);
+}
 
 void ConversationUI::Awake() { OnCreate(); }
 
@@ -89,6 +109,7 @@ void ConversationUI::SetSubtitle(const Subtitle* subtitle, bool value) {
 }
 
 void ConversationUI::ShowResponses(const Subtitle* subtitle, const std::vector<Response>& responses, float timeout) {
+    shownResponses_ = responses;
     AbstractDialogueUIControls* dialogue = dialogueControls();
     if (!dialogue) return;
     dialogue->ShowPanel();
@@ -99,6 +120,7 @@ void ConversationUI::ShowResponses(const Subtitle* subtitle, const std::vector<R
 }
 
 void ConversationUI::HideResponses() {
+    shownResponses_.clear();
     if (AbstractDialogueUIControls* dialogue = dialogueControls())
         if (auto* menu = dialogue->responseMenuControls()) menu->Hide();
 }

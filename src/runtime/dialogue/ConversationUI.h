@@ -9,7 +9,9 @@
 // The manager calls: Open, Close, ShowSubtitle, HideSubtitle, ShowResponses,
 // HideResponses, ShowAlert. The view reports back through OnContinue (the
 // player continues) and OnClick(response) (the player chose), which raise
-// `continued` and `responseSelected`.
+// `continued` and `responseSelected`. A button may also send the view's
+// object the by-name message "OnClick" with ResponseMessageText(response):
+// the view then chooses that one of the responses it shows.
 #include <string>
 #include <vector>
 
@@ -124,6 +126,10 @@ public:
     virtual void OnContinue();
     // The player chose a response; raises `responseSelected`.
     virtual void OnClick(const Response& response);
+    // The text that names a response in an "OnClick" message: "<conversation id>:<entry id>".
+    [[nodiscard]] static std::string ResponseMessageText(const Response& response);
+    // The responses the base ShowResponses was last given (empty once hidden).
+    [[nodiscard]] const std::vector<Response>& shownResponses() const { return shownResponses_; }
 
     // The NPC or PC subtitle controls of the speaker's character type.
     [[nodiscard]] AbstractUISubtitleControls* GetSubtitleControls(const Subtitle* subtitle);
@@ -132,7 +138,7 @@ public:
     engine::Event<void(const Response&)> responseSelected;
 
 protected:
-    ConversationUI() = default;
+    ConversationUI();
     // Runs when the view's scene object is created; overrides call the base first.
     virtual void OnCreate() {}
 
@@ -140,6 +146,7 @@ private:
     void Awake() override;
     void Update() override;
     bool isOpen_ = false;
+    std::vector<Response> shownResponses_;
 };
 
 }  // namespace dialogue

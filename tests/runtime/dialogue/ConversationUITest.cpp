@@ -129,6 +129,24 @@ TEST_F(ConversationUITest, ResponsesShowWithTheLastSubtitleAsReminder) {
     EXPECT_EQ(continues, 1);
 }
 
+TEST_F(ConversationUITest, AnOnClickMessageChoosesTheResponseItNames) {
+    dialogue::DialogueEntry first, second;
+    first.conversationId = second.conversationId = 4;
+    first.id = 1;
+    second.id = 2;
+    std::vector<Response> responses(2);
+    responses[0].destinationEntry = &first;
+    responses[1].destinationEntry = &second;
+    view->ShowResponses(nullptr, responses, 0);
+    std::vector<int> chosen;
+    view->responseSelected.Add([&](const Response& r) { chosen.push_back(r.destinationEntry->id); });
+    EXPECT_EQ(ConversationUI::ResponseMessageText(responses[1]), "4:2");
+    EXPECT_TRUE(view->gameObject()->SendMessage("OnClick", "4:2"));
+    view->gameObject()->SendMessage("OnClick", "4:9");
+    EXPECT_EQ(chosen, (std::vector<int>{2}));
+    EXPECT_TRUE(log.Has(engine::LogType::Warning, "[WARNING] conversation view View: \"OnClick\" names no response on offer (4:9)"));
+}
+
 TEST_F(ConversationUITest, AnAlertHidesWhenItsDurationHasRunOut) {
     view->ShowAlert("Quest done", 0.1f);
     EXPECT_EQ(Take(), (std::vector<std::string>{"root show", "alert text Quest done", "alert show"}));
