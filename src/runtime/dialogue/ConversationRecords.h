@@ -18,7 +18,7 @@ namespace dialogue {
 struct CharacterInfo {
     int id = 0;
     std::string nameInDatabase;
-    std::string name;                    // the actor's display name (localized "Display_Name" field, else the name)
+    std::string name;                    // the actor's display name (localized "DisplayName" field, else the name)
     engine::Transform* transform = nullptr;  // the scene actor, when the conversation was given one
     CharacterType characterType = CharacterType::NPC;
     std::string portrait;                // picture path; empty without portrait

@@ -178,7 +178,7 @@ void DialogueLua::AddDatabase(const DialogueDatabase& database) {
         const int element = lua_gettop(L);
         SetDefault(L, element, "Name", lua::Value(actor.name));
         SetDefault(L, element, "IsPlayer", lua::Value(actor.isPlayer));
-        if (!actor.portrait.empty()) SetDefault(L, element, "Pictures", lua::Value(actor.portrait));
+        if (!actor.portrait.empty()) SetDefault(L, element, "Portrait", lua::Value(actor.portrait));
         addFields(element, actor.fields);
         lua_settop(L, actors);
     }
@@ -188,13 +188,13 @@ void DialogueLua::AddDatabase(const DialogueDatabase& database) {
         PushElement(L, items, item.name);
         const int element = lua_gettop(L);
         SetDefault(L, element, "Name", lua::Value(item.name));
-        SetDefault(L, element, "Is_Item", lua::Value(!item.isQuest));
+        SetDefault(L, element, "IsItem", lua::Value(!item.isQuest));
         if (item.isQuest) {
             SetDefault(L, element, "State", lua::Value(item.state));
             SetDefault(L, element, "Group", lua::Value(item.group));
-            SetDefault(L, element, "Entry_Count", lua::Value(static_cast<double>(item.entryStates.size())));
+            SetDefault(L, element, "EntryCount", lua::Value(static_cast<double>(item.entryStates.size())));
             for (std::size_t i = 0; i < item.entryStates.size(); ++i)
-                SetDefault(L, element, fmt::format("Entry_{}_State", i + 1), lua::Value(item.entryStates[i]));
+                SetDefault(L, element, fmt::format("Entry{}State", i + 1), lua::Value(item.entryStates[i]));
         }
         addFields(element, item.fields);
         lua_settop(L, items);

@@ -30,13 +30,6 @@ std::string NameOf(engine::Transform* transform) { return transform ? transform-
 
 bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
-std::string ValueText(const lua::Value& value) {
-    if (const std::string* text = value.AsString()) return *text;
-    if (const bool* flag = value.AsBoolean()) return *flag ? "true" : "false";
-    if (auto number = value.AsNumber()) return lua::detail::NumberText(*number);
-    return {};
-}
-
 }  // namespace
 
 DialogueManager::DialogueManager() { LiveManagers().push_back(this); }
@@ -230,7 +223,7 @@ CharacterInfo DialogueManager::MakeCharacterInfo(int actorId, engine::Transform*
         info.nameInDatabase = actor->name;
         info.portrait = actor->portrait;
         info.alternatePortraits = actor->alternatePortraits;
-        const lua::Value display = DialogueLua::Instance().GetLocalizedTableField("Actor", actor->name, "Display_Name");
+        const lua::Value display = DialogueLua::Instance().GetLocalizedTableField("Actor", actor->name, "DisplayName");
         const std::string* text = display.AsString();
         info.name = text && !text->empty() ? *text : actor->name;
     }
@@ -253,9 +246,7 @@ Subtitle DialogueManager::MakeSubtitle(const DialogueEntry& entry) const {
     std::string text = entry.text;
     if (auto it = entry.localizedText.find(Localization::language()); it != entry.localizedText.end() && !it->second.empty())
         text = it->second;
-    subtitle.formattedText = FormattedText::Parse(text, Master().emphasisSettings(), [](std::string_view name) {
-        return ValueText(DialogueLua::Instance().GetVariable(name));
-    });
+    subtitle.formattedText = FormattedText::Parse(text, Master().emphasisSettings());
     return subtitle;
 }
 
@@ -285,9 +276,7 @@ void DialogueManager::ShowEntry(const DialogueEntry& entry) {
                 if (auto it = destination->localizedText.find(Localization::language());
                     it != destination->localizedText.end() && !it->second.empty())
                     text = it->second;
-            response.formattedText = FormattedText::Parse(text, Master().emphasisSettings(), [](std::string_view name) {
-                return ValueText(DialogueLua::Instance().GetVariable(name));
-            });
+            response.formattedText = FormattedText::Parse(text, Master().emphasisSettings());
             if (response.formattedText.position == FormattedText::NoAssignedPosition)
                 response.formattedText.position = destination->responsePosition;
             response.destinationEntry = destination;
@@ -365,11 +354,11 @@ void DialogueManager::EndConversation() {
 
 void DialogueManager::CheckAlert() {
     DialogueLua& lua = DialogueLua::Instance();
-    const lua::Value alert = lua.GetVariable("Alert");
+    const lua::Value alert = lua.GetVariable("AlertMessage");
     const std::string* text = alert.AsString();
     if (!text || text->empty()) return;
     const std::string message = *text;
-    lua.SetVariable("Alert", lua::Value(std::string()));
+    lua.SetVariable("AlertMessage", lua::Value(std::string()));
     ShowAlert(message);
 }
 

@@ -11,7 +11,7 @@
 //      destination's condition is true are gathered, and the entry is shown:
 //      its subtitle goes to the UI (ShowSubtitle) and its sequence plays.
 //   2. An entry with text waits for the player's continue (UI OnContinue, or
-//      the sequence word Continue()); one without text waits for its sequence
+//      the sequence word ContinueConversation()); one without text waits for its sequence
 //      to finish; one without text and sequence goes on at once.
 //   3. Then: gathered links to the player's entries become the response menu
 //      (ShowResponses) and the chosen one is reached next; else the first
@@ -19,7 +19,7 @@
 //   4. At the end: the commands are ended, the UI closes, watches of "end of
 //      conversation" are checked.
 // After an entry's script and at the end, a non-empty text in the variable
-// "Alert" is shown as an alert (ShowAlert) and the variable is emptied.
+// "AlertMessage" is shown as an alert (ShowAlert) and the variable is emptied.
 //
 // Events, by name to every component of the manager's object (engine
 // SendMessage, text argument) and as C++ events:

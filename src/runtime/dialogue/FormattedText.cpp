@@ -24,8 +24,7 @@ struct Open {
 
 }  // namespace
 
-FormattedText FormattedText::Parse(std::string_view raw, const std::vector<EmphasisSetting>& settings,
-                                   const VariableText& variableText) {
+FormattedText FormattedText::Parse(std::string_view raw, const std::vector<EmphasisSetting>& settings) {
     FormattedText result;
     result.text.reserve(raw.size());
     std::vector<Open> open;
@@ -88,9 +87,6 @@ FormattedText FormattedText::Parse(std::string_view raw, const std::vector<Empha
                 (name == "position" ? result.position : name == "pic" ? result.pic : result.picActor) = *number;
                 handled = true;
             }
-        } else if (name == "var" && !value.empty() && variableText) {
-            result.text.append(variableText(value));
-            handled = true;
         }
 
         if (!handled) result.text.append(raw.substr(i, end - i + 1));

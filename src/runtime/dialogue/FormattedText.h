@@ -6,12 +6,10 @@
 //   [color=#rrggbb]..[/color]       emphasis in that web colour (also #rrggbbaa)
 //   [position=n]                    the response-menu button for this response
 //   [pic=n], [picActor=n]           portrait override numbers (1 = the first)
-//   [var=Name]                      the text of the dialogue variable Name
 //
 // A closing tag that is missing closes at the end of the text; a tag the
 // parser does not know, or whose value does not read, stays in the text as
 // written. Offsets are byte offsets into the plain text.
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,11 +38,7 @@ struct FormattedText {
     int pic = NoPicOverride;
     int picActor = NoPicOverride;
 
-    // Answers the text of a dialogue variable for [var=Name].
-    using VariableText = std::function<std::string(std::string_view name)>;
-
-    [[nodiscard]] static FormattedText Parse(std::string_view rawText, const std::vector<EmphasisSetting>& emphasisSettings,
-                                             const VariableText& variableText = {});
+    [[nodiscard]] static FormattedText Parse(std::string_view rawText, const std::vector<EmphasisSetting>& emphasisSettings);
     // The colour of the first emphasis, or `fallback` without emphases.
     [[nodiscard]] engine::Color FirstEmphasisColor(const engine::Color& fallback) const {
         return emphases.empty() ? fallback : emphases.front().color;

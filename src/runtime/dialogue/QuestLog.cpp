@@ -27,7 +27,7 @@ bool SameLetters(std::string_view a, std::string_view b) {
            });
 }
 
-std::string EntryField(int entryNumber) { return fmt::format("Entry_{}_State", entryNumber); }
+std::string EntryField(int entryNumber) { return fmt::format("Entry{}State", entryNumber); }
 
 std::string TextOf(const lua::Value& value) {
     if (const std::string* text = value.AsString()) return *text;
@@ -101,7 +101,7 @@ void QuestLog::SetQuestEntryState(std::string_view questName, int entryNumber, Q
     DialogueLua& lua = DialogueLua::Instance();
     lua.SetTableField("Item", questName, EntryField(entryNumber), lua::Value(StateToString(state)));
     if (entryNumber > GetQuestEntryCount(questName))
-        lua.SetTableField("Item", questName, "Entry_Count", lua::Value(static_cast<double>(entryNumber)));
+        lua.SetTableField("Item", questName, "EntryCount", lua::Value(static_cast<double>(entryNumber)));
     const std::string name(questName);
     onQuestStateChange().Invoke(name);
 }
@@ -111,7 +111,7 @@ void QuestLog::SetQuestEntryState(std::string_view questName, int entryNumber, s
 }
 
 int QuestLog::GetQuestEntryCount(std::string_view questName) {
-    auto count = DialogueLua::Instance().GetTableField("Item", questName, "Entry_Count").AsNumber();
+    auto count = DialogueLua::Instance().GetTableField("Item", questName, "EntryCount").AsNumber();
     return count ? static_cast<int>(*count) : 0;
 }
 

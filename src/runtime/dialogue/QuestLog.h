@@ -1,6 +1,6 @@
 #pragma once
 // Quests are elements of the dialogue Lua table "Item" with a "State" field
-// (a state name), a "Group" field and numbered entries ("Entry_1_State", ...).
+// (a state name), a "Group" field and numbered entries ("Entry1State", ...).
 // QuestLog reads and changes them and raises onQuestStateChange with the
 // quest's name whenever a state of the quest or of one of its entries is set.
 // Conversation scripts reach the same operations as the Lua functions

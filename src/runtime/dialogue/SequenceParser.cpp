@@ -72,13 +72,12 @@ public:
             return false;
         }
     }
-    // The rest of the item up to "->" or its end.
-    std::string_view UntilArrow() {
+    // A clause's value: the text up to the next white space.
+    std::string_view Token() {
         SkipSpace();
         const std::size_t start = pos_;
-        const std::size_t arrow = text_.find("->", pos_);
-        pos_ = arrow == std::string_view::npos ? text_.size() : arrow;
-        return Trim(text_.substr(start, pos_ - start));
+        while (pos_ < text_.size() && !IsSpace(text_[pos_])) ++pos_;
+        return text_.substr(start, pos_ - start);
     }
 
 private:
@@ -130,35 +129,52 @@ ParsedSequence ParseSequence(std::string_view sequence) {
             fail("the parameter list is not closed with \")\"");
             continue;
         }
-        if (reader.Take("@")) {
-            const std::string_view start = reader.UntilArrow();
-            if (start.empty()) {
-                fail("\"@\" needs seconds or a message name");
-                continue;
-            }
-            if (auto seconds = ReadSeconds(start)) {
-                item.delay = *seconds;
-            } else if (std::all_of(start.begin(), start.end(), IsWordChar)) {
-                item.waitForMessage = std::string(start);
-            } else {
-                fail(fmt::format("\"{}\" after \"@\" is neither seconds nor a message name", start));
-                continue;
-            }
-        }
-        if (reader.Take("->")) {
-            std::vector<std::string> name;
-            if (reader.Word() != "Message" || !reader.Take("(") || !reader.Parameters(name) || name.size() != 1 ||
-                name[0].empty()) {
-                fail("\"->\" is followed by Message(name)");
-                continue;
-            }
-            item.messageWhenDone = name[0];
-        }
+        bool failed = false;
+        bool started = false;
+        bool sends = false;
         reader.SkipSpace();
-        if (!reader.AtEnd()) {
-            fail("unexpected text after the item");
-            continue;
+        while (!reader.AtEnd()) {
+            const std::string_view keyword = reader.Word();
+            const std::string_view value = reader.Token();
+            const bool isName = !value.empty() && std::all_of(value.begin(), value.end(), IsWordChar);
+            if (keyword == "after" || keyword == "when") {
+                if (started) {
+                    fail("an item has one \"after\" or \"when\"");
+                    failed = true;
+                    break;
+                }
+                started = true;
+                if (keyword == "after") {
+                    auto seconds = ReadSeconds(value);
+                    if (!seconds) {
+                        fail(fmt::format("\"after\" needs seconds, not \"{}\"", value));
+                        failed = true;
+                        break;
+                    }
+                    item.delay = *seconds;
+                } else if (isName) {
+                    item.waitForMessage = std::string(value);
+                } else {
+                    fail(fmt::format("\"when\" needs a message name, not \"{}\"", value));
+                    failed = true;
+                    break;
+                }
+            } else if (keyword == "then" && !sends) {
+                sends = true;
+                if (!isName) {
+                    fail(fmt::format("\"then\" needs a message name, not \"{}\"", value));
+                    failed = true;
+                    break;
+                }
+                item.messageWhenDone = std::string(value);
+            } else {
+                fail("unexpected text after the item (clauses are \"after\", \"when\" and \"then\")");
+                failed = true;
+                break;
+            }
+            reader.SkipSpace();
         }
+        if (failed) continue;
         parsed.items.push_back(std::move(item));
     }
     return parsed;

@@ -3,21 +3,22 @@
 // sequencer runs:
 //
 //   sequence := item { ";" item }          empty items are ignored
-//   item     := Word [ "(" [ param { "," param } ] ")" ] [ "@" start ] [ "->" "Message(" name ")" ]
-//   start    := seconds                    a decimal number: start that long after the sequence
-//             | Name                       start when the sequencer message Name arrives
-//   param    := any text without "," and ")", trimmed; or "..." (quotes removed, may hold "," and ")")
+//   item     := Word [ "(" [ param { "," param } ] ")" ] { clause }
+//   clause   := "after" seconds            start that many seconds (a decimal number) after the sequence
+//             | "when" Name                start when the sequencer message Name arrives
+//             | "then" Name                send the sequencer message Name when the command finishes
+//   param    := any text without "," and ")", trimmed; or "..." (quotes removed, may hold "," ")" ";")
 //
-// Examples:
+// An item has at most one of "after" and "when"; without either it starts
+// with the sequence. Examples:
 //   CameraMove(10, 20, 0.7); CharacterBark(Jorun, 0, 150, Hello)
-//   Sound(click)@1.5                        starts 1.5 seconds in
-//   CharacterMove(Jorun, 1, 2, 3, 4)@BuildingSelect
-//                                           starts when "BuildingSelect" is sent
-//   Jigsaw(3)->Message(JigsawDone)          sends "JigsawDone" when the command finishes
+//   Sound(click) after 1.5
+//   CharacterMove(Jorun, 1, 2, 3, 4) when BuildingSelect
+//   Jigsaw(3) then JigsawDone
 //
 // Words are letters, digits and "_". The sequencer's own words are
-// Continue() (the conversation goes on), Delay(seconds) (finishes after that
-// time), SendMessage(name) (sends a sequencer message) and None() (nothing).
+// ContinueConversation() (the conversation goes on), Wait(seconds) (finishes
+// after that time), Send(name) (sends a sequencer message) and Nothing().
 #include <optional>
 #include <string>
 #include <string_view>

@@ -41,7 +41,7 @@ public:
 
     // Raised for each message this sequencer receives.
     engine::Event<void(const std::string&)> onMessage;
-    // Raised by the word Continue().
+    // Raised by the word ContinueConversation().
     engine::Event<void()> onContinue;
     // Raised when the last running command or waiting item is gone.
     engine::Event<void()> onFinished;

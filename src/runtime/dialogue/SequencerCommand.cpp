@@ -65,16 +65,16 @@ void RegisterBuiltIns() {
     static const bool done = [] {
         auto& factories = Factories();
         auto add = [&](const char* word, auto make) { factories.emplace(word, make); };
-        add("Continue", [](engine::GameObject& host) -> std::shared_ptr<SequencerCommand> {
+        add("ContinueConversation", [](engine::GameObject& host) -> std::shared_ptr<SequencerCommand> {
             return host.AddComponent<ContinueCommand>();
         });
-        add("Delay", [](engine::GameObject& host) -> std::shared_ptr<SequencerCommand> {
+        add("Wait", [](engine::GameObject& host) -> std::shared_ptr<SequencerCommand> {
             return host.AddComponent<DelayCommand>();
         });
-        add("SendMessage", [](engine::GameObject& host) -> std::shared_ptr<SequencerCommand> {
+        add("Send", [](engine::GameObject& host) -> std::shared_ptr<SequencerCommand> {
             return host.AddComponent<SendMessageCommand>();
         });
-        add("None", [](engine::GameObject& host) -> std::shared_ptr<SequencerCommand> {
+        add("Nothing", [](engine::GameObject& host) -> std::shared_ptr<SequencerCommand> {
             return host.AddComponent<NoneCommand>();
         });
         return true;

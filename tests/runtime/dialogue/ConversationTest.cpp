@@ -163,7 +163,7 @@ TEST_F(ConversationTest, WatchesAlertsAndAMissingTitle) {
 
     ASSERT_TRUE(manager->StartConversation("Intro"));
     EXPECT_EQ(seen, (std::vector<std::string>{"entry:true"}));
-    lua.RunScript("Variable.gold = 3; Variable.Alert = 'Got 3 gold'");
+    lua.RunScript("Variable.gold = 3; Variable.AlertMessage = 'Got 3 gold'");
     RunFrames(1);
     EXPECT_EQ(seen, (std::vector<std::string>{"entry:true", "update:3"}));
     ui->OnContinue();
@@ -171,7 +171,7 @@ TEST_F(ConversationTest, WatchesAlertsAndAMissingTitle) {
     ASSERT_GE(ui->calls.size(), 2u);
     EXPECT_EQ(ui->calls[ui->calls.size() - 2], "alert:Got 3 gold") << "the alert shows after the next entry's script";
     EXPECT_EQ(ui->calls.back(), "subtitle:Bye");
-    EXPECT_TRUE(lua.IsTrue("Variable.Alert == ''")) << "a shown alert is emptied";
+    EXPECT_TRUE(lua.IsTrue("Variable.AlertMessage == ''")) << "a shown alert is emptied";
     ui->OnContinue();
     EXPECT_EQ(seen.back(), "end:3");
     EXPECT_NE(std::find(recorder->messages.begin(), recorder->messages.end(), "OnShowAlert:Got 3 gold"),
@@ -182,7 +182,7 @@ TEST_F(ConversationTest, WatchesAlertsAndAMissingTitle) {
 }
 
 TEST_F(ConversationTest, ASequencerMessageReachesTheManagersObjectOnce) {
-    manager->PlaySequence("Hold(x)@Ready");
+    manager->PlaySequence("Hold(x) when Ready");
     EXPECT_TRUE(Recorded().empty());
     DialogueManager::SendSequencerMessage("Ready");
     EXPECT_EQ(Recorded(), (std::vector<std::string>{"created:x"}));

@@ -39,8 +39,8 @@ TEST(DialogueLua, DatabaseContentFillsTheTablesWithoutOverwriting) {
     EXPECT_EQ(*lua.GetVariable("met").AsBoolean(), false);
     EXPECT_EQ(lua.GetTableField("Actor", "Jorun", "Age").AsNumber(), 30.0);
     EXPECT_EQ(*lua.GetTableField("Item", "Old Key", "Name").AsString(), "Old Key");
-    EXPECT_TRUE(lua.IsTrue("Item.Old_Key.Weight == 2 and Item.Old_Key.Is_Item == true"));
-    EXPECT_TRUE(lua.IsTrue("Item.Find_Key.State == 'unassigned' and Item.Find_Key.Entry_Count == 2"));
+    EXPECT_TRUE(lua.IsTrue("Item.Old_Key.Weight == 2 and Item.Old_Key.IsItem == true"));
+    EXPECT_TRUE(lua.IsTrue("Item.Find_Key.State == 'unassigned' and Item.Find_Key.EntryCount == 2"));
     EXPECT_TRUE(lua.HasElement("Location", "Well"));
     EXPECT_EQ((std::vector<std::string>{"Find_Key", "Old Key", "Water"}), lua.ElementNames("Item"));
     EXPECT_TRUE(lua.GetTableField("Actor", "Nobody", "Age").IsNil());

@@ -92,7 +92,7 @@ inline const char* kIntroDatabase = R"json({
              {"id": 12, "name": "Water", "state": "active", "group": "2"}],
   "locations": [{"id": 20, "name": "Well"}],
   "variables": [{"name": "gold", "initialValue": 0}, {"name": "met", "initialValue": false},
-                {"name": "Alert", "initialValue": ""}],
+                {"name": "AlertMessage", "initialValue": ""}],
   "conversations": [
     {"id": 1, "title": "Intro", "actor": 1, "conversant": 2, "entries": [
       {"id": 0, "links": [1]},

@@ -49,10 +49,9 @@ TEST(FormattedText, ParsesTheTagsTable) {
     }
 }
 
-TEST(FormattedText, EmphasesTakeTheDatabaseSettingsAndVariablesTheirText) {
-    FormattedText parsed = FormattedText::Parse("[em2]x[/em2][em4]y[/em4] [var=gold]", Settings(),
-                                                [](std::string_view name) { return std::string(name) + "=7"; });
-    EXPECT_EQ(parsed.text, "xy gold=7");
+TEST(FormattedText, EmphasesTakeTheDatabaseSettings) {
+    FormattedText parsed = FormattedText::Parse("[em2]x[/em2][em4]y[/em4]", Settings());
+    EXPECT_EQ(parsed.text, "xy");
     ASSERT_EQ(parsed.emphases.size(), 2u);
     EXPECT_EQ(parsed.emphases[0].color.b, 1.0f);
     EXPECT_TRUE(parsed.emphases[0].italic);

@@ -14,19 +14,22 @@ using dialogue_test::Recorded;
 
 TEST(SequenceParser, ReadsItemsAndRefusesWhatDoesNotRead) {
     auto parsed = ParseSequence(
-        " CameraMove(10, 20.5, , OutSine); Sound(click)@1.5 ;CharacterBark(Jorun, \"Hi, you (there)\")@BuildingSelect;"
-        " Jigsaw(3)->Message(JigsawDone); Fade ;;");
+        " CameraMove(10, 20.5, , OutSine); Sound(click) after 1.5 ;CharacterBark(Jorun, \"Hi; you (there)\") when BuildingSelect;"
+        " Jigsaw(3) then JigsawDone; Fade ;; Move(1) when Go then Done");
     ASSERT_TRUE(parsed.errors.empty()) << parsed.errors.front();
-    ASSERT_EQ(parsed.items.size(), 5u);
+    ASSERT_EQ(parsed.items.size(), 6u);
     EXPECT_EQ(parsed.items[0].word, "CameraMove");
     EXPECT_EQ(parsed.items[0].parameters, (std::vector<std::string>{"10", "20.5", "", "OutSine"}));
     EXPECT_FLOAT_EQ(parsed.items[1].delay, 1.5f);
-    EXPECT_EQ(parsed.items[2].parameters, (std::vector<std::string>{"Jorun", "Hi, you (there)"}));
+    EXPECT_EQ(parsed.items[2].parameters, (std::vector<std::string>{"Jorun", "Hi; you (there)"}));
     EXPECT_EQ(parsed.items[2].waitForMessage, "BuildingSelect");
     EXPECT_EQ(parsed.items[3].messageWhenDone, "JigsawDone");
     EXPECT_TRUE(parsed.items[4].parameters.empty());
+    EXPECT_EQ(parsed.items[5].waitForMessage, "Go");
+    EXPECT_EQ(parsed.items[5].messageWhenDone, "Done");
 
-    for (const char* bad : {"Move(1, 2", "(x)", "Move(1)@", "Move(1)@a b", "Move(1)->Send(x)", "Move(1) extra"}) {
+    for (const char* bad : {"Move(1, 2", "(x)", "Move(1) after", "Move(1) after soon", "Move(1) when a-b",
+                            "Move(1) after 1 when Go", "Move(1) then", "Move(1) extra"}) {
         auto refused = ParseSequence(std::string(bad) + "; Ok()");
         EXPECT_EQ(refused.errors.size(), 1u) << bad;
         ASSERT_EQ(refused.items.size(), 1u) << bad;
@@ -64,7 +67,7 @@ TEST_F(SequencerTest, CommandsRunTheirPhasesInOrderWithTheirParameters) {
 TEST_F(SequencerTest, AMessageWaitStartsWhenTheMessageArrives) {
     std::vector<std::string> messages;
     sequencer->onMessage.Add([&](const std::string& message) { messages.push_back(message); });
-    sequencer->PlaySequence("Hold(first); Hold(second)@Go; Record(late)@0.05; Record(done)->Message(Finished)");
+    sequencer->PlaySequence("Hold(first); Hold(second) when Go; Record(late) after 0.05; Record(done) then Finished");
     EXPECT_EQ(Recorded(), (std::vector<std::string>{"created:first", "created:done"}));
     RunFrames(1);  // done finishes and sends Finished
     EXPECT_EQ(messages, (std::vector<std::string>{"Finished"}));
@@ -84,12 +87,12 @@ TEST_F(SequencerTest, UnknownWordsAreLoggedWithTheSequenceAndSkipped) {
     EXPECT_EQ(Recorded(), (std::vector<std::string>{"created:x", "ended:x"}));
 }
 
-TEST_F(SequencerTest, BuiltInWordsDelayAndSendMessages) {
+TEST_F(SequencerTest, BuiltInWordsWaitAndSendMessages) {
     std::vector<std::string> messages;
     sequencer->onMessage.Add([&](const std::string& message) { messages.push_back(message); });
     bool finished = false;
     sequencer->onFinished.Add([&] { finished = true; });
-    sequencer->PlaySequence("Delay(0.05)->Message(Waited); SendMessage(Now); None()");
+    sequencer->PlaySequence("Wait(0.05) then Waited; Send(Now); Nothing()");
     EXPECT_EQ(messages, (std::vector<std::string>{"Now"}));
     RunFrames(2);
     EXPECT_TRUE(sequencer->isPlaying());
