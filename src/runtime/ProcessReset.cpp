@@ -4,6 +4,7 @@
 
 #include "runtime/assets/Resources.h"
 #include "runtime/audio/Mixer.h"
+#include "runtime/dialogue/DialogueManager.h"
 #include "runtime/engine/Application.h"
 #include "runtime/engine/ComponentRegistry.h"
 #include "runtime/engine/InstanceIds.h"
@@ -46,6 +47,7 @@ void ResetRuntimeState() {
     ComponentRegistry::SetAssetResolver(nullptr);
     render::SpritePictures::SetFolders({});
     audio::Mixer::Reset();
+    dialogue::ResetDialogueState();
 
     input::Input::Reset();
     input::Keys::Reset();

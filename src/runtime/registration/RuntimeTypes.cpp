@@ -2,6 +2,7 @@
 
 #include "runtime/assets/Resources.h"
 #include "runtime/audio/AudioTypes.h"
+#include "runtime/dialogue/DialogueTypes.h"
 #include "runtime/engine/Animator.h"
 #include "runtime/engine/ParticleSystem.h"
 #include "runtime/input/GestureController.h"
@@ -22,6 +23,7 @@ void RegisterRuntimeTypes() {
     skeleton::RegisterSkeletonTypes();
     audio::RegisterAudioTypes();
     input::RegisterInputTypes();
+    dialogue::RegisterDialogueTypes();
     engine::Resources::InstallAssetResolver();
 }
 
