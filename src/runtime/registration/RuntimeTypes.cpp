@@ -2,6 +2,7 @@
 
 #include "runtime/assets/Resources.h"
 #include "runtime/audio/AudioTypes.h"
+#include "runtime/behavior/Registration.h"
 #include "runtime/engine/Animator.h"
 #include "runtime/engine/ParticleSystem.h"
 #include "runtime/physics2d/Collider2D.h"
@@ -20,6 +21,7 @@ void RegisterRuntimeTypes() {
     engine::RegisterParticleTypes();
     skeleton::RegisterSkeletonTypes();
     audio::RegisterAudioTypes();
+    behavior::RegisterBehaviorTypes();
     engine::Resources::InstallAssetResolver();
 }
 
