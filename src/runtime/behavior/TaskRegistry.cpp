@@ -22,6 +22,19 @@ Registry& Entries() {
     return registry;
 }
 
+// Value types in messages: the plain kinds by their asset names, others by type name.
+std::string ValueTypeName(const std::type_info& type) {
+    if (type == typeid(std::string)) return "text";
+    if (type == typeid(std::int32_t)) return "int";
+    if (type == typeid(std::uint32_t)) return "uint";
+    if (type == typeid(bool)) return "bool";
+    if (type == typeid(float)) return "float";
+    if (type == typeid(engine::Vector2)) return "Vector2";
+    if (type == typeid(Vector2Int)) return "Vector2Int";
+    if (type == typeid(engine::Vector3)) return "Vector3";
+    return TaskRegistry::NameOf(type);
+}
+
 std::string Describe(const nlohmann::json& value) {
     std::string text = value.dump();
     if (text.size() > 60) text = text.substr(0, 57) + "...";
@@ -102,8 +115,7 @@ void BindToVariable(SharedVariableBase& field, const std::string& name, FieldCon
     if (!variable) throw FieldError(fmt::format("the tree has no variable \"{}\"", name));
     if (!bind(*variable))
         throw FieldError(fmt::format("the variable \"{}\" holds {}, the field needs {}", name,
-                                     TaskRegistry::NameOf(variable->valueType()),
-                                     TaskRegistry::NameOf(field.valueType())));
+                                     ValueTypeName(variable->valueType()), ValueTypeName(field.valueType())));
 }
 
 void ReadRegisteredRecord(const std::type_info& type, void* out, const nlohmann::json& value, FieldContext& context) {

@@ -135,9 +135,10 @@ bool Tree::Call(Task& task, void (Task::*hook)(), const char* hookName) {
     return false;
 }
 
-void Tree::TraceLine(const Task& task, std::string_view event) const {
-    engine::Debug::Log(fmt::format("{}: {} {} \"{}\"", Label(), event,
-                                   task.typeName_.empty() ? "task" : task.typeName_, task.name_));
+void Tree::TraceLine(const Task& task, std::string_view event, std::string_view result) const {
+    engine::Debug::Log(fmt::format("{}: {} {} \"{}\"{}{}", Label(), event,
+                                   task.typeName_.empty() ? "task" : task.typeName_, task.name_,
+                                   result.empty() ? "" : ": ", result));
 }
 
 TaskStatus Tree::Run(Task& task) {
@@ -183,7 +184,7 @@ void Tree::Finish(Task& task, TaskStatus result) {
     task.running_ = false;
     task.status_ = result;
     Call(task, &Task::OnEnd, "OnEnd");
-    if (trace()) TraceLine(task, fmt::format("end ({})", ToString(result)));
+    if (trace()) TraceLine(task, "end", ToString(result));
 }
 
 void Tree::Interrupt(Task& task) {
@@ -195,7 +196,7 @@ void Tree::Interrupt(Task& task) {
     task.running_ = false;
     task.status_ = TaskStatus::Inactive;
     Call(task, &Task::OnEnd, "OnEnd");
-    if (trace()) TraceLine(task, "end (aborted)");
+    if (trace()) TraceLine(task, "end", "aborted");
 }
 
 bool Tree::Recheck(Task& conditional) {

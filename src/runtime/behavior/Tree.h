@@ -93,7 +93,7 @@ private:
     // Calls a hook; a throw is logged and answers false.
     bool Call(Task& task, void (Task::*hook)(), const char* hookName);
     void LogThrow(Task& task, const char* hookName, const char* what);
-    void TraceLine(const Task& task, std::string_view event) const;
+    void TraceLine(const Task& task, std::string_view event, std::string_view result = {}) const;
     bool Link(Task& task, std::string& error);
 
     std::string name_;
