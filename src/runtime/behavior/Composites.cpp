@@ -3,6 +3,7 @@
 #include <numeric>
 #include <utility>
 
+#include "runtime/behavior/Tree.h"
 #include "runtime/engine/Random.h"
 
 namespace behavior {
@@ -18,21 +19,37 @@ Task& SequentialComposite::ChildAt(int i) const {
     return *kids[order_.empty() ? static_cast<std::size_t>(i) : static_cast<std::size_t>(order_[i])];
 }
 
-void SequentialComposite::OnStart() { current_ = 0; }
+void SequentialComposite::OnInitialize() {
+    guards_.assign(children().size(), Guard::None);
+    anyGuard_ = false;
+    for (const auto& child : children()) {
+        Guard& guard = guards_[static_cast<std::size_t>(child->indexInParent())];
+        if (child->IsConditional()) {
+            if (Guards(abortType, AbortType::Self)) guard = Guard::Self;
+        } else if (auto* composite = dynamic_cast<SequentialComposite*>(child.get())) {
+            if (Guards(composite->abortType, AbortType::LowerPriority)) guard = Guard::LowerPriority;
+        }
+        anyGuard_ = anyGuard_ || guard != Guard::None;
+    }
+}
+
+void SequentialComposite::OnStart() {
+    current_ = 0;
+    // A lower-priority guard rechecks the conditionals that answered in its last run only.
+    if (Guards(abortType, AbortType::LowerPriority)) ForgetChildAnswers();
+}
 
 int SequentialComposite::CheckGuards() {
+    if (!anyGuard_) return -1;
     for (int i = 0; i < current_; ++i) {
         Task& earlier = ChildAt(i);
-        if (earlier.IsConditional()) {
-            if (Guards(abortType, AbortType::Self) && Recheck(earlier)) return i;
-            continue;
+        const Guard guard = guards_[static_cast<std::size_t>(earlier.indexInParent())];
+        if (guard == Guard::Self) {
+            if (Recheck(earlier)) return i;
+        } else if (guard == Guard::LowerPriority && !earlier.isRunning() && earlier.status() != TaskStatus::Inactive) {
+            for (const auto& child : static_cast<SequentialComposite&>(earlier).children())
+                if (child->IsConditional() && child->status() != TaskStatus::Inactive && Recheck(*child)) return i;
         }
-        auto* guard = dynamic_cast<SequentialComposite*>(&earlier);
-        if (!guard || earlier.isRunning() || earlier.status() == TaskStatus::Inactive ||
-            !Guards(guard->abortType, AbortType::LowerPriority))
-            continue;
-        for (const auto& child : guard->children())
-            if (child->IsConditional() && child->status() != TaskStatus::Inactive && Recheck(*child)) return i;
     }
     return -1;
 }
@@ -62,6 +79,8 @@ void RandomSelector::OnStart() {
     // Fisher-Yates from the back, one draw per position.
     for (int i = static_cast<int>(order_.size()) - 1; i > 0; --i) std::swap(order_[i], order_[engine::Random::Range(0, i + 1)]);
 }
+
+void Parallel::OnStart() { ForgetChildAnswers(); }
 
 TaskStatus Parallel::OnTick() {
     bool allDone = true;

@@ -39,6 +39,8 @@ public:
 protected:
     // `stopOn`: the child answer that ends the composite with that answer.
     explicit SequentialComposite(TaskStatus stopOn) : stopOn_(stopOn) {}
+    // Notes which children guard (abort types are read when the tree is prepared).
+    void OnInitialize() override;
     void OnStart() override;
     TaskStatus OnTick() override;
     // Child i in running order.
@@ -48,6 +50,9 @@ protected:
 private:
     // The position to go on from when a guard's answer changed, else -1.
     int CheckGuards();
+    enum class Guard : unsigned char { None, Self, LowerPriority };
+    std::vector<Guard> guards_;  // by child index
+    bool anyGuard_ = false;
     TaskStatus stopOn_;
     int current_ = 0;
 };
@@ -72,6 +77,7 @@ private:
 
 class Parallel final : public Composite {
 private:
+    void OnStart() override;
     TaskStatus OnTick() override;
 };
 

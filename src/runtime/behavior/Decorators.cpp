@@ -1,5 +1,6 @@
 #include "runtime/behavior/Decorators.h"
 
+#include "runtime/behavior/Tree.h"
 #include "runtime/engine/Random.h"
 #include "runtime/engine/Time.h"
 

@@ -25,10 +25,9 @@ Task* ParentTask::AddChild(std::unique_ptr<Task> child) {
     return added;
 }
 
-TaskStatus ParentTask::Run(Task& child) { return tree()->Run(child); }
 
-void ParentTask::Interrupt(Task& child) { tree()->Interrupt(child); }
-
-bool ParentTask::Recheck(Task& conditional) { return tree()->Recheck(conditional); }
+void ParentTask::ForgetChildAnswers() {
+    for (const auto& child : children_) child->status_ = TaskStatus::Inactive;
+}
 
 }  // namespace behavior

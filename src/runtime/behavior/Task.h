@@ -59,8 +59,8 @@ public:
         return owner ? owner->GetComponent<T>() : nullptr;
     }
 
-    // The last answer of this run: Inactive before it was entered (and after an
-    // abort), else Running, Success or Failure.
+    // The last answer: Inactive before the first entry and after an abort,
+    // else Running, Success or Failure.
     [[nodiscard]] TaskStatus status() const { return status_; }
     [[nodiscard]] bool isRunning() const { return running_; }
     [[nodiscard]] ParentTask* parent() const { return parent_; }
@@ -93,7 +93,8 @@ public:
 
 // A task with children (composites and decorators). It runs its children
 // through Run and stops them through Interrupt, which keep the bookkeeping
-// (start, end, trace, exceptions) in one place.
+// (start, end, trace, exceptions) in one place. It answers Success or Failure
+// only once none of its children runs any more.
 class ParentTask : public Task {
 public:
     ParentTask() { isParent_ = true; }
@@ -116,9 +117,14 @@ protected:
     // Ticks a conditional child again without starting or ending it; answers
     // whether its answer differs from the one it gave (and records the new one).
     bool Recheck(Task& conditional);
+    // Forgets the children's last answers (Inactive), for parents that read them within one run.
+    void ForgetChildAnswers();
 
 private:
     std::vector<std::unique_ptr<Task>> children_;
 };
 
 }  // namespace behavior
+
+// ParentTask's helpers are inline and need the tree.
+#include "runtime/behavior/Tree.h"  // IWYU pragma: export

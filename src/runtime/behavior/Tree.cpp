@@ -9,6 +9,21 @@
 
 namespace behavior {
 
+// Calls a hook of the task; a throw is logged and answers false. Inlined into
+// the hot paths, where a call through a member pointer would cost more than the hook.
+template <typename Hook>
+inline bool Tree::Guarded(Task& task, const char* hookName, Hook&& hook) {
+    try {
+        hook();
+        return true;
+    } catch (const std::exception& e) {
+        LogThrow(task, hookName, e.what());
+    } catch (...) {
+        LogThrow(task, hookName, "unknown exception");
+    }
+    return false;
+}
+
 Tree::Tree(std::string name) : name_(std::move(name)) {}
 
 Tree::~Tree() = default;
@@ -68,7 +83,7 @@ bool Tree::Prepare() {
     initialValues_.clear();
     for (const auto& v : variables_) initialValues_.push_back(v->CloneValue());
     prepared_ = true;
-    for (Task* task : tasks_) Call(*task, &Task::OnInitialize, "OnInitialize");
+    for (Task* task : tasks_) Guarded(*task, "OnInitialize", [task] { task->OnInitialize(); });
     return true;
 }
 
@@ -83,6 +98,7 @@ void Tree::Begin() {
 TaskStatus Tree::Tick() {
     if (status_ != TaskStatus::Running || ticking_) return status_;
     ticking_ = true;
+    tracing_ = trace();
     TaskStatus result = Run(*root_);
     ticking_ = false;
     if (stopRequested_) {
@@ -101,13 +117,14 @@ void Tree::Stop() {
         return;
     }
     stopRequested_ = false;
+    tracing_ = trace();
     Interrupt(*root_);
     status_ = TaskStatus::Inactive;
     CompleteRun();
 }
 
 void Tree::CompleteRun() {
-    for (Task* task : tasks_) Call(*task, &Task::OnTreeCompleted, "OnTreeCompleted");
+    for (Task* task : tasks_) Guarded(*task, "OnTreeCompleted", [task] { task->OnTreeCompleted(); });
 }
 
 bool Tree::trace() const { return trace_ || (component_ && component_->trace); }
@@ -123,18 +140,6 @@ void Tree::LogThrow(Task& task, const char* hookName, const char* what) {
                                         task.typeName_.empty() ? "unregistered" : task.typeName_, hookName, what));
 }
 
-bool Tree::Call(Task& task, void (Task::*hook)(), const char* hookName) {
-    try {
-        (task.*hook)();
-        return true;
-    } catch (const std::exception& e) {
-        LogThrow(task, hookName, e.what());
-    } catch (...) {
-        LogThrow(task, hookName, "unknown exception");
-    }
-    return false;
-}
-
 void Tree::TraceLine(const Task& task, std::string_view event, std::string_view result) const {
     engine::Debug::Log(fmt::format("{}: {} {} \"{}\"{}{}", Label(), event,
                                    task.typeName_.empty() ? "task" : task.typeName_, task.name_,
@@ -147,44 +152,51 @@ TaskStatus Tree::Run(Task& task) {
     if (!task.running_) {
         task.running_ = true;
         task.status_ = TaskStatus::Running;
-        if (task.isParent_)
-            for (const auto& child : static_cast<ParentTask&>(task).children()) child->status_ = TaskStatus::Inactive;
-        if (trace()) TraceLine(task, "start");
-        if (!Call(task, &Task::OnStart, "OnStart")) {
-            Finish(task, TaskStatus::Failure);
+        if (tracing_) TraceLine(task, "start");
+        if (!Guarded(task, "OnStart", [&task] { task.OnStart(); })) {
+            Finish(task, TaskStatus::Failure, true);
             return TaskStatus::Failure;
         }
     }
     TaskStatus result = TaskStatus::Failure;
+    bool threw = false;
     try {
         result = task.OnTick();
     } catch (const std::exception& e) {
         LogThrow(task, "OnTick", e.what());
-        result = TaskStatus::Failure;
+        threw = true;
     } catch (...) {
         LogThrow(task, "OnTick", "unknown exception");
-        result = TaskStatus::Failure;
+        threw = true;
     }
+    if (threw) result = TaskStatus::Failure;
     // A tick must answer Running, Success or Failure; Inactive counts as Failure.
     if (result == TaskStatus::Inactive) result = TaskStatus::Failure;
     if (result == TaskStatus::Running) {
         task.status_ = result;
         return result;
     }
-    Finish(task, result);
+    if (threw) {
+        Finish(task, result, true);
+        return result;
+    }
+    task.running_ = false;
+    task.status_ = result;
+    Guarded(task, "OnEnd", [&task] { task.OnEnd(); });
+    if (tracing_) TraceLine(task, "end", ToString(result));
     return result;
 }
 
-void Tree::Finish(Task& task, TaskStatus result) {
-    // A parent that ends while children still run (a throw) ends them first.
-    if (task.isParent_) {
+void Tree::Finish(Task& task, TaskStatus result, bool threw) {
+    // A parent that threw may leave children running: they end first.
+    if (threw && task.isParent_) {
         const auto& children = static_cast<ParentTask&>(task).children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) Interrupt(**it);
     }
     task.running_ = false;
     task.status_ = result;
-    Call(task, &Task::OnEnd, "OnEnd");
-    if (trace()) TraceLine(task, "end", ToString(result));
+    Guarded(task, "OnEnd", [&task] { task.OnEnd(); });
+    if (tracing_) TraceLine(task, "end", ToString(result));
 }
 
 void Tree::Interrupt(Task& task) {
@@ -195,8 +207,8 @@ void Tree::Interrupt(Task& task) {
     }
     task.running_ = false;
     task.status_ = TaskStatus::Inactive;
-    Call(task, &Task::OnEnd, "OnEnd");
-    if (trace()) TraceLine(task, "end", "aborted");
+    Guarded(task, "OnEnd", [&task] { task.OnEnd(); });
+    if (tracing_) TraceLine(task, "end", "aborted");
 }
 
 bool Tree::Recheck(Task& conditional) {

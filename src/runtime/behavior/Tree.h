@@ -88,10 +88,10 @@ public:
     bool Recheck(Task& conditional);
 
 private:
-    void Finish(Task& task, TaskStatus result);
+    void Finish(Task& task, TaskStatus result, bool threw);
     void CompleteRun();
-    // Calls a hook; a throw is logged and answers false.
-    bool Call(Task& task, void (Task::*hook)(), const char* hookName);
+    template <typename Hook>
+    bool Guarded(Task& task, const char* hookName, Hook&& hook);
     void LogThrow(Task& task, const char* hookName, const char* what);
     void TraceLine(const Task& task, std::string_view event, std::string_view result = {}) const;
     bool Link(Task& task, std::string& error);
@@ -107,8 +107,13 @@ private:
     bool prepared_ = false;
     bool refused_ = false;
     bool trace_ = false;
+    bool tracing_ = false;  // trace() as the current tick or stop began
     bool ticking_ = false;
     bool stopRequested_ = false;
 };
+
+inline TaskStatus ParentTask::Run(Task& child) { return tree()->Run(child); }
+inline void ParentTask::Interrupt(Task& child) { tree()->Interrupt(child); }
+inline bool ParentTask::Recheck(Task& conditional) { return tree()->Recheck(conditional); }
 
 }  // namespace behavior
