@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "runtime/behavior/TaskRegistry.h"
 #include "runtime/behavior/TreeComponent.h"
 #include "runtime/engine/Debug.h"
 
@@ -55,6 +56,8 @@ void Tree::ResetVariables() {
 bool Tree::Link(Task& task, std::string& error) {
     task.tree_ = this;
     tasks_.push_back(&task);
+    if (task.typeName_.empty())  // built in code: the registered name when there is one
+        if (const TypeEntry* entry = TaskRegistry::Find(std::type_index(typeid(task)))) task.typeName_ = entry->name();
     if (task.name_.empty()) task.name_ = task.typeName_.empty() ? "task" : task.typeName_.substr(task.typeName_.rfind('.') + 1);
     if (auto* parent = dynamic_cast<ParentTask*>(&task)) {
         const int count = static_cast<int>(parent->children().size());

@@ -4,6 +4,7 @@
 #include "runtime/behavior/Composites.h"
 #include "runtime/behavior/Decorators.h"
 #include "runtime/engine/ComponentRegistry.h"
+#include "runtime/engine/Prefab.h"
 #include "runtime/engine/ScriptableObject.h"
 
 namespace behavior_test {
@@ -179,6 +180,7 @@ TEST_F(TreeComponents, TreesBuiltInCodeRun) {
     component->SetTree(std::move(tree));
     EXPECT_EQ(Finish(*component), TaskStatus::Success);
     EXPECT_EQ(Joined(), "got 4 :F");
+    EXPECT_EQ(sequence->typeName(), "Behavior.Sequence") << "registered types are named in traces and messages";
 }
 
 TEST_F(TreeComponents, ComponentAndAssetAreNamedInTheEngineRegistry) {
@@ -190,6 +192,25 @@ TEST_F(TreeComponents, ComponentAndAssetAreNamedInTheEngineRegistry) {
     component->SetExternalTree(asset.As<TreeAsset>());
     EXPECT_EQ(Finish(*component), TaskStatus::Success);
     EXPECT_EQ(Joined(), "loaded:S");
+}
+
+TEST_F(TreeComponents, APrefabCarriesTreesWithTheirAssetsAndOptions) {
+    auto prefab = engine::Prefab::FromJson(R"({"name": "Bea", "components": [
+        {"$type": "Behavior.Tree", "treeName": "Counter", "restartWhenComplete": true,
+         "externalTree": {"variables": [{"name": "n", "type": "Behavior.SharedInt", "value": 10}],
+                          "root": {"type": "Test.Consume", "fields": {"in": {"$var": "n"}, "increment": true}}}},
+        {"$type": "Behavior.Tree", "$enabled": false,
+         "externalTree": {"root": {"type": "Test.Probe", "fields": {"tag": "off"}}}}]})",
+                                           "Prefabs/Bea.json");
+    ASSERT_TRUE(prefab);
+    auto bea = engine::Object::Instantiate(prefab);
+    RunFrames(2);
+    EXPECT_EQ(Joined(), "got 10 got 11");
+    auto trees = bea->GetComponents<TreeComponent>();
+    ASSERT_EQ(trees.size(), 2u);
+    EXPECT_EQ(trees[0]->tree()->name(), "Counter");
+    EXPECT_EQ(trees[1]->executionStatus(), TaskStatus::Inactive) << "a disabled tree does not run";
+    EXPECT_FALSE(log.HasErrorsOrExceptions());
 }
 
 }  // namespace
