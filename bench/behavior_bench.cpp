@@ -58,7 +58,8 @@ struct BenchTree {
     Yield* last = nullptr;
 };
 
-// Selector [Sequence(lower priority) [Never, Trivial], Sequence [8 x Trivial, Sequence [5 x Trivial], Yield]]: 20 tasks.
+// Selector [Sequence(lower priority) [Never, Trivial],
+//           Sequence [8 x Trivial, Sequence [5 x Trivial], Yield]]: 20 tasks.
 std::unique_ptr<behavior::Tree> MakeTree(BenchTree& out) {
     auto tree = std::make_unique<behavior::Tree>("bench");
     auto* root = tree->SetRoot<behavior::Selector>();

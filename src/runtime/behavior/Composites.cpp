@@ -77,7 +77,8 @@ void RandomSelector::OnStart() {
     order_.resize(children().size());
     std::iota(order_.begin(), order_.end(), 0);
     // Fisher-Yates from the back, one draw per position.
-    for (int i = static_cast<int>(order_.size()) - 1; i > 0; --i) std::swap(order_[i], order_[engine::Random::Range(0, i + 1)]);
+    for (int i = static_cast<int>(order_.size()) - 1; i > 0; --i)
+        std::swap(order_[i], order_[engine::Random::Range(0, i + 1)]);
 }
 
 void Parallel::OnStart() { ForgetChildAnswers(); }

@@ -46,8 +46,10 @@ public:
     // A new task with its defaults (Kind::Task), named after the short type name.
     [[nodiscard]] std::unique_ptr<Task> CreateTask() const;
     [[nodiscard]] std::unique_ptr<SharedVariableBase> CreateVariable() const;
-    // Reads a variable kind's value (Kind::Variable); throws FieldError.
-    std::function<void(SharedVariableBase& variable, const nlohmann::json& value, FieldContext& context)> readValue;
+    // Sets a variable of this kind (Kind::Variable) from an asset value; throws FieldError.
+    void ReadValue(SharedVariableBase& variable, const nlohmann::json& value, FieldContext& context) const {
+        readValue_(variable, value, context);
+    }
 
 private:
     friend class TaskRegistry;
@@ -59,6 +61,7 @@ private:
     std::vector<Field> fields_;
     std::function<std::unique_ptr<Task>()> makeTask_;
     std::function<std::unique_ptr<SharedVariableBase>()> makeVariable_;
+    std::function<void(SharedVariableBase&, const nlohmann::json&, FieldContext&)> readValue_;
 };
 
 template <typename T>
@@ -107,7 +110,7 @@ public:
         static_assert(std::is_base_of_v<SharedVariableBase, V> && std::is_default_constructible_v<V>);
         TypeEntry& entry = Declare(std::move(fullName), typeid(V), TypeEntry::Kind::Variable);
         entry.makeVariable_ = [] { return std::unique_ptr<SharedVariableBase>(std::make_unique<V>()); };
-        entry.readValue = [](SharedVariableBase& variable, const nlohmann::json& value, FieldContext& context) {
+        entry.readValue_ = [](SharedVariableBase& variable, const nlohmann::json& value, FieldContext& context) {
             typename V::ValueType plain{};
             FieldReader<typename V::ValueType>::Read(value, plain, context);
             static_cast<V&>(variable).SetValue(std::move(plain));

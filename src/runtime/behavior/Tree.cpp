@@ -58,7 +58,8 @@ bool Tree::Link(Task& task, std::string& error) {
     tasks_.push_back(&task);
     if (task.typeName_.empty())  // built in code: the registered name when there is one
         if (const TypeEntry* entry = TaskRegistry::Find(std::type_index(typeid(task)))) task.typeName_ = entry->name();
-    if (task.name_.empty()) task.name_ = task.typeName_.empty() ? "task" : task.typeName_.substr(task.typeName_.rfind('.') + 1);
+    if (task.name_.empty())
+        task.name_ = task.typeName_.empty() ? "task" : task.typeName_.substr(task.typeName_.rfind('.') + 1);
     if (auto* parent = dynamic_cast<ParentTask*>(&task)) {
         const int count = static_cast<int>(parent->children().size());
         if (count < parent->minChildren() || count > parent->maxChildren()) {
@@ -77,7 +78,7 @@ bool Tree::Prepare() {
     if (refused_) return false;
     tasks_.clear();
     std::string error = root_ ? "" : "it has no root task";
-    if (root_ && !Link(*root_, error)) root_->parent_ = nullptr;
+    if (root_) Link(*root_, error);
     if (!error.empty()) {
         refused_ = true;
         engine::Debug::LogError(fmt::format("{}: refused: {}", Label(), error));

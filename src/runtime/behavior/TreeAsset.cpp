@@ -101,7 +101,7 @@ void ReadVariables(const nlohmann::json& variables, Tree& tree, FieldContext& co
         auto variable = entry->CreateVariable();
         if (v.contains("value")) {
             try {
-                entry->readValue(*variable, v["value"], context);
+                entry->ReadValue(*variable, v["value"], context);
             } catch (const FieldError& e) {
                 throw AssetError{where, "value", e.what()};
             }

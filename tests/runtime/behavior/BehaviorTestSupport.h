@@ -88,6 +88,22 @@ private:
     void OnPing(int) {}
 };
 
+// A listener that keeps its handler across its ends and lets it go only when
+// the run of its tree ends (so a touch between two runs of its branch is seen).
+class KeepListening : public behavior::Conditional {
+    void OnStart() override {
+        if (!registered_) Pings().Add(engine::Delegate<void(int)>(this, &KeepListening::OnPing));
+        registered_ = true;
+    }
+    TaskStatus OnTick() override { return TaskStatus::Success; }
+    void OnTreeCompleted() override {
+        Pings().Remove(engine::Delegate<void(int)>(this, &KeepListening::OnPing));
+        registered_ = false;
+    }
+    void OnPing(int) {}
+    bool registered_ = false;
+};
+
 // Throws from the hook named in `where` ("start" or "tick").
 class Throw : public behavior::Action {
 public:
@@ -170,6 +186,7 @@ inline void RegisterTestTasks() {
     TaskRegistry::RegisterTask<Probe>("Test.Probe").Field("tag", &Probe::tag).Field("answers", &Probe::answers);
     TaskRegistry::RegisterTask<Flag>("Test.Flag").Field("key", &Flag::key);
     TaskRegistry::RegisterTask<Listen>("Test.Listen").Field("tag", &Listen::tag);
+    TaskRegistry::RegisterTask<KeepListening>("Test.KeepListening");
     TaskRegistry::RegisterTask<Throw>("Test.Throw").Field("where", &Throw::where);
     TaskRegistry::RegisterTask<Produce>("Test.Produce").Field("out", &Produce::out).Field("value", &Produce::value);
     TaskRegistry::RegisterTask<Consume>("Test.Consume")

@@ -26,28 +26,37 @@ TEST_F(TreeAssets, ABadAssetIsRefusedWithOneErrorNamingAssetNodeAndField) {
         {"wrong kind", R"({"root": {"type": "Test.Probe", "fields": {"tag": 5}}})",
          R"(behaviour tree asset "Bad": node root (Test.Probe): field "tag": expected a text, got 5)"},
         {"wrong kind in a list", R"({"root": {"type": "Test.Probe", "fields": {"answers": [2, "x"]}}})",
-         R"(behaviour tree asset "Bad": node root (Test.Probe): field "answers": [1]: expected an enumeration number, got "x")"},
+         R"(behaviour tree asset "Bad": node root (Test.Probe): field "answers": [1]: )"
+          R"(expected an enumeration number, got "x")"},
         {"enum number out of range", R"({"root": {"type": "Behavior.Sequence", "fields": {"abortType": 1.5},
              "children": [{"type": "Test.Probe"}]}})",
-         R"(behaviour tree asset "Bad": node root (Behavior.Sequence): field "abortType": expected an enumeration number in range, got 1.5)"},
+         R"(behaviour tree asset "Bad": node root (Behavior.Sequence): field "abortType": )"
+          R"(expected an enumeration number in range, got 1.5)"},
         {"binding to a missing variable", R"({"root": {"type": "Test.Consume", "fields": {"in": {"$var": "n"}}}})",
          R"(behaviour tree asset "Bad": node root (Test.Consume): field "in": the tree has no variable "n")"},
         {"binding to a variable of another type",
          R"({"variables": [{"name": "n", "type": "Behavior.SharedString"}],
              "root": {"type": "Test.Consume", "fields": {"in": {"$var": "n"}}}})",
-         R"(behaviour tree asset "Bad": node root (Test.Consume): field "in": the variable "n" holds text, the field needs int)"},
-        {"unknown variable type", R"({"variables": [{"name": "n", "type": "Test.SharedNope"}], "root": {"type": "Test.Probe"}})",
-         R"(behaviour tree asset "Bad": variable "n": field "type": no shared-variable type "Test.SharedNope" is registered)"},
+         R"(behaviour tree asset "Bad": node root (Test.Consume): field "in": )"
+          R"(the variable "n" holds text, the field needs int)"},
+        {"unknown variable type", R"({"variables": [{"name": "n", "type": "Test.SharedNope"}], "root": {"type": )"
+         R"("Test.Probe"}})",
+         R"(behaviour tree asset "Bad": variable "n": field "type": )"
+          R"(no shared-variable type "Test.SharedNope" is registered)"},
         {"variable value out of range",
-         R"({"variables": [{"name": "n", "type": "Behavior.SharedUInt", "value": -1}], "root": {"type": "Test.Probe"}})",
+         R"({"variables": [{"name": "n", "type": "Behavior.SharedUInt", "value": -1}], "root": {"type": )"
+          R"("Test.Probe"}})",
          R"(behaviour tree asset "Bad": variable "n": field "value": expected a whole number in range, got -1)"},
-        {"children on a task that takes none", R"({"root": {"type": "Test.Probe", "children": [{"type": "Test.Probe"}]}})",
+        {"children on a task that takes none", R"({"root": {"type": "Test.Probe", "children": [{"type": )"
+         R"("Test.Probe"}]}})",
          R"(behaviour tree asset "Bad": node root (Test.Probe): field "children": Test.Probe takes no children)"},
         {"a decorator with two children",
          R"({"root": {"type": "Behavior.Inverter", "children": [{"type": "Test.Probe"}, {"type": "Test.Probe"}]}})",
-         R"(behaviour tree asset "Bad": node root (Behavior.Inverter): field "children": Behavior.Inverter takes 1 to 1 children, got 2)"},
+         R"(behaviour tree asset "Bad": node root (Behavior.Inverter): field "children": )"
+          R"(Behavior.Inverter takes 1 to 1 children, got 2)"},
         {"a shared field given an object", R"({"root": {"type": "Test.Consume", "fields": {"in": {"var": "n"}}}})",
-         R"(behaviour tree asset "Bad": node root (Test.Consume): field "in": expected a whole number, got {"var":"n"})"},
+         R"(behaviour tree asset "Bad": node root (Test.Consume): field "in": )"
+          R"(expected a whole number, got {"var":"n"})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

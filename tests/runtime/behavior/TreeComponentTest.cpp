@@ -65,6 +65,27 @@ TEST_F(TreeComponents, DisablingEndsTheRunAndReenablingStartsAgainFromTheRoot) {
     EXPECT_EQ(Pings().Count(), 0u) << "a destroyed component ends its running tasks";
 }
 
+TEST_F(TreeComponents, EndingTheRunAnyWayTellsEveryTaskSoNoHandlerOutlivesItsTree) {
+    const char* asset = R"({"root": {"type": "Behavior.Sequence", "children": [
+        {"type": "Test.KeepListening"}, {"type": "Test.Listen", "fields": {"tag": "w"}}]}})";
+    using End = std::function<void(TreeComponent&)>;
+    const std::pair<const char*, End> ends[] = {
+        {"stopped", [](TreeComponent& t) { t.StopTree(); }},
+        {"disabled", [](TreeComponent& t) { t.SetEnabled(false); }},
+        {"given another tree", [](TreeComponent& t) { t.SetTree(nullptr); }},
+        {"destroyed", [](TreeComponent& t) { engine::Object::DestroyImmediate(&t); }},
+    };
+    for (const auto& [what, end] : ends) {
+        SCOPED_TRACE(what);
+        auto tree = Run(asset);
+        RunFrames(2);
+        ASSERT_EQ(Pings().Count(), 2u);
+        end(*tree);
+        EXPECT_EQ(Pings().Count(), 0u);
+        engine::Object::DestroyImmediate(tree);
+    }
+}
+
 TEST_F(TreeComponents, AFinishedTreeKeepsItsStatusUntilStartedAgainWithANewAsset) {
     // What a sequence command does: pick a finished tree, give it a fresh asset, enable it.
     auto tree = RunRoot(R"({"type": "Test.Probe", "fields": {"tag": "first", "answers": [1]}})");
@@ -119,9 +140,10 @@ TEST_F(TreeComponents, AThrowingTaskIsLoggedAndFailsWhileTheTreeGoesOn) {
                             "Idle");
         EXPECT_EQ(Finish(*tree), TaskStatus::Success);
         EXPECT_EQ(Joined(), "next:S");
-        EXPECT_EQ(log.Errors(),
-                  std::vector<std::string>{std::string("Tree \"Idle\" on \"Ann\": task \"boom\" (Test.Throw) threw in ") +
-                                           (where == std::string("start") ? "OnStart" : "OnTick") + ": kaboom"});
+        const std::string hook = where == std::string("start") ? "OnStart" : "OnTick";
+        const std::string expected =
+            "Tree \"Idle\" on \"Ann\": task \"boom\" (Test.Throw) threw in " + hook + ": kaboom";
+        EXPECT_EQ(log.Errors(), std::vector<std::string>{expected});
         engine::Object::DestroyImmediate(tree);
     }
 }
