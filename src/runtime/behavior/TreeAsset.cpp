@@ -138,11 +138,15 @@ std::shared_ptr<TreeAsset> TreeAsset::FromJson(std::string_view text, std::strin
     auto asset = engine::ScriptableObject::CreateInstance<TreeAsset>();
     asset->SetName(std::move(name));
     for (auto it = document.begin(); it != document.end(); ++it) {
-        if (it.key() == "variables") asset->variables = it.value();
-        else if (it.key() == "root") asset->root = it.value();
-        else if (it.key().empty() || it.key()[0] != '$') {
+        if (it.key() == "variables") {
+            asset->variables = it.value();
+        } else if (it.key() == "root") {
+            asset->root = it.value();
+        } else if (it.key() == "name" && it.value().is_string()) {
+            asset->SetName(it.value().get<std::string>());
+        } else if (it.key().empty() || it.key()[0] != '$') {
             asset->error_ = fmt::format("behaviour tree asset \"{}\": the asset: field \"{}\": an asset has "
-                                        "variables and root", asset->name(), it.key());
+                                        "name, variables and root", asset->name(), it.key());
             engine::Debug::LogError(*asset->error_);
             break;
         }

@@ -27,8 +27,9 @@ public:
     // The root node {"type": .., "name": .., "fields": {..}, "children": [..]}.
     nlohmann::json root;
 
-    // Reads the JSON text of an asset (the object with "variables" and
-    // "root"); text that does not parse is logged naming the asset and answers null.
+    // Reads the JSON text of an asset (the object with "variables" and "root",
+    // and "name" for a name of its own); text that does not parse is logged
+    // naming the asset and answers null.
     static std::shared_ptr<TreeAsset> FromJson(std::string_view text, std::string name);
 
     // A fresh tree, or null for a refused asset.

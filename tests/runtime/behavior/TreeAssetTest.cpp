@@ -17,6 +17,10 @@ TEST_F(TreeAssets, ABadAssetIsRefusedWithOneErrorNamingAssetNodeAndField) {
     };
     const Case cases[] = {
         {"does not parse", R"({"root": {"type": )", R"(behaviour tree asset "Bad": does not parse as a JSON object)"},
+        {"unknown asset field", R"({"rot": {"type": "Test.Probe"}})",
+         R"(behaviour tree asset "Bad": the asset: field "rot": an asset has name, variables and root)"},
+        {"no root", R"({"variables": []})",
+         R"(behaviour tree asset "Bad": the asset: field "root": expected the root node)"},
         {"unknown task type", R"({"root": {"type": "Test.Nope"}})",
          R"(behaviour tree asset "Bad": node root (Test.Nope): field "type": no task type "Test.Nope" is registered)"},
         {"unknown field",
