@@ -51,7 +51,13 @@ void TreeComponent::SetTree(std::unique_ptr<Tree> tree) {
 }
 
 void TreeComponent::BeginRun() {
-    if (!tree_ || tree_->status() == TaskStatus::Running) return;
+    if (!tree_) return;
+    if (tree_->ticking()) {
+        // Asked for by a task of this tree: the run begins once the tick (and any stop it asked for) is over.
+        pendingStart_ = true;
+        return;
+    }
+    if (tree_->status() == TaskStatus::Running) return;
     if (!tree_->Prepare()) {
         refused_ = true;
         return;
@@ -88,9 +94,10 @@ void TreeComponent::Update() {
     TaskStatus result = ticked->Tick();
     retired_.reset();
     if (ticked != tree_.get()) return;
-    if (result != TaskStatus::Running && result != TaskStatus::Inactive && restartWhenComplete &&
-        isActiveAndEnabled())
-        BeginRun();
+    const bool startAgain = pendingStart_ || (result != TaskStatus::Running && result != TaskStatus::Inactive &&
+                                              restartWhenComplete);
+    pendingStart_ = false;
+    if (startAgain && isActiveAndEnabled()) BeginRun();
 }
 
 SharedVariableBase* TreeComponent::FindVariable(std::string_view name) const {

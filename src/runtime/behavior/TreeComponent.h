@@ -73,6 +73,7 @@ private:
     // A tree replaced while it ticked, kept until its tick has returned.
     std::unique_ptr<Tree> retired_;
     bool refused_ = false;
+    bool pendingStart_ = false;
 };
 
 }  // namespace behavior

@@ -155,10 +155,17 @@ class Owner : public behavior::Action {
     }
 };
 
-// Switches its own tree component off from its tick.
+// Switches its own tree component off (or restarts it) from its tick.
 class SwitchOff : public behavior::Action {
+public:
+    bool restart = false;
+
+private:
     TaskStatus OnTick() override {
-        component()->SetEnabled(false);
+        if (restart)
+            component()->RestartTree();
+        else
+            component()->SetEnabled(false);
         return TaskStatus::Success;
     }
 };
@@ -193,7 +200,7 @@ inline void RegisterTestTasks() {
         .Field("in", &Consume::in)
         .Field("increment", &Consume::increment);
     TaskRegistry::RegisterTask<Owner>("Test.Owner");
-    TaskRegistry::RegisterTask<SwitchOff>("Test.SwitchOff");
+    TaskRegistry::RegisterTask<SwitchOff>("Test.SwitchOff").Field("restart", &SwitchOff::restart);
     TaskRegistry::RegisterTask<Lifecycle>("Test.Lifecycle").Field("tag", &Lifecycle::tag);
     TaskRegistry::RegisterVariable<SharedMood>("Test.SharedMood");
 }

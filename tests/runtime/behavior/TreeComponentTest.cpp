@@ -162,6 +162,19 @@ TEST_F(TreeComponents, ATaskThatSwitchesItsOwnTreeOffStartsNothingMore) {
     EXPECT_FALSE(log.HasErrorsOrExceptions());
 }
 
+TEST_F(TreeComponents, ATaskThatRestartsItsOwnTreeBeginsANewRunAfterItsTick) {
+    auto tree = RunRoot(R"({"type": "Behavior.Parallel", "children": [
+        {"type": "Test.Listen", "fields": {"tag": "held"}},
+        {"type": "Test.SwitchOff", "fields": {"restart": true}},
+        {"type": "Test.Probe", "fields": {"tag": "never"}}]})");
+    RunFrames(1);
+    EXPECT_EQ(tree->executionStatus(), TaskStatus::Running);
+    EXPECT_EQ(Joined(), "+held held:A");
+    RunFrames(1);
+    EXPECT_EQ(Joined(), "+held held:A +held held:A") << "the next frame's run starts from the root again";
+    EXPECT_EQ(Pings().Count(), 0u);
+}
+
 TEST_F(TreeComponents, TraceLogsEachTasksStartAndEndWithItsResult) {
     auto tree = Object()->AddComponent<TreeComponent>();
     tree->trace = true;
