@@ -19,6 +19,9 @@
 //   - A new tree (SetExternalTree, SetTree) replaces the old one, whose run is
 //     stopped; while the component is enabled the new one begins at once.
 //   - A tree asset that is refused (TreeAsset.h) runs nothing; the status is Failure.
+//   - A task may stop, disable or restart its own tree: nothing more starts in
+//     that tick, the stop takes effect when the tick returns, and a run asked
+//     for meanwhile begins after it.
 #include <any>
 #include <memory>
 #include <string>
