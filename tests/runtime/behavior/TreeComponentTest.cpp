@@ -218,6 +218,18 @@ TEST_F(TreeComponents, TreesBuiltInCodeRun) {
     EXPECT_EQ(sequence->typeName(), "Behavior.Sequence") << "registered types are named in traces and messages";
 }
 
+TEST_F(TreeComponents, ATreeBuiltInCodeWithAChildMissingIsRefused) {
+    auto tree = std::make_unique<Tree>("code");
+    tree->SetRoot<Sequence>()->Add<Inverter>();
+    auto component = Object()->AddComponent<TreeComponent>();
+    component->SetTree(std::move(tree));
+    RunFrames(2);
+    EXPECT_EQ(component->executionStatus(), TaskStatus::Failure);
+    EXPECT_EQ(log.Errors(),
+              std::vector<std::string>{"Tree \"code\" on \"Ann\": refused: task \"Inverter\" has 0 children, "
+                                       "expected 1 to 1"});
+}
+
 TEST_F(TreeComponents, ComponentAndAssetAreNamedInTheEngineRegistry) {
     auto asset = engine::LoadDataAsset(
         R"({"$type": "Behavior.TreeAsset", "root": {"type": "Test.Probe", "fields": {"tag": "loaded"}}})", "t.json");
