@@ -2,6 +2,7 @@
 
 #include "runtime/assets/Resources.h"
 #include "runtime/audio/AudioTypes.h"
+#include "runtime/behavior/Registration.h"
 #include "runtime/dialogue/DialogueTypes.h"
 #include "runtime/engine/Animator.h"
 #include "runtime/engine/ParticleSystem.h"
@@ -24,6 +25,7 @@ void RegisterRuntimeTypes() {
     audio::RegisterAudioTypes();
     input::RegisterInputTypes();
     dialogue::RegisterDialogueTypes();
+    behavior::RegisterBehaviorTypes();
     engine::Resources::InstallAssetResolver();
 }
 
