@@ -20,6 +20,7 @@
 #include "runtime/input/Keys.h"
 #include "runtime/mvc/FacadeRegistry.h"
 #include "runtime/physics2d/Physics2D.h"
+#include "runtime/render/RendererVisibility.h"
 #include "runtime/render/SpriteRenderer.h"
 #include "runtime/services/AdNetworkClient.h"
 #include "runtime/services/AnalyticsClient.h"
@@ -32,6 +33,7 @@ namespace engine {
 void ResetRuntimeState() {
     // What holds objects goes first, so the id counter can start over at the end.
     tween::TweenManager::Reset();
+    render::RendererVisibility::Reset();
     mvc::RemoveAllCores();
     HostBridge::ResetForTests();
     services::AdNetworkClient::Instance().ResetForTests();
