@@ -14,6 +14,8 @@
 #include "runtime/skeleton/SkeletonRenderer.h"
 #include "runtime/ui/Camera.h"
 #include "support/EngineTest.h"
+#include "support/ProgramRun.h"
+#include "support/SourceTree.h"
 
 namespace {
 
@@ -292,6 +294,66 @@ TEST_F(SkeletonFramesTest, VisibilityFollowsTheCameraViewOverTheRendererBounds) 
     RunFrames(1);
     EXPECT_FALSE(figure->renderer()->isVisible());
     EXPECT_EQ(seen->events, (std::vector<bool>{true, false, true, false, true, false}));
+}
+
+}  // namespace
+
+namespace {
+
+// The placeholder sheets of tools/skeleton-sheets draw a building and a
+// character the runtime can load and show: a scene snapshot shows the
+// building's wall and the character's shirt where they stand, and the
+// character turned half way shows its art mirrored.
+TEST_F(SkeletonFramesTest, GeneratedPlaceholderFiguresLoadAndShowInASnapshot) {
+    const std::string tool = testing_support::ContentDir() + "/../tools/skeleton-sheets/generate.py";
+    const auto run = testing_support::RunShell("python3 '" + tool + "' --out '" +
+                                               (tempDir() / "resources" / "Skel").string() + "' --prefix Skel");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    engine::Application::SetScreenSize(400, 300);
+    cameraObject->GetComponent<ui::Camera>()->orthographicSize_ = 150;  // 1 pixel per world unit
+
+    auto place = [](const std::string& asset, const std::string& animation, float x, float y) {
+        auto object = engine::GameObject::Create(asset);
+        object->transform()->SetPosition(engine::Vector3(x, y, 0));
+        auto figure = object->AddComponent<SkeletonAnimation>();
+        figure->skeletonDataAsset = engine::Resources::Load<skeleton::SkeletonDataAsset>(asset);
+        figure->Initialize(true);
+        EXPECT_TRUE(figure->valid()) << asset;
+        if (figure->valid()) EXPECT_TRUE(figure->state()->SetAnimation(0, animation, true)) << animation;
+        return figure;
+    };
+    auto building = place("Skel/1_SkeletonData", "2_0", -100, -100);
+    auto walker = place("Skel/walker_SkeletonData", "walk", 100, -100);
+    const std::vector<std::string> walkerAnimations = {"walk", "walk_back", "idle", "idle_back", "idle_45",
+                                                       "idle_back_45", "wave"};
+    for (const auto& name : walkerAnimations)
+        EXPECT_NE(walker->state()->data()->FindAnimation(name), nullptr) << name;
+    RunFrames(3);
+    renderer().Render();
+    // Screen centre (200, 150) is world (0, 0): the building's wall stands on
+    // its bottom centre at (100, 50), the walker's shirt at about (300, 85).
+    const Color32 wall = At(100 - 25, 50 + 10);
+    EXPECT_TRUE(Same(wall, Color32{225, 200, 150, 255})) << Text(wall);
+    const Color32 shirt = At(300, 50 + 35);
+    EXPECT_TRUE(Same(shirt, Color32{70, 140, 90, 255})) << Text(shirt);
+    // The walker's art leans right (its raised arm side); mirrored it leans left.
+    auto shirtColumns = [&] {
+        int left = 0, right = 0;
+        for (int x = 270; x < 330; ++x)
+            for (int y = 50; y < 130; ++y)
+                if (Same(At(x, y), Color32{70, 140, 90, 255})) (x < 300 ? left : right) += 1;
+        return std::pair(left, right);
+    };
+    walker->state()->SetAnimation(0, "idle_45", true);
+    renderer().Render();
+    const auto [left, right] = shirtColumns();
+    walker->transform()->SetEulerAngles(engine::Vector3(0, 180, 0));
+    renderer().Render();
+    const auto [mirroredLeft, mirroredRight] = shirtColumns();
+    EXPECT_LT(left, right);
+    EXPECT_EQ(mirroredLeft, right);
+    EXPECT_EQ(mirroredRight, left);
+    EXPECT_FALSE(log.HasErrorsOrExceptions());
 }
 
 }  // namespace
