@@ -63,6 +63,7 @@ void SkeletonAnimation::Awake() {
 }
 
 std::shared_ptr<SkeletonRenderer> SkeletonAnimation::renderer() {
+    if (!engine::Alive(gameObject())) return nullptr;
     if (auto found = GetComponent<SkeletonRenderer>()) return found;
     auto added = gameObject()->AddComponent<SkeletonRenderer>();
     added->SetSortingLayerName(sortingLayerName);

@@ -8,6 +8,7 @@
 #include "runtime/assets/Resources.h"
 #include "runtime/engine/Application.h"
 #include "runtime/engine/GameObject.h"
+#include "runtime/engine/Prefab.h"
 #include "runtime/render/SoftwareRenderer.h"
 #include "runtime/render/SpriteRenderer.h"
 #include "runtime/skeleton/SkeletonAnimation.h"
@@ -236,6 +237,42 @@ TEST_F(SkeletonFramesTest, SortingOrderAndColourBlockDecideThePicture) {
     renderer().Render();
     EXPECT_TRUE(Same(At(41, 60), kWhite));
     EXPECT_TRUE(Same(At(5, 5), kBlack));
+}
+
+TEST_F(SkeletonFramesTest, AFigureHasOneRendererAlsoInCopiesAndPooledTemplates) {
+    // Figures from data with and without their renderer written out, and a
+    // copy of a live one (a pool's template) that got its renderer when it woke.
+    for (const char* renderer : {"", R"(, {"$type": "SkeletonRenderer", "sortingOrder": 7})"}) {
+        SCOPED_TRACE(renderer);
+        auto prefab = engine::Prefab::FromJson(std::string(R"({"name": "Figure", "components": [
+            {"$type": "SkeletonAnimation", "sortingOrder": 7,
+             "skeletonDataAsset": {"$type": "SkeletonDataAsset",
+                                   "skeletonJson": {"animations": {"wave": {"duration": 1}}}}})") +
+                                                   renderer + "]}",
+                                               "test figure");
+        ASSERT_TRUE(prefab);
+        auto made = engine::Object::Instantiate(prefab);
+        auto copy = engine::Object::Instantiate(made);
+        ASSERT_TRUE(made && copy);
+        for (const auto& object : {made, copy}) {
+            EXPECT_EQ(object->GetComponents<ui::Renderer>().size(), 1u);
+            auto figure = object->GetComponent<SkeletonAnimation>();
+            ASSERT_TRUE(figure);
+            EXPECT_EQ(figure->renderer(), object->GetComponent<skeleton::SkeletonRenderer>());
+            EXPECT_EQ(figure->renderer()->sortingOrder(), 7);
+        }
+    }
+    // A figure made on an inactive object gets its renderer, with the figure's
+    // sorting fields, when it is asked for before the object is ever shown.
+    auto hidden = engine::GameObject::Create("hidden");
+    hidden->SetActive(false);
+    auto late = hidden->AddComponent<SkeletonAnimation>();
+    late->sortingOrder = 9;
+    auto lateRenderer = late->renderer();
+    ASSERT_TRUE(lateRenderer);
+    EXPECT_EQ(lateRenderer->sortingOrder(), 9);
+    hidden->SetActive(true);
+    EXPECT_EQ(hidden->GetComponents<skeleton::SkeletonRenderer>().size(), 1u);
 }
 
 // Counts the visibility messages its object is sent.
