@@ -57,6 +57,8 @@ public:
     // The loop flag callers keep with the animation they set (not read by the state).
     bool loop = false;
     float timeScale = 1;
+    // Given to the renderer when it is added; afterwards the renderer's own
+    // sorting layer and order decide how the figure is drawn.
     std::string sortingLayerName = "Default";
     int sortingOrder = 0;
 
