@@ -356,7 +356,9 @@ TEST_F(SkeletonFramesTest, GeneratedPlaceholderFiguresLoadAndShowInASnapshot) {
         figure->skeletonDataAsset = engine::Resources::Load<skeleton::SkeletonDataAsset>(asset);
         figure->Initialize(true);
         EXPECT_TRUE(figure->valid()) << asset;
-        if (figure->valid()) EXPECT_TRUE(figure->state()->SetAnimation(0, animation, true)) << animation;
+        if (figure->valid()) {
+            EXPECT_TRUE(figure->state()->SetAnimation(0, animation, true)) << animation;
+        }
         return figure;
     };
     auto building = place("Skel/1_SkeletonData", "2_0", -100, -100);
