@@ -22,6 +22,7 @@
 #include "runtime/input/TouchGestures.h"
 #include "runtime/mvc/FacadeRegistry.h"
 #include "runtime/physics2d/Physics2D.h"
+#include "runtime/render/RendererVisibility.h"
 #include "runtime/render/SpriteRenderer.h"
 #include "runtime/services/AdNetworkClient.h"
 #include "runtime/services/AnalyticsClient.h"
@@ -34,6 +35,7 @@ namespace engine {
 void ResetRuntimeState() {
     // What holds objects goes first, so the id counter can start over at the end.
     tween::TweenManager::Reset();
+    render::RendererVisibility::Reset();
     mvc::RemoveAllCores();
     HostBridge::ResetForTests();
     services::AdNetworkClient::Instance().ResetForTests();

@@ -7,6 +7,7 @@
 #include "runtime/engine/Application.h"
 #include "runtime/engine/ComponentRegistry.h"
 #include "runtime/engine/GameObject.h"
+#include "runtime/render/RendererVisibility.h"
 #include "runtime/render/SoftwareRenderer.h"
 #include "runtime/ui/Camera.h"
 #include "runtime/ui/Registration.h"
@@ -30,8 +31,10 @@ struct SpriteQuad final : Drawable {
     float rank = 0;
     engine::Rect rect;
     std::shared_ptr<const engine::Texture2D> texture;
+    engine::Rect source;
     engine::Color32 tint{255, 255, 255, 255};
 
+    [[nodiscard]] engine::Rect pictureRect() const override { return source; }
     [[nodiscard]] int sortingLayer() const override { return layer; }
     [[nodiscard]] int sortingOrder() const override { return order; }
     [[nodiscard]] float depth() const override { return rank; }
@@ -116,40 +119,71 @@ std::shared_ptr<ui::Camera> MainCamera() {
     return camera && camera->isActiveAndEnabled() ? camera : nullptr;
 }
 
+namespace {
+
+engine::Rect QuadBounds(const engine::Transform* t, engine::Vector2 size) {
+    const engine::Vector3 scale = t->lossyScale();
+    const float halfW = std::fabs(size.x * scale.x) * 0.5f;
+    const float halfH = std::fabs(size.y * scale.y) * 0.5f;
+    const engine::Vector3 centre = t->position();
+    return engine::Rect::MinMaxRect(centre.x - halfW, centre.y - halfH, centre.x + halfW, centre.y + halfH);
+}
+
+}  // namespace
+
+bool SpriteRenderer::GetWorldBounds(engine::Rect& bounds) const {
+    if (sprite.empty()) return false;
+    bounds = QuadBounds(transform(), size);
+    return bounds.width > 0 && bounds.height > 0;
+}
+
+bool SpriteRenderer::CurrentFrame(WorldFrame& frame) const {
+    if (!GetWorldBounds(frame.world)) return false;
+    frame.picture = SpritePictures::Find(sprite);
+    if (!frame.picture) frame.flat = SpritePictures::FlatColor(sprite);
+    frame.pictureRect = {};
+    const engine::Color block = blockColor();
+    frame.tint = {color.r * block.r, color.g * block.g, color.b * block.b, color.a * block.a};
+    return true;
+}
+
+void SpriteRenderer::OnEnable() { RendererVisibility::EnsureAttached(); }
+
 void SpritePass::Gather(std::vector<std::shared_ptr<Drawable>>& out) {
     auto camera = MainCamera();
     if (!camera) return;
     const float screenW = static_cast<float>(engine::Application::screenWidth());
     const float screenH = static_cast<float>(engine::Application::screenHeight());
     float rank = 0;
-    for (const auto& sprite : engine::Object::FindObjectsOfType<SpriteRenderer>()) {
-        if (!engine::Alive(sprite) || !sprite->isActiveAndEnabled() || sprite->sprite.empty()) continue;
-        if (!camera->SeesLayer(sprite->gameObject()->layer())) continue;
-        const engine::Transform* t = sprite->transform();
-        const engine::Vector3 scale = t->lossyScale();
-        const float halfW = std::fabs(sprite->size.x * scale.x) * 0.5f;
-        const float halfH = std::fabs(sprite->size.y * scale.y) * 0.5f;
-        if (!(halfW > 0) || !(halfH > 0)) continue;
-        const engine::Vector3 centre = t->position();
-        const engine::Vector3 lo = camera->WorldToScreenPoint({centre.x - halfW, centre.y - halfH, centre.z});
-        const engine::Vector3 hi = camera->WorldToScreenPoint({centre.x + halfW, centre.y + halfH, centre.z});
+    WorldFrame frame;
+    for (const auto& renderer : engine::Object::FindObjectsOfType<ui::Renderer>()) {
+        if (!engine::Alive(renderer) || !renderer->isActiveAndEnabled()) continue;
+        const auto* source = dynamic_cast<const WorldPicture*>(renderer.get());
+        if (!source || !camera->SeesLayer(renderer->gameObject()->layer())) continue;
+        frame = WorldFrame{};
+        if (!source->CurrentFrame(frame)) continue;
+        const engine::Rect& w = frame.world;
+        if (!(w.width > 0) || !(w.height > 0)) continue;
+        const engine::Vector3 lo = camera->WorldToScreenPoint({w.xMin(), w.yMin(), 0});
+        const engine::Vector3 hi = camera->WorldToScreenPoint({w.xMax(), w.yMax(), 0});
         if (hi.x <= 0 || hi.y <= 0 || lo.x >= screenW || lo.y >= screenH) continue;
 
         auto quad = std::make_shared<SpriteQuad>();
-        quad->layer = sprite->sortingLayerValue() - kWorldBand;
-        quad->order = sprite->sortingOrder();
+        quad->layer = renderer->sortingLayerValue() - kWorldBand;
+        quad->order = renderer->sortingOrder();
         // Equal layer and order: the one created first is drawn first.
         quad->rank = rank;
         rank -= 1;
         quad->rect = engine::Rect::MinMaxRect(lo.x, lo.y, hi.x, hi.y);
-        const engine::Color& c = sprite->color;
+        const engine::Color& c = frame.tint;
         const engine::Color32 tint{Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
-        quad->texture = SpritePictures::Find(sprite->sprite);
+        quad->texture = std::move(frame.picture);
+        quad->source = frame.pictureRect;
         if (quad->texture) {
             quad->tint = tint;
         } else {
-            const engine::Color32 flat = SpritePictures::FlatColor(sprite->sprite);
-            quad->tint = {Times(flat.r, tint.r), Times(flat.g, tint.g), Times(flat.b, tint.b), tint.a};
+            const engine::Color32 flat = frame.flat;
+            quad->tint = {Times(flat.r, tint.r), Times(flat.g, tint.g), Times(flat.b, tint.b), Times(flat.a, tint.a)};
         }
         if (quad->tint.a == 0) continue;
         out.push_back(std::move(quad));

@@ -1,11 +1,12 @@
 #pragma once
-// World-space sprites: a SpriteRenderer component puts a named picture on a
+// World-space pictures: a SpriteRenderer component puts a named picture on a
 // quad of `size` world units (times the object's scale) centred on its
-// object, tinted by `color`, on a sorting layer and order. The sprite pass
-// (AttachSpritePass) draws every active one through the main camera (the
-// ui::Camera on the object tagged "MainCamera"); without a main camera
-// nothing is drawn. World sprites sit in a band below the UI, as the game
-// camera renders before the UI camera.
+// object, tinted by `color` and its property block's "_Color", on a sorting
+// layer and order. Other renderers (skeletons) show pictures in the world
+// through WorldPicture. The sprite pass (AttachSpritePass) draws every
+// active one through the main camera (the ui::Camera on the object tagged
+// "MainCamera"); without a main camera nothing is drawn. World pictures sit
+// in a band below the UI, as the game camera renders before the UI camera.
 //
 //   auto sprite = piece->AddComponent<render::SpriteRenderer>();
 //   sprite->sprite = "item_03";
@@ -30,12 +31,35 @@ namespace render {
 
 class SoftwareRenderer;
 
-class SpriteRenderer : public ui::Renderer {
+// What a renderer shows in the world this frame.
+struct WorldFrame {
+    std::shared_ptr<const engine::Texture2D> picture;  // null: a flat quad of `flat`
+    engine::Rect pictureRect;                           // picture pixels from its bottom left; empty: all of it
+    engine::Rect world;                                 // world units in the x-y plane
+    engine::Color32 flat{255, 255, 255, 255};
+    engine::Color tint = engine::Color::white();        // multiplies the picture (or the flat colour)
+};
+
+// A renderer that shows a picture in the world.
+class WorldPicture {
+public:
+    virtual ~WorldPicture() = default;
+    // False when it shows nothing now.
+    [[nodiscard]] virtual bool CurrentFrame(WorldFrame& frame) const = 0;
+};
+
+class SpriteRenderer : public ui::Renderer, public WorldPicture {
 public:
     // Fields read from files.
     std::string sprite;                     // picture name; empty draws nothing
     engine::Color color = engine::Color::white();
     engine::Vector2 size{1, 1};             // world units at scale 1
+
+    [[nodiscard]] bool CurrentFrame(WorldFrame& frame) const override;
+    [[nodiscard]] bool GetWorldBounds(engine::Rect& bounds) const override;
+
+private:
+    void OnEnable() override;
 };
 
 // Pictures of sprites by name: the first of the folders (resources paths)
@@ -55,7 +79,7 @@ public:
     static void Forget();
 };
 
-// The drawables of the active sprite renderers of one frame.
+// The drawables of the active world pictures of one frame.
 class SpritePass {
 public:
     void Gather(std::vector<std::shared_ptr<Drawable>>& out);

@@ -1,7 +1,8 @@
 #pragma once
 // The pose of one figure: either its setup pose or one animation at a time.
-// Bones are not modelled (nothing is drawn yet); the pose says what a
-// renderer would show, which is what tests and presentation code look at.
+// Bones are not modelled (figures are drawn from frame sheets, see
+// SkeletonRenderer.h); the pose says what the figure shows, which is what
+// tests and presentation code look at.
 #include <memory>
 #include <string>
 

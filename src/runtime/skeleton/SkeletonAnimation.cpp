@@ -1,9 +1,13 @@
 #include "runtime/skeleton/SkeletonAnimation.h"
 
+#include "runtime/assets/Resources.h"
 #include "runtime/engine/Application.h"
 #include "runtime/engine/ComponentRegistry.h"
 #include "runtime/engine/Debug.h"
+#include "runtime/engine/GameObject.h"
 #include "runtime/engine/Time.h"
+#include "runtime/skeleton/SkeletonRenderer.h"
+#include "runtime/ui/Registration.h"
 
 namespace skeleton {
 
@@ -22,7 +26,64 @@ std::shared_ptr<const SkeletonData> SkeletonDataAsset::GetSkeletonData() {
     return data_;
 }
 
-void SkeletonAnimation::Awake() { Initialize(false); }
+std::string SkeletonDataAsset::AssetName(std::string_view figureName) {
+    return std::string(figureName) + "_SkeletonData";
+}
+
+std::shared_ptr<const engine::Texture2D> SkeletonDataAsset::Sheet(const Animation& animation, bool mirrored) {
+    const std::string& path = animation.sheet.picture;
+    if (path.empty()) return nullptr;
+    auto [it, added] = sheets_.try_emplace(path);
+    SheetPictures& pictures = it->second;
+    if (added) {
+        // Resources refuses (and logs) a path that could leave the folder.
+        auto picture = engine::Resources::LoadTexture(path);
+        if (picture && picture->width() > 0 && picture->height() > 0) {
+            pictures.picture = std::move(picture);
+        } else {
+            engine::Debug::LogError("skeleton data asset " + name() + ": the sheet " + path + " of animation " +
+                                    animation.name + " cannot be loaded");
+        }
+    }
+    if (!pictures.picture || !mirrored) return pictures.picture;
+    if (!pictures.mirrored) {
+        const engine::Texture2D& source = *pictures.picture;
+        auto flipped = std::make_shared<engine::Texture2D>(source.width(), source.height());
+        const int w = source.width();
+        for (int y = 0; y < source.height(); ++y)
+            for (int x = 0; x < w; ++x) flipped->SetPixel(w - 1 - x, y, source.GetPixel(x, y));
+        pictures.mirrored = std::move(flipped);
+    }
+    return pictures.mirrored;
+}
+
+void SkeletonAnimation::Awake() {
+    (void)renderer();
+    Initialize(false);
+}
+
+std::shared_ptr<SkeletonRenderer> SkeletonAnimation::renderer() {
+    if (!engine::Alive(gameObject())) return nullptr;
+    if (auto found = GetComponent<SkeletonRenderer>()) return found;
+    auto added = gameObject()->AddComponent<SkeletonRenderer>();
+    added->SetSortingLayerName(sortingLayerName);
+    added->SetSortingOrder(sortingOrder);
+    return added;
+}
+
+std::string SkeletonAnimation::AnimationName() const {
+    const TrackEntry* entry = state_ ? state_->GetCurrent(0) : nullptr;
+    return entry ? entry->animation().name : std::string();
+}
+
+void SkeletonAnimation::SetAnimationName(std::string_view name) {
+    if (!state_) return;
+    if (name.empty()) {
+        state_->ClearTrack(0);
+        return;
+    }
+    state_->SetAnimation(0, name, loop);
+}
 
 void SkeletonAnimation::Initialize(bool overwrite) {
     if (state_ && !overwrite) return;
@@ -46,6 +107,8 @@ void SkeletonAnimation::Advance(float deltaSeconds) {
 
 void RegisterSkeletonTypes() {
     using engine::ComponentRegistry;
+    ui::RegisterTypes();
+    ComponentRegistry::Register<SkeletonRenderer>("SkeletonRenderer").Base<ui::Renderer>();
     ComponentRegistry::Register<SkeletonDataAsset>("SkeletonDataAsset")
         .Field("skeletonJson", &SkeletonDataAsset::skeletonJson)
         .Field("skeletonFile", &SkeletonDataAsset::skeletonFile);
@@ -53,6 +116,7 @@ void RegisterSkeletonTypes() {
         .Field("skeletonDataAsset", &SkeletonAnimation::skeletonDataAsset)
         .Field("startingAnimation", &SkeletonAnimation::startingAnimation)
         .Field("startingLoop", &SkeletonAnimation::startingLoop)
+        .Field("loop", &SkeletonAnimation::loop)
         .Field("timeScale", &SkeletonAnimation::timeScale)
         .Field("sortingLayerName", &SkeletonAnimation::sortingLayerName)
         .Field("sortingOrder", &SkeletonAnimation::sortingOrder);

@@ -29,11 +29,41 @@ float ReadSeconds(const json& object, const char* key, const std::string& where,
     return static_cast<float>(value);
 }
 
+int ReadCount(const json& object, const char* key, const std::string& where, int least) {
+    auto it = object.find(key);
+    if (it == object.end()) {
+        if (least > 0) throw ReadError{fmt::format("{}: {} is missing", where, key)};
+        return 0;
+    }
+    if (!it->is_number_integer() || it->get<long long>() < least || it->get<long long>() > 1'000'000)
+        throw ReadError{fmt::format("{}: {} must be a whole number of at least {}", where, key, least)};
+    return it->get<int>();
+}
+
+void ReadSheet(const json& body, const std::string& where, Animation& animation) {
+    auto picture = body.find("sheet");
+    if (picture == body.end()) return;
+    if (!picture->is_string() || picture->get<std::string>().empty())
+        throw ReadError{fmt::format("{}: sheet must be a picture path", where)};
+    FrameSheet& sheet = animation.sheet;
+    sheet.picture = picture->get<std::string>();
+    sheet.frameWidth = ReadCount(body, "frameWidth", where, 1);
+    sheet.frameHeight = ReadCount(body, "frameHeight", where, 1);
+    sheet.frameCount = ReadCount(body, "frameCount", where, 1);
+    sheet.columns = ReadCount(body, "columns", where, 0);
+    sheet.frameRate = ReadSeconds(body, "frameRate", where, true);
+    if (!(sheet.frameRate > 0)) throw ReadError{fmt::format("{}: frameRate must be above 0", where)};
+}
+
 Animation ReadAnimation(const std::string& name, const json& body, const std::string& where) {
     if (!body.is_object()) throw ReadError{fmt::format("{} must be an object", where)};
     Animation animation;
     animation.name = name;
-    animation.duration = ReadSeconds(body, "duration", where, true);
+    ReadSheet(body, where, animation);
+    const bool framed = !animation.sheet.picture.empty();
+    animation.duration = ReadSeconds(body, "duration", where, !framed);
+    if (framed && !body.contains("duration"))
+        animation.duration = static_cast<float>(animation.sheet.frameCount) / animation.sheet.frameRate;
     if (auto events = body.find("events"); events != body.end()) {
         if (!events->is_array()) throw ReadError{fmt::format("{}: events must be an array", where)};
         int index = 0;
@@ -60,6 +90,20 @@ Animation ReadAnimation(const std::string& name, const json& body, const std::st
 }
 
 }  // namespace
+
+int Animation::FrameAt(float time) const {
+    const int count = sheet.frameCount;
+    if (count <= 1 || !(sheet.frameRate > 0) || !(time > 0)) return 0;
+    // A hair of tolerance: summed frame steps land on frame boundaries.
+    const double frame = std::floor(static_cast<double>(time) * sheet.frameRate + 1e-4);
+    return frame >= count ? count - 1 : static_cast<int>(frame);
+}
+
+const EventData* Animation::FindEvent(std::string_view eventName) const {
+    for (const auto& e : events)
+        if (e.name == eventName) return &e;
+    return nullptr;
+}
 
 const Animation* SkeletonData::FindAnimation(std::string_view name) const {
     for (const auto& a : animations_)
@@ -90,6 +134,17 @@ std::shared_ptr<SkeletonData> SkeletonData::FromJson(std::string_view text, std:
     try {
         if (auto s = root.find("skeleton"); s != root.end() && s->is_object()) {
             if (auto n = s->find("name"); n != s->end() && n->is_string()) data->name_ = n->get<std::string>();
+            if (auto p = s->find("pixelsPerUnit"); p != s->end()) {
+                if (!p->is_number() || !(p->get<double>() > 0) || !std::isfinite(p->get<double>()))
+                    throw ReadError{"skeleton.pixelsPerUnit must be a number above 0"};
+                data->pixelsPerUnit_ = p->get<float>();
+            }
+            if (auto p = s->find("pivot"); p != s->end()) {
+                if (!p->is_array() || p->size() != 2 || !(*p)[0].is_number() || !(*p)[1].is_number())
+                    throw ReadError{"skeleton.pivot must be two numbers"};
+                data->pivotX_ = (*p)[0].get<float>();
+                data->pivotY_ = (*p)[1].get<float>();
+            }
         }
         auto list = root.find("animations");
         if (list == root.end()) throw ReadError{"animations is missing"};

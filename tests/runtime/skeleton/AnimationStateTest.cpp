@@ -53,12 +53,48 @@ TEST(SkeletonData, BrokenFilesNameTheFileAndTheField) {
          "skeleton file f.json: animations.a.events[0]: time 2 lies after the duration 1"},
         {R"({"animations": [{"name": "a", "duration": 1}, {"name": "a", "duration": 2}]})",
          "skeleton file f.json: animations[1]: animation a is listed twice"},
+        {R"({"animations": {"a": {"sheet": "s", "frameWidth": 2, "frameCount": 3, "frameRate": 10}}})",
+         "skeleton file f.json: animations.a: frameHeight is missing"},
+        {R"({"animations": {"a": {"sheet": "s", "frameWidth": 0, "frameHeight": 2, "frameCount": 3, "frameRate": 10}}})",
+         "skeleton file f.json: animations.a: frameWidth must be a whole number of at least 1"},
+        {R"({"animations": {"a": {"sheet": "s", "frameWidth": 2, "frameHeight": 2, "frameCount": 3, "frameRate": 0}}})",
+         "skeleton file f.json: animations.a: frameRate must be above 0"},
+        {R"({"animations": {"a": {"sheet": 4, "duration": 1}}})", "skeleton file f.json: animations.a: sheet must be a picture path"},
+        {R"({"skeleton": {"pivot": [0.5]}, "animations": {}})", "skeleton file f.json: skeleton.pivot must be two numbers"},
+        {R"({"skeleton": {"pixelsPerUnit": 0}, "animations": {}})",
+         "skeleton file f.json: skeleton.pixelsPerUnit must be a number above 0"},
     };
     for (const auto& c : cases) {
         std::string error;
         EXPECT_EQ(SkeletonData::FromJson(c.text, "f.json", &error), nullptr) << c.text;
         EXPECT_EQ(error, c.error);
     }
+}
+
+TEST(SkeletonData, FrameSheetsGiveDurationsAndTheFrameAtATime) {
+    std::string error;
+    auto data = SkeletonData::FromJson(R"({
+      "skeleton": {"pixelsPerUnit": 2, "pivot": [0.25, 0.5]},
+      "animations": {
+        "walk": {"sheet": "Garden/walk", "frameWidth": 8, "frameHeight": 16, "frameCount": 4, "frameRate": 8,
+                 "columns": 2},
+        "still": {"sheet": "Garden/still", "frameWidth": 8, "frameHeight": 8, "frameCount": 1, "frameRate": 1,
+                  "duration": 0}}})", "f.json", &error);
+    ASSERT_TRUE(data) << error;
+    EXPECT_FLOAT_EQ(data->pixelsPerUnit(), 2.0f);
+    EXPECT_FLOAT_EQ(data->pivotX(), 0.25f);
+    EXPECT_FLOAT_EQ(data->pivotY(), 0.5f);
+    const Animation* walk = data->FindAnimation("walk");
+    ASSERT_TRUE(walk);
+    EXPECT_FLOAT_EQ(walk->duration, 0.5f);  // 4 frames at 8 a second
+    EXPECT_EQ(walk->sheet.picture, "Garden/walk");
+    EXPECT_EQ(walk->sheet.columns, 2);
+    EXPECT_FLOAT_EQ(data->FindAnimation("still")->duration, 0.0f);  // an explicit duration stands
+    // Frame k from k / rate seconds on; summed steps on a boundary count as reached; past the end the last.
+    const std::vector<std::pair<float, int>> times = {
+        {0.0f, 0}, {0.124f, 0}, {0.05f + 0.05f + 0.025f, 1}, {0.25f, 2}, {0.49f, 3}, {2.0f, 3}, {-1.0f, 0}};
+    for (const auto& [time, frame] : times) EXPECT_EQ(walk->FrameAt(time), frame) << time;
+    EXPECT_EQ(data->FindAnimation("still")->FrameAt(5.0f), 0);
 }
 
 struct Recorder {

@@ -112,6 +112,65 @@ TEST_F(PathTweenTest, TimeScaleAndGotoFraction) {
     EXPECT_TRUE(t->IsPlaying());
 }
 
+// What a walker along grid waypoints relies on: a lone waypoint is reached and
+// ends the walk at once, a closed path reports its first point again when it
+// comes back, and a yoyo reports the points it passes on the way back.
+TEST_F(PathTweenTest, WaypointReportsForLoneClosedAndYoyoPaths) {
+    struct Case {
+        const char* what;
+        std::vector<Vec> points;
+        bool closed;
+        int loops;
+        tween::LoopType loopType;
+        int frames;
+        std::vector<int> reached;
+        int passes;
+    };
+    const std::vector<Case> cases = {
+        {"one waypoint", {{0, 0, 0}}, false, 1, tween::LoopType::Restart, 1, {0}, 1},
+        {"closed square", {{0, 0, 0}, {20, 0, 0}, {20, 20, 0}, {0, 20, 0}}, true, 1, tween::LoopType::Restart, 100,
+         {0, 1, 2, 3, 0}, 1},
+        {"yoyo there and back", {{0, 0, 0}, {20, 0, 0}, {40, 0, 0}}, false, -1, tween::LoopType::Yoyo, 100,
+         {0, 1, 2, 1, 0}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TweenManager::Reset();
+        pos = c.points.front();
+        std::vector<int> reached;
+        int passes = 0;
+        auto t = Walk(c.points, 40.0f);  // 40 units per second: 0.5 s per 20-unit leg
+        t->SetSpeedBased().SetOptions(c.closed).OnWaypointChange([&](int i) { reached.push_back(i); });
+        t->SetLoops(c.loops, c.loopType).OnStepComplete([&] { ++passes; });
+        Run(c.frames);
+        EXPECT_EQ(reached, c.reached);
+        EXPECT_EQ(passes, c.passes);
+    }
+}
+
+// Turning a walk round: a new speed-based tween over the reversed points is
+// initialised at once and sent to the fraction still to go, so the walker
+// goes on from where it stood.
+TEST_F(PathTweenTest, ForcedStartThenGotoContinuesFromTheSamePlace) {
+    pos = {0, 0, 0};
+    auto first = Walk({{0, 0, 0}, {100, 0, 0}}, 50.0f);
+    first->SetSpeedBased();
+    Run(15);  // 0.3 s: 15 units
+    const float remaining = 1.0f - first->ElapsedPercentage(false);
+    EXPECT_NEAR(remaining, 0.85f, 1e-4f);
+    first->Kill();
+    const Vec stood = pos;
+    pos = {100, 0, 0};  // the reversed run starts on its first waypoint
+    auto back = Walk({{100, 0, 0}, {0, 0, 0}}, 50.0f);
+    back->SetSpeedBased();
+    back->ForceInit();
+    EXPECT_NEAR(back->Duration(false), 2.0f, 1e-5f);
+    back->Goto(remaining * back->Duration(false), true);
+    EXPECT_NEAR(pos.x, stood.x, 1e-3f);
+    Run(5);  // 0.1 s back towards the start
+    EXPECT_NEAR(pos.x, stood.x - 5.0f, 1e-3f);
+}
+
 TEST_F(PathTweenTest, NoWaypointsIsAnError) {
     pos = {1, 1, 1};
     auto t = Walk({}, 1.0f);
