@@ -131,21 +131,28 @@ bool AxisTaps(PictureMode mode, bool smooth, int first, int last, float start, f
 
 // The four pixels around a point of the picture and their weights; alpha
 // weights the colours so transparent neighbours leave no dark fringe.
+// The colour channels and the alpha sum travel as the four lanes of one
+// vector: each lane does the same operations in the same order as separate
+// floats would, so the result is the same to the bit, for a quarter of the
+// multiplications and divisions.
+using Lanes = float __attribute__((vector_size(16)));
+
 engine::Color32 Bilinear(const engine::Color32* a, const engine::Color32* b, const engine::Color32* c,
                          const engine::Color32* d, float fx, float fy) {
     const float w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
     const engine::Color32* p[4] = {a, b, c, d};
-    float r = 0, g = 0, bl = 0, alpha = 0;
+    Lanes sum = {0, 0, 0, 0};  // r, g, b and the alpha sum
     for (int i = 0; i < 4; ++i) {
         const float wa = w[i] * p[i]->a;
-        r += wa * p[i]->r;
-        g += wa * p[i]->g;
-        bl += wa * p[i]->b;
-        alpha += wa;
+        const Lanes colour = {static_cast<float>(p[i]->r), static_cast<float>(p[i]->g), static_cast<float>(p[i]->b),
+                              1.0f};
+        sum += wa * colour;
     }
+    const float alpha = sum[3];
     if (alpha <= 0) return {0, 0, 0, 0};
+    const Lanes ratio = sum / alpha;
     auto channel = [](float v) { return static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
-    return {channel(r / alpha), channel(g / alpha), channel(bl / alpha), channel(alpha)};
+    return {channel(ratio[0]), channel(ratio[1]), channel(ratio[2]), channel(alpha)};
 }
 
 }  // namespace
