@@ -349,10 +349,13 @@ void GameWindow::Draw() const {
     int width = 0, height = 0;
     OutputSize(width, height);
     const ScreenFit fit(screenWidth_, screenHeight_, width, height);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (fit.empty()) return;
     const SDL_Rect target{fit.viewport().x, fit.viewport().y, fit.viewport().width, fit.viewport().height};
+    // Bars only where the frame leaves some: a frame filling the window covers every pixel.
+    if (fit.empty() || target.x != 0 || target.y != 0 || target.w != width || target.h != height) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    if (fit.empty()) return;
     SDL_RenderCopy(renderer_, texture_, nullptr, &target);
 }
 
