@@ -63,8 +63,15 @@ void TintAndBlendRow(engine::Color32* out, const engine::Color32* from, int coun
         const __m128i alpha = _mm_add_epi16(a, div255(_mm_mullo_epi16(d, rest)));
         return _mm_or_si128(_mm_andnot_si128(alphaLane, colour), _mm_and_si128(alphaLane, alpha));
     };
+    // Opaque pixels under a white tint are copied as they are, which is what the mix gives for them.
+    const bool white = tint == engine::Color32{255, 255, 255, 255};
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (; i + 4 <= count; i += 4) {
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        if (white && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(p, opaque), opaque)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), p);
+            continue;
+        }
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
         const __m128i low = mixTwo(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(d, zero));
         const __m128i high = mixTwo(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(d, zero));
