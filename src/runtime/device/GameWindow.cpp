@@ -305,19 +305,31 @@ bool GameWindow::Present(const engine::Texture2D& frame) {
     }
     if (hidden()) return true;  // nothing to show on; the next frame after restoring is shown
     // Compared and kept row by row in one pass: only rows that changed are copied.
+    // Rows are counted bottom first, as the frame has them.
+    int firstChanged = 0, lastChanged = screenHeight_ - 1;
     bool changed = shown_.size() != pixels.size();
     if (changed) {
         shown_.assign(pixels.begin(), pixels.end());
     } else {
         const std::size_t width = static_cast<std::size_t>(screenWidth_);
         const std::size_t rowBytes = width * sizeof(engine::Color32);
-        for (std::size_t offset = 0; offset < pixels.size(); offset += width) {
+        firstChanged = screenHeight_;
+        lastChanged = -1;
+        for (int row = 0; row < screenHeight_; ++row) {
+            const std::size_t offset = static_cast<std::size_t>(row) * width;
             if (std::memcmp(shown_.data() + offset, pixels.data() + offset, rowBytes) == 0) continue;
             std::memcpy(shown_.data() + offset, pixels.data() + offset, rowBytes);
+            firstChanged = std::min(firstChanged, row);
+            lastChanged = row;
             changed = true;
         }
     }
     if (!changed && !dirty_) return true;
+    // A texture that still holds the last frame needs only the rows that changed.
+    if (!textureKept_) {
+        firstChanged = 0;
+        lastChanged = screenHeight_ - 1;
+    }
     // The frame is bottom row first, the texture top row first: rows are copied in
     // reverse (a flipped copy at draw time takes a slow path in some renderers).
     void* target = nullptr;
@@ -326,18 +338,22 @@ bool GameWindow::Present(const engine::Texture2D& frame) {
         if (!reportedFailure_) engine::Debug::LogError(std::string("window: the frame cannot be shown: ") + SDL_GetError());
         reportedFailure_ = true;
         dirty_ = true;  // kept as shown above, though it never was
+        textureKept_ = false;
         return false;
     }
     const std::size_t rowBytes = static_cast<std::size_t>(screenWidth_) * sizeof(engine::Color32);
-    for (int row = 0; row < screenHeight_; ++row) {
+    for (int frameRow = firstChanged; frameRow <= lastChanged; ++frameRow) {
+        const int row = screenHeight_ - 1 - frameRow;  // the texture's rows run top first
         auto* out = static_cast<std::uint8_t*>(target) + static_cast<std::ptrdiff_t>(row) * pitch;
-        const engine::Color32* in = pixels.data() + static_cast<std::size_t>(screenHeight_ - 1 - row) * screenWidth_;
+        const engine::Color32* in = pixels.data() + static_cast<std::size_t>(frameRow) * screenWidth_;
         if (swapRedBlue_)
             CopySwappingRedBlue(reinterpret_cast<std::uint32_t*>(out), in, static_cast<std::size_t>(screenWidth_));
         else
             std::memcpy(out, in, rowBytes);
     }
     SDL_UnlockTexture(texture_);
+    // SDL's software renderer hands out the texture's own pixels; other renderers may not keep them.
+    textureKept_ = swapRedBlue_;
     Draw();
     SDL_RenderPresent(renderer_);
     dirty_ = false;
