@@ -1,8 +1,8 @@
 // Calls across the Lua binding layer against the raw C API doing the same
 // work, in the same run: Lua calling a bound C++ static function against a
 // hand-written lua_CFunction, and C++ calling a Lua function through
-// LuaFunction against lua_rawgeti + lua_pcall. The goal is each within 1.5x
-// of raw. The Ratio benchmarks time both paths in the same iterations (in
+// LuaFunction against lua_rawgeti + lua_pcall. The goals: Lua into C++
+// within 1.5x of raw, C++ into Lua within 1.3x. The Ratio benchmarks time both paths in the same iterations (in
 // alternating order, each path in a state of its own) and report "ratio"
 // (bound / raw) as the median of several repetitions, and the Lua heap growth
 // per bound call with the collector stopped: the call paths allocate

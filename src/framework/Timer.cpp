@@ -11,14 +11,14 @@ namespace Pellorin {
 TimeHandler::TimeHandler(const void* thisObj, TimerAction action, float duration, int loop, TimeLoopType loopType,
                          UpdateType handlerType, bool unscaled)
     : thisObj(thisObj),
-      action(std::move(action)),
       duration(duration),
       loop(loop),
       loopType(loopType),
       handlerType(handlerType),
       unscaled(unscaled),
       time(duration),
-      cycle(loop) {}
+      cycle(loop),
+      action(std::move(action)) {}
 
 void TimeHandler::Reset() {
     time = duration;

@@ -29,7 +29,6 @@ public:
                 bool unscaled = false);
 
     const void* thisObj;     // owner it is registered under (compared by identity)
-    TimerAction action;
     float duration;          // period, in seconds or updates according to loopType
     int loop;                // firings asked for: 0 and 1 once, n > 1 n times, negative for ever
     TimeLoopType loopType;
@@ -52,6 +51,10 @@ private:
     friend class Timer;
     bool scheduled_ = false;
     std::uint64_t addedInPass_ = 0;  // the timer pass during which it was (re)scheduled
+
+public:
+    // After the counters, so that one pass reads each handler from as few cache lines as it can.
+    TimerAction action;
 };
 
 // Changes made while Update runs (by the actions it calls) take effect at once

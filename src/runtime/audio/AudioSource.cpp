@@ -35,6 +35,29 @@ float Interpolated(const AudioClip& clip, double position, bool loop, int side) 
     return s0 + (OutputSample(clip, i1, side) - s0) * frac;
 }
 
+// Both output sides at once for a mono or stereo clip: the neighbouring
+// frames are found once. The same values as two Interpolated calls.
+void InterpolatedPair(const AudioClip& clip, double position, bool loop, float& left, float& right) {
+    const int channels = clip.channels();
+    if (channels != 1 && channels != 2) {
+        left = Interpolated(clip, position, loop, 0);
+        right = Interpolated(clip, position, loop, 1);
+        return;
+    }
+    const int rightChannel = channels == 2 ? 1 : 0;
+    const int frames = clip.samples();
+    int i0 = static_cast<int>(std::floor(position));
+    i0 = std::clamp(i0, 0, frames - 1);
+    const float frac = static_cast<float>(position - i0);
+    int i1 = i0 + 1;
+    if (i1 >= frames) i1 = loop ? 0 : i0;
+    left = clip.Sample(i0, 0);
+    right = clip.Sample(i0, rightChannel);
+    if (frac <= 0.0f || i1 == i0) return;
+    left = left + (clip.Sample(i1, 0) - left) * frac;
+    right = right + (clip.Sample(i1, rightChannel) - right) * frac;
+}
+
 // Positions this close to the end count as the end: the last step of a
 // clip whose length is a whole number of mix frames may round just short.
 constexpr double kEndTolerance = 1e-6;
@@ -257,8 +280,10 @@ bool AudioSource::MixVoice(Voice& voice, float gain, bool loop, float* out, int 
                 voice.MoveTo(Wrap(position, length));
                 position = voice.anchor;
             }
-            out[2 * i] += gain * Interpolated(clip, position, loop, 0);
-            out[2 * i + 1] += gain * Interpolated(clip, position, loop, 1);
+            float left, right;
+            InterpolatedPair(clip, position, loop, left, right);
+            out[2 * i] += gain * left;
+            out[2 * i + 1] += gain * right;
             ++voice.steps;
         }
     }

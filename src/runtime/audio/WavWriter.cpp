@@ -7,6 +7,10 @@
 
 #include <fmt/format.h>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace audio {
 namespace {
 
@@ -16,6 +20,16 @@ void WriteU16(std::vector<std::uint8_t>& out, std::uint16_t v) {
 }
 void WriteU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>((v >> (8 * i)) & 0xff));
+}
+
+// std::lrint for values well inside the int range, without the library call:
+// the processor's conversion rounds the same way (to nearest, ties to even).
+inline long RoundToNearest(float value) {
+#if defined(__SSE__)
+    return _mm_cvt_ss2si(_mm_set_ss(value));
+#else
+    return std::lrint(value);
+#endif
 }
 
 int BytesPerSample(WavSampleFormat format) { return format == WavSampleFormat::Pcm16 ? 2 : 4; }
@@ -46,17 +60,23 @@ std::vector<std::uint8_t> WavHeader(int channels, int frequency, WavSampleFormat
 }
 
 void AppendWavSamples(std::vector<std::uint8_t>& out, std::span<const float> samples, WavSampleFormat format) {
-    out.reserve(out.size() + samples.size() * static_cast<std::size_t>(BytesPerSample(format)));
-    for (float s : samples) {
-        if (format == WavSampleFormat::Pcm16) {
-            float clipped = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
-            auto v = static_cast<std::int16_t>(std::lrint(clipped * 32767.0f));
-            WriteU16(out, static_cast<std::uint16_t>(v));
-        } else {
-            std::uint32_t raw;
-            std::memcpy(&raw, &s, sizeof raw);
-            WriteU32(out, raw);
+    // Sized once and written in place: a recording converts every mixed sample.
+    const std::size_t start = out.size();
+    out.resize(start + samples.size() * static_cast<std::size_t>(BytesPerSample(format)));
+    std::uint8_t* p = out.data() + start;
+    if (format == WavSampleFormat::Pcm16) {
+        for (float s : samples) {
+            const float clipped = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
+            const auto v = static_cast<std::uint16_t>(static_cast<std::int16_t>(RoundToNearest(clipped * 32767.0f)));
+            *p++ = static_cast<std::uint8_t>(v & 0xff);
+            *p++ = static_cast<std::uint8_t>(v >> 8);
         }
+        return;
+    }
+    for (float s : samples) {
+        std::uint32_t raw;
+        std::memcpy(&raw, &s, sizeof raw);
+        for (int i = 0; i < 4; ++i) *p++ = static_cast<std::uint8_t>((raw >> (8 * i)) & 0xff);
     }
 }
 

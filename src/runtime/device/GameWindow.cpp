@@ -56,6 +56,31 @@ namespace device {
 
 namespace {
 
+// Whether an OpenGL renderer draws with a software rasteriser (as on a
+// machine without a graphics driver, or a virtual display).
+bool RastersOnTheProcessor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kRendererName = 0x1F01;  // GL_RENDERER
+    const auto* name = getString ? reinterpret_cast<const char*>(getString(kRendererName)) : nullptr;
+    if (!name) return false;
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SWR"})
+        if (std::strstr(name, software)) return true;
+    return false;
+}
+
+// Rows in the display's byte order (B, G, R, A in memory) instead of the frame's (R, G, B, A).
+void CopySwappingRedBlue(std::uint32_t* out, const engine::Color32* in, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t p;
+        std::memcpy(&p, &in[i], sizeof p);
+        out[i] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+    }
+}
+
 // The screen scaled down (never up) to fit most of the display's usable area.
 void FirstSize(int screenWidth, int screenHeight, int& width, int& height) {
     width = screenWidth;
@@ -95,16 +120,38 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, std::
         error = std::string("the display refused a window: ") + SDL_GetError();
         return nullptr;  // the destructor quits the video subsystem
     }
-    self->renderer_ = SDL_CreateRenderer(self->window_, -1, 0);
     // No vsync: the launcher paces the frames at the game's rate (or runs them back to back).
-    if (!self->renderer_) self->renderer_ = SDL_CreateRenderer(self->window_, -1, SDL_RENDERER_SOFTWARE);
+    // A graphics card scales the frame for nothing; a graphics stack that
+    // rasterises on the processor (or a window that shows nowhere) costs more
+    // than copying the frame into the window's own pixels.
+    const bool offscreen = driver && std::strcmp(driver, "offscreen") == 0;
+    if (!offscreen) self->renderer_ = SDL_CreateRenderer(self->window_, -1, 0);
+    if (self->renderer_ && RastersOnTheProcessor(self->renderer_)) {
+        SDL_DestroyRenderer(self->renderer_);
+        self->renderer_ = nullptr;
+    }
+    if (!self->renderer_) {
+        // The window's pixels kept by SDL itself, not drawn through another renderer.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        self->renderer_ = SDL_CreateRenderer(self->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!self->renderer_) {
         error = std::string("the window cannot draw: ") + SDL_GetError();
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");  // read when the texture is made
-    self->texture_ = SDL_CreateTexture(self->renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                       self->screenWidth_, self->screenHeight_);
+    // The frame's bytes are R, G, B, A; a software renderer copies a texture
+    // in the window's own layout without converting it again.
+    Uint32 format = SDL_PIXELFORMAT_RGBA32;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(self->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
+        (SDL_GetWindowPixelFormat(self->window_) == SDL_PIXELFORMAT_RGB888 ||
+         SDL_GetWindowPixelFormat(self->window_) == SDL_PIXELFORMAT_ARGB8888)) {
+        format = SDL_GetWindowPixelFormat(self->window_);
+        self->swapRedBlue_ = true;
+    }
+    self->texture_ = SDL_CreateTexture(self->renderer_, format, SDL_TEXTUREACCESS_STREAMING, self->screenWidth_,
+                                       self->screenHeight_);
     if (!self->texture_) {
         error = std::string("the window cannot hold a ") + std::to_string(self->screenWidth_) + " x " +
                 std::to_string(self->screenHeight_) + " picture: " + SDL_GetError();
@@ -328,9 +375,32 @@ bool GameWindow::Present(const engine::Texture2D& frame) {
         return false;
     }
     if (hidden()) return true;  // nothing to show on; the next frame after restoring is shown
-    const bool same = shown_.size() == pixels.size() &&
-                      std::memcmp(shown_.data(), pixels.data(), pixels.size() * sizeof(engine::Color32)) == 0;
-    if (same && !dirty_) return true;
+    // Compared and kept row by row in one pass: only rows that changed are copied.
+    // Rows are counted bottom first, as the frame has them.
+    int firstChanged = 0, lastChanged = screenHeight_ - 1;
+    bool changed = shown_.size() != pixels.size();
+    if (changed) {
+        shown_.assign(pixels.begin(), pixels.end());
+    } else {
+        const std::size_t width = static_cast<std::size_t>(screenWidth_);
+        const std::size_t rowBytes = width * sizeof(engine::Color32);
+        firstChanged = screenHeight_;
+        lastChanged = -1;
+        for (int row = 0; row < screenHeight_; ++row) {
+            const std::size_t offset = static_cast<std::size_t>(row) * width;
+            if (std::memcmp(shown_.data() + offset, pixels.data() + offset, rowBytes) == 0) continue;
+            std::memcpy(shown_.data() + offset, pixels.data() + offset, rowBytes);
+            firstChanged = std::min(firstChanged, row);
+            lastChanged = row;
+            changed = true;
+        }
+    }
+    if (!changed && !dirty_) return true;
+    // A texture that still holds the last frame needs only the rows that changed.
+    if (!textureKept_) {
+        firstChanged = 0;
+        lastChanged = screenHeight_ - 1;
+    }
     // The frame is bottom row first, the texture top row first: rows are copied in
     // reverse (a flipped copy at draw time takes a slow path in some renderers).
     void* target = nullptr;
@@ -338,16 +408,25 @@ bool GameWindow::Present(const engine::Texture2D& frame) {
     if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) {
         if (!reportedFailure_) engine::Debug::LogError(std::string("window: the frame cannot be shown: ") + SDL_GetError());
         reportedFailure_ = true;
+        dirty_ = true;  // kept as shown above, though it never was
+        textureKept_ = false;
         return false;
     }
     const std::size_t rowBytes = static_cast<std::size_t>(screenWidth_) * sizeof(engine::Color32);
-    for (int row = 0; row < screenHeight_; ++row)
-        std::memcpy(static_cast<std::uint8_t*>(target) + static_cast<std::ptrdiff_t>(row) * pitch,
-                    pixels.data() + static_cast<std::size_t>(screenHeight_ - 1 - row) * screenWidth_, rowBytes);
+    for (int frameRow = firstChanged; frameRow <= lastChanged; ++frameRow) {
+        const int row = screenHeight_ - 1 - frameRow;  // the texture's rows run top first
+        auto* out = static_cast<std::uint8_t*>(target) + static_cast<std::ptrdiff_t>(row) * pitch;
+        const engine::Color32* in = pixels.data() + static_cast<std::size_t>(frameRow) * screenWidth_;
+        if (swapRedBlue_)
+            CopySwappingRedBlue(reinterpret_cast<std::uint32_t*>(out), in, static_cast<std::size_t>(screenWidth_));
+        else
+            std::memcpy(out, in, rowBytes);
+    }
     SDL_UnlockTexture(texture_);
+    // SDL's software renderer hands out the texture's own pixels; other renderers may not keep them.
+    textureKept_ = swapRedBlue_;
     Draw();
     SDL_RenderPresent(renderer_);
-    if (!same) shown_.assign(pixels.begin(), pixels.end());
     dirty_ = false;
     ++presented_;
     return true;
@@ -357,10 +436,13 @@ void GameWindow::Draw() const {
     int width = 0, height = 0;
     OutputSize(width, height);
     const ScreenFit fit(screenWidth_, screenHeight_, width, height);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (fit.empty()) return;
     const SDL_Rect target{fit.viewport().x, fit.viewport().y, fit.viewport().width, fit.viewport().height};
+    // Bars only where the frame leaves some: a frame filling the window covers every pixel.
+    if (fit.empty() || target.x != 0 || target.y != 0 || target.w != width || target.h != height) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    if (fit.empty()) return;
     SDL_RenderCopy(renderer_, texture_, nullptr, &target);
 }
 

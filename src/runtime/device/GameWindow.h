@@ -105,6 +105,8 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    bool swapRedBlue_ = false;  // the texture holds the display's byte order, not the frame's
+    bool textureKept_ = false;  // a software renderer's texture keeps the shown frame between presents
     int screenWidth_ = 0, screenHeight_ = 0;
     std::vector<engine::Color32> shown_;  // the frame on screen, to skip showing it again
     bool dirty_ = true;                   // resized or exposed: show the next frame whatever it is

@@ -22,20 +22,24 @@ public:
     Delegate(std::nullptr_t) {}
 
     // A free function: equal to every delegate of the same function.
-    Delegate(R (*function)(Args...)) : call_(function) {
-        if (function) key_ = Key{nullptr, reinterpret_cast<const void*>(function), {}};
+    Delegate(R (*function)(Args...)) {
+        if (!function) return;
+        key_ = Key{nullptr, reinterpret_cast<const void*>(function), {}};
+        thunk_ = &CallFunction;
     }
 
     // A method of an object: equal to every delegate of the same method on the same object.
+    // Free functions and methods are called through the key itself, so they
+    // allocate nothing and cost one indirect call more than a direct one.
     template <typename T>
-    Delegate(T* target, R (T::*method)(Args...))
-        : call_([target, method](Args... args) -> R { return (target->*method)(std::forward<Args>(args)...); }) {
+    Delegate(T* target, R (T::*method)(Args...)) {
         key_ = Key{target, nullptr, MethodBytes(method)};
+        thunk_ = &CallMethod<T, R (T::*)(Args...)>;
     }
     template <typename T>
-    Delegate(const T* target, R (T::*method)(Args...) const)
-        : call_([target, method](Args... args) -> R { return (target->*method)(std::forward<Args>(args)...); }) {
+    Delegate(const T* target, R (T::*method)(Args...) const) {
         key_ = Key{target, nullptr, MethodBytes(method)};
+        thunk_ = &CallMethod<const T, R (T::*)(Args...) const>;
     }
 
     // Any callable: equal only to copies of this delegate.
@@ -55,17 +59,20 @@ public:
         return d;
     }
 
-    R operator()(Args... args) const { return call_(std::forward<Args>(args)...); }
-    R Invoke(Args... args) const { return call_(std::forward<Args>(args)...); }
+    R operator()(Args... args) const {
+        if (thunk_) return thunk_(*this, std::forward<Args>(args)...);
+        return call_(std::forward<Args>(args)...);
+    }
+    R Invoke(Args... args) const { return (*this)(std::forward<Args>(args)...); }
 
-    explicit operator bool() const { return static_cast<bool>(call_); }
+    explicit operator bool() const { return thunk_ || call_; }
     [[nodiscard]] const void* Target() const { return key_.target; }
 
     friend bool operator==(const Delegate& a, const Delegate& b) {
-        if (!a.call_ || !b.call_) return !a.call_ && !b.call_;
+        if (!a || !b) return !a && !b;
         return a.key_ == b.key_;
     }
-    friend bool operator==(const Delegate& a, std::nullptr_t) { return !a.call_; }
+    friend bool operator==(const Delegate& a, std::nullptr_t) { return !a; }
 
 private:
     struct Key {
@@ -83,9 +90,21 @@ private:
         return bytes;
     }
 
-    std::function<R(Args...)> call_;
-    std::shared_ptr<char> token_;  // identity of a lambda delegate, shared by its copies
+    static R CallFunction(const Delegate& d, Args... args) {
+        return reinterpret_cast<R (*)(Args...)>(const_cast<void*>(d.key_.function))(std::forward<Args>(args)...);
+    }
+    template <typename T, typename M>
+    static R CallMethod(const Delegate& d, Args... args) {
+        M method;
+        std::memcpy(&method, d.key_.method.data(), sizeof(M));
+        return (static_cast<T*>(const_cast<void*>(d.key_.target))->*method)(std::forward<Args>(args)...);
+    }
+
+    // What a call reads comes first, together.
+    R (*thunk_)(const Delegate&, Args...) = nullptr;  // free functions and methods
     Key key_;
+    std::function<R(Args...)> call_;  // any other callable
+    std::shared_ptr<char> token_;     // identity of a lambda delegate, shared by its copies
 };
 
 // A list of handlers. Invoke calls the handlers present when it starts, in the

@@ -736,9 +736,26 @@ void World::RunStarts() {
     startQueue.clear();
 }
 
+namespace {
+// How far ahead the phase walks touch behaviours: they lie scattered over
+// the heap, and each one's flags are read before its call can start.
+constexpr std::size_t kPrefetchAhead = 8;
+
+// Asks for the lines a phase walk reads of a behaviour: its virtual table
+// pointer and its flags, a few lines further on.
+inline void Prefetch(const void* behaviour, const void* flags) {
+    __builtin_prefetch(behaviour);
+    __builtin_prefetch(flags);
+}
+}  // namespace
+
 void World::RunUpdate() {
     const std::size_t count = updateList.size();
     for (std::size_t i = 0; i < count; ++i) {
+        if (i + kPrefetchAhead < count) {
+            const Behaviour* ahead = updateList[i + kPrefetchAhead];
+            Prefetch(ahead, &ahead->state_);
+        }
         Behaviour* b = updateList[i];
         if ((b->state_ & kRunnable) != kRunnable || !(b->callbacks_ & Behaviour::kHasUpdate)) continue;
         try {
@@ -752,6 +769,10 @@ void World::RunUpdate() {
 void World::RunLateUpdate() {
     const std::size_t count = lateUpdateList.size();
     for (std::size_t i = 0; i < count; ++i) {
+        if (i + kPrefetchAhead < count) {
+            const Behaviour* ahead = lateUpdateList[i + kPrefetchAhead];
+            Prefetch(ahead, &ahead->state_);
+        }
         Behaviour* b = lateUpdateList[i];
         if ((b->state_ & kRunnable) != kRunnable || !(b->callbacks_ & Behaviour::kHasLateUpdate)) continue;
         try {
@@ -765,6 +786,10 @@ void World::RunLateUpdate() {
 void World::RunFixedUpdate() {
     const std::size_t count = fixedUpdateList.size();
     for (std::size_t i = 0; i < count; ++i) {
+        if (i + kPrefetchAhead < count) {
+            const Behaviour* ahead = fixedUpdateList[i + kPrefetchAhead];
+            Prefetch(ahead, &ahead->state_);
+        }
         Behaviour* b = fixedUpdateList[i];
         if ((b->state_ & kRunnable) != kRunnable || !(b->callbacks_ & Behaviour::kHasFixedUpdate)) continue;
         try {

@@ -32,7 +32,8 @@ void LogCallError(std::string_view context, std::string_view message);
 // The thread to call on, or null (logged) when the handle cannot be used here.
 lua_State* CheckUse(const RefCell* cell, std::string_view what);
 inline lua_State* BeginUse(const RefCell* cell, std::string_view what) {
-    if (cell && cell->ref > 0 && !cell->core->Closed() && cell->core->OnOwnerThread()) return cell->core->CallState();
+    if (cell && cell->ref > 0 && cell->core->UsableHere()) [[likely]]
+        return cell->core->CallState();
     return CheckUse(cell, what);
 }
 
@@ -43,6 +44,16 @@ int PushArg(lua_State* L, const A& value) {
     else
         return Stack<std::decay_t<A>>::Push(L, value);
 }
+
+// Values that push as one slot and never throw on the way: numbers, booleans,
+// enumerations and texts.
+template <typename A, typename D = std::decay_t<A>>
+inline constexpr bool kPlainArg = std::is_arithmetic_v<D> || std::is_enum_v<D> || std::is_same_v<D, std::string> ||
+                                  std::is_same_v<D, std::string_view> || std::is_same_v<D, const char*> ||
+                                  std::is_same_v<D, char*>;
+// Results read without pushing anything: none, numbers, booleans and enumerations.
+template <typename R>
+inline constexpr bool kPlainResult = std::is_void_v<R> || std::is_arithmetic_v<R> || std::is_enum_v<R>;
 
 template <typename R>
 struct ResultArity : std::integral_constant<int, std::is_void_v<R> ? 0 : 1> {};
@@ -165,8 +176,11 @@ public:
     // Calls the function (self first when set). With R void it answers
     // whether the call succeeded; else the first result (or the results, for
     // a std::tuple) converted, empty on an error or a result of another kind.
+    // Calls with numbers, booleans, enumerations and texts for a result of
+    // such a kind (or none) are expanded where they are made: out of line,
+    // returning the optional through memory costs a stalled reload.
     template <typename R = void, typename... A>
-    auto Call(const A&... args) const;
+    [[gnu::always_inline]] inline auto Call(const A&... args) const;
     // Calls once, then releases the reference for every copy.
     template <typename R = void, typename... A>
     auto CallOnce(const A&... args) const {
@@ -177,13 +191,60 @@ public:
     }
 
 private:
+    template <typename R, typename... A>
+    auto CallAny(const A&... args) const;
+
     LuaTable self_;
 };
 
 // ---------------------------------------------------------------------------
 
 template <typename R, typename... A>
-auto LuaFunction::Call(const A&... args) const {
+inline auto LuaFunction::Call(const A&... args) const {
+    if constexpr (!(detail::kPlainArg<A> && ...) || !detail::kPlainResult<R>) {
+        return CallAny<R>(args...);
+    } else {
+        using Result = std::conditional_t<std::is_void_v<R>, bool, std::optional<R>>;
+        const detail::RefCell* cell = cell_.get();
+        lua_State* L = detail::BeginUse(cell, "Lua function call");
+        if (!L) [[unlikely]]
+            return Result{};
+        // Plain values push one slot each and read without pushing, so the
+        // call works on indices relative to the top and never asks for it.
+        lua_rawgeti(L, LUA_REGISTRYINDEX, cell->core->tracebackRef);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, cell->ref);
+        int count = sizeof...(A);
+        // The self table lives in the same state, so the function's check covers it.
+        if (const int self = self_.RefId(); self > 0) {
+            lua_rawgeti(L, LUA_REGISTRYINDEX, self);
+            ++count;
+        }
+        (detail::PushArg(L, args), ...);
+        constexpr int results = detail::ResultArity<R>::value;
+        if (lua_pcall(L, count, results, -(count + 2)) != 0) [[unlikely]] {
+            detail::LogLuaError(L, "Lua function call");
+            lua_pop(L, 1);
+            return Result{};
+        }
+        if constexpr (std::is_void_v<R>) {
+            lua_pop(L, 1);
+            return true;
+        } else {
+            try {
+                Result result(std::in_place, detail::ResultReader<R>::Read(L, -1));
+                lua_pop(L, 2);
+                return result;
+            } catch (const std::exception& error) {
+                detail::LogCallError("Lua function result", error.what());
+            }
+            lua_pop(L, 2);
+            return Result{};
+        }
+    }
+}
+
+template <typename R, typename... A>
+auto LuaFunction::CallAny(const A&... args) const {
     using Result = std::conditional_t<std::is_void_v<R>, bool, std::optional<R>>;
     lua_State* L = detail::BeginUse(cell_.get(), "Lua function call");
     if (!L) return Result{};
@@ -191,8 +252,8 @@ auto LuaFunction::Call(const A&... args) const {
     lua_rawgeti(L, LUA_REGISTRYINDEX, cell_->core->tracebackRef);
     lua_rawgeti(L, LUA_REGISTRYINDEX, cell_->ref);
     int count = 0;
-    if (self_.IsValid()) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, self_.RefId());
+    if (const int self = self_.RefId(); self > 0) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, self);
         ++count;
     }
     try {

@@ -577,6 +577,6 @@ int LuaState::RegistryRefCount() const {
     return live;
 }
 
-void LuaState::AdoptCurrentThread() { data_->core->SetOwnerThread(std::this_thread::get_id()); }
+void LuaState::AdoptCurrentThread() { data_->core->AdoptCurrentThread(); }
 
 }  // namespace lua

@@ -26,8 +26,15 @@ std::size_t Core::PendingCount() {
     return pending_.size();
 }
 
+void Core::AdoptCurrentThread() {
+    std::lock_guard lock(mutex_);
+    owner_ = std::this_thread::get_id();
+    if (!Closed()) usableOn_.store(ThreadTag(), std::memory_order_relaxed);
+}
+
 void Core::Close() {
     std::lock_guard lock(mutex_);
+    usableOn_.store(nullptr, std::memory_order_relaxed);
     closed_.store(true, std::memory_order_release);
     pending_.clear();
 }

@@ -15,9 +15,16 @@ namespace lua::detail {
 
 struct StateData;
 
+// An address unique to the calling thread: comparing it is cheaper than
+// comparing thread ids, which costs a library call.
+inline const void* ThreadTag() {
+    static thread_local const char tag = 0;
+    return &tag;
+}
+
 class Core {
 public:
-    explicit Core(lua_State* main) : main_(main), owner_(std::this_thread::get_id()) {}
+    explicit Core(lua_State* main) : main_(main), owner_(std::this_thread::get_id()), usableOn_(ThreadTag()) {}
 
     // The thread to push on: the coroutine running a bound function when there
     // is one (calls made from inside it must use its stack), else the main one.
@@ -25,9 +32,11 @@ public:
     [[nodiscard]] lua_State* Main() const { return main_; }
     [[nodiscard]] bool Closed() const { return closed_.load(std::memory_order_acquire); }
     [[nodiscard]] bool OnOwnerThread() const { return std::this_thread::get_id() == owner_; }
+    // Open and on the owner thread, in one comparison (the check of every call).
+    [[nodiscard]] bool UsableHere() const { return usableOn_.load(std::memory_order_relaxed) == ThreadTag(); }
     // The owner is the thread that created the state; a host that hands the
-    // state to its main thread after a start-up worker moves it here.
-    void SetOwnerThread(std::thread::id id) { owner_ = id; }
+    // state to its main thread after a start-up worker moves it to the calling thread.
+    void AdoptCurrentThread();
 
     // Releases a registry reference now on the owner thread, else queues it for
     // the next ReleasePending on the owner thread.
@@ -53,6 +62,7 @@ private:
     lua_State* main_;
     lua_State* active_ = nullptr;
     std::thread::id owner_;
+    std::atomic<const void*> usableOn_;  // the owner's ThreadTag while open, null once closed
     std::atomic<bool> closed_{false};
     std::mutex mutex_;
     std::vector<int> pending_;

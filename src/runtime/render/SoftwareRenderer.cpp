@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "runtime/engine/Application.h"
 #include "runtime/engine/DurableFile.h"
 #include "runtime/engine/Player.h"
@@ -34,6 +38,47 @@ inline engine::Color32 Mix(engine::Color32 dst, engine::Color32 src) {
 inline void Blend(engine::Color32& dst, engine::Color32 src) {
     if (src.a == 255) dst = src;
     else if (src.a != 0) dst = Mix(dst, src);
+}
+
+// Tints a row of picture pixels and lays it over the frame's row: the same
+// integer steps as Blend(out, Tinted(p, tint)) for every pixel (an opaque
+// or empty pixel gives the same result through the general mix), four pixels at a time.
+void TintAndBlendRow(engine::Color32* out, const engine::Color32* from, int count, engine::Color32 tint) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bias = _mm_set1_epi16(128);
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i tintLanes = _mm_setr_epi16(tint.r, tint.g, tint.b, tint.a, tint.r, tint.g, tint.b, tint.a);
+    const __m128i alphaLane = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    auto div255 = [&](__m128i v) {
+        v = _mm_add_epi16(v, bias);
+        return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+    };
+    auto mixTwo = [&](__m128i p, __m128i d) {
+        const __m128i q = div255(_mm_mullo_epi16(p, tintLanes));
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(q, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i rest = _mm_sub_epi16(full, a);
+        const __m128i colour = div255(_mm_add_epi16(_mm_mullo_epi16(q, a), _mm_mullo_epi16(d, rest)));
+        const __m128i alpha = _mm_add_epi16(a, div255(_mm_mullo_epi16(d, rest)));
+        return _mm_or_si128(_mm_andnot_si128(alphaLane, colour), _mm_and_si128(alphaLane, alpha));
+    };
+    // Opaque pixels under a white tint are copied as they are, which is what the mix gives for them.
+    const bool white = tint == engine::Color32{255, 255, 255, 255};
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        if (white && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(p, opaque), opaque)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), p);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        const __m128i low = mixTwo(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i high = mixTwo(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < count; ++i) Blend(out[i], Tinted(from[i], tint));
 }
 
 using Tap = PictureTap;
@@ -131,21 +176,28 @@ bool AxisTaps(PictureMode mode, bool smooth, int first, int last, float start, f
 
 // The four pixels around a point of the picture and their weights; alpha
 // weights the colours so transparent neighbours leave no dark fringe.
+// The colour channels and the alpha sum travel as the four lanes of one
+// vector: each lane does the same operations in the same order as separate
+// floats would, so the result is the same to the bit, for a quarter of the
+// multiplications and divisions.
+using Lanes = float __attribute__((vector_size(16)));
+
 engine::Color32 Bilinear(const engine::Color32* a, const engine::Color32* b, const engine::Color32* c,
                          const engine::Color32* d, float fx, float fy) {
     const float w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
     const engine::Color32* p[4] = {a, b, c, d};
-    float r = 0, g = 0, bl = 0, alpha = 0;
+    Lanes sum = {0, 0, 0, 0};  // r, g, b and the alpha sum
     for (int i = 0; i < 4; ++i) {
         const float wa = w[i] * p[i]->a;
-        r += wa * p[i]->r;
-        g += wa * p[i]->g;
-        bl += wa * p[i]->b;
-        alpha += wa;
+        const Lanes colour = {static_cast<float>(p[i]->r), static_cast<float>(p[i]->g), static_cast<float>(p[i]->b),
+                              1.0f};
+        sum += wa * colour;
     }
+    const float alpha = sum[3];
     if (alpha <= 0) return {0, 0, 0, 0};
+    const Lanes ratio = sum / alpha;
     auto channel = [](float v) { return static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
-    return {channel(r / alpha), channel(g / alpha), channel(bl / alpha), channel(alpha)};
+    return {channel(ratio[0]), channel(ratio[1]), channel(ratio[2]), channel(alpha)};
 }
 
 }  // namespace
@@ -292,14 +344,23 @@ void SoftwareRenderer::Draw(const Drawable& drawable) {
         nearest_.resize(columns_.size());
         for (std::size_t i = 0; i < columns_.size(); ++i) nearest_[i] = columns_[i].i0;
         const int* column = nearest_.data();
+        // A picture at its own size reads its rows as they are; a scaled one gathers them in pieces.
+        bool contiguous = true;
+        for (int i = 1; i < count && contiguous; ++i) contiguous = column[i] == column[0] + i;
+        constexpr int kPiece = 64;
+        engine::Color32 gathered[kPiece];
         for (int y = y0; y < y1; ++y) {
             const engine::Color32* from = source.data() + static_cast<std::size_t>(rows_[static_cast<std::size_t>(y - y0)].i0) * pw;
             engine::Color32* out = pixels_.data() + static_cast<std::size_t>(y) * fw + x0;
-            if (white)
-                for (int i = 0; i < count; ++i) Blend(out[i], from[column[i]]);
-            else
-                for (int i = 0; i < count; ++i)
-                    if (const engine::Color32 p = from[column[i]]; p.a != 0) Blend(out[i], Tinted(p, tint));
+            if (contiguous) {
+                TintAndBlendRow(out, from + column[0], count, tint);
+                continue;
+            }
+            for (int start = 0; start < count; start += kPiece) {
+                const int n = std::min(kPiece, count - start);
+                for (int i = 0; i < n; ++i) gathered[i] = from[column[start + i]];
+                TintAndBlendRow(out + start, gathered, n, tint);
+            }
         }
         return;
     }

@@ -28,6 +28,34 @@ TEST(Delegate, EqualityIsTargetAndMethod) {
     EXPECT_EQ(Delegate<void()>(), nullptr);
 }
 
+namespace {
+struct Shape {
+    virtual ~Shape() = default;
+    virtual int Sides(int scale) { return 0 * scale; }
+    int Scaled(int by) const { return base * by; }
+    int base = 3;
+};
+struct Square : Shape {
+    int Sides(int scale) override { return 4 * scale; }
+};
+int Twice(int x) { return 2 * x; }
+}  // namespace
+
+TEST(Delegate, MethodsAndFunctionsReachTheirTargetWithArgumentsAndResults) {
+    Square square;
+    const Shape constant;
+    Delegate<int(int)> overridden(static_cast<Shape*>(&square), &Shape::Sides);  // virtual: the override runs
+    Delegate<int(int)> constMethod(&constant, &Shape::Scaled);
+    Delegate<int(int)> function(&Twice);
+    EXPECT_EQ(overridden(2), 8);
+    EXPECT_EQ(constMethod(5), 15);
+    EXPECT_EQ(function.Invoke(21), 42);
+    Delegate<int(int)> copy = overridden;
+    EXPECT_EQ(copy(3), 12);
+    EXPECT_TRUE(copy);
+    EXPECT_FALSE(Delegate<int(int)>(static_cast<int (*)(int)>(nullptr)));
+}
+
 TEST(Event, RemoveDuringInvokeStillCallsTheSnapshot) {
     Counter a;
     Event<void()> event;

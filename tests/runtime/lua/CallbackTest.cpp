@@ -131,6 +131,33 @@ TEST_F(Callbacks, CallsConvertResults) {
     EXPECT_NE(LastError().find("number expected, got table"), std::string::npos) << LastError();
 }
 
+TEST_F(Callbacks, NumberCallsLeaveTheStackAsFoundOnEveryOutcome) {
+    // Calls with numbers and texts keep their place on the stack relative to
+    // its top: every outcome, with and without a self table, must end level.
+    Run("obj = {k = 10} function obj.add(self, x) return self.k + x end "
+        "function twice(x) return 2 * x end function fails(x) error('no ' .. x) end "
+        "function text(x) return 'x' end function none() end");
+    LuaTable self = lua.GetTable("obj");
+    lua_State* L = lua.L();
+    lua_pushinteger(L, 77);  // something below, as a caller in the middle of its work has
+    {
+        LuaStackGuard check(L);
+        EXPECT_EQ(self.GetFunction("add").WithSelf(self).Call<double>(5), 15);
+        EXPECT_EQ(lua.GetFunction("twice").Call<int>(21), 42);
+        EXPECT_EQ(lua.GetFunction("twice").Call<int>(std::string("4")), 8);
+        EXPECT_TRUE(lua.GetFunction("none").Call(1, true, "a"));
+        EXPECT_EQ(lua.GetFunction("fails").Call<int>(3), std::nullopt);
+        EXPECT_NE(LastError().find("no 3"), std::string::npos) << LastError();
+        EXPECT_NE(LastError().find("stack traceback"), std::string::npos) << LastError();
+        EXPECT_FALSE(lua.GetFunction("fails").WithSelf(self).Call(1.5));
+        EXPECT_EQ(lua.GetFunction("text").Call<int>(1), std::nullopt);
+        EXPECT_NE(LastError().find("number expected, got string"), std::string::npos) << LastError();
+        EXPECT_EQ(lua.GetFunction("none").Call<bool>(), std::nullopt);  // nil is no boolean
+    }
+    EXPECT_EQ(lua_tointeger(L, -1), 77);
+    lua_pop(L, 1);
+}
+
 TEST_F(Callbacks, OneShotCallbacksReleaseTheirReferences) {
     Run("fired = 0");
     lua.Collect();
