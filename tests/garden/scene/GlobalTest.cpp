@@ -74,6 +74,26 @@ TEST_F(GlobalTest, DataAssetsAreTakenOnlyOnceLoadedAndOfTheirType) {
     EXPECT_EQ(Global::grid(), grid);
 }
 
+TEST_F(GlobalTest, InteractionSettingsAreADataAssetOfTheirOwnType) {
+    auto asset = engine::ScriptableObject::FromJson(
+        R"({"$type": "Pellorin.Garden.MapInteractionSettings",
+            "configs": [{"name": "Sit", "animations": [{"name": "Sit_F", "loopMin": 1, "loopMax": 3, "face": 1}]}]})",
+        "MapInteractionSettings.asset");
+    ASSERT_TRUE(std::dynamic_pointer_cast<MapInteractionSettings>(asset));
+    Cache("Settings", "MapInteractionSettings", std::static_pointer_cast<MapInteractionSettings>(asset));
+    auto settings = Global::interactionSettings();
+    ASSERT_TRUE(settings);
+    ASSERT_EQ(settings->configs.size(), 1u);
+    EXPECT_EQ(settings->configs[0].name, "Sit");
+    ASSERT_EQ(settings->configs[0].animations.size(), 1u);
+    const auto& animation = settings->configs[0].animations[0];
+    EXPECT_EQ(animation.name, "Sit_F");
+    EXPECT_EQ(animation.loopMin, 1);
+    EXPECT_EQ(animation.loopMax, 3);
+    EXPECT_EQ(animation.face, Pellorin::Garden::ActorFaceType::Front);
+    EXPECT_TRUE(log.Errors().empty());
+}
+
 TEST_F(GlobalTest, SceneLookUpsFindTheGardenObjectsOrMakeTheRoot) {
     EXPECT_EQ(Global::map(), nullptr);  // makes an empty "Scene"
     auto root = engine::GameObject::Find("Scene");
