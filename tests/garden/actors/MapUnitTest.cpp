@@ -10,6 +10,7 @@
 #include "garden/scene/GardenFixture.h"
 #include "runtime/assets/TextAsset.h"
 #include "runtime/assets/Texture2D.h"
+#include "runtime/engine/Prefab.h"
 #include "runtime/skeleton/AnimationState.h"
 
 namespace garden_test {
@@ -127,6 +128,45 @@ TEST_F(MapUnitTest, StartShowsTheSavedStateAndATornDownBuildingLeavesTheRegistry
     RunFrames(1);
     EXPECT_TRUE(unit->destroyed());
     EXPECT_EQ(Global::GetBuilding(12), nullptr);
+}
+
+TEST_F(MapUnitTest, AuthoredBuildingReadsItsFieldsAndKeepsItsPartsInTheAuthoredOrder) {
+    CacheSkeleton("3", "12", kAnimations);
+    auto prefab = engine::Prefab::FromJson(R"({
+      "name": "12", "active": false,
+      "components": [{"$type": "Pellorin.Garden.MapUnit", "state": 4, "hasStyle": true, "cameraOrthoSize": 900,
+                      "elements": ["p1", "p0"],
+                      "animationOptions": [{"type": 4, "timeScale": 2, "delta": 0.2}],
+                      "interactionSites": [{"location": [3, 4], "direction": 2}],
+                      "interactionConfigs": [{"name": "Sit", "ideas": [{"icon": "tea", "face": 1}]}]}],
+      "children": [{"name": "p0", "components": [{"$type": "SkeletonAnimation"}, {"$type": "Pellorin.Garden.MapUnitElement"}]},
+                   {"name": "p1", "components": [{"$type": "SkeletonAnimation"}, {"$type": "Pellorin.Garden.MapUnitElement"}]}]
+    })", "building 12");
+    ASSERT_TRUE(prefab);
+    auto object = engine::Object::Instantiate(prefab, Area("3"));
+    object->SetName("12");  // as placed in the scene, not a copy's name
+    object->SetActive(true);
+    auto unit = object->GetComponent<MapUnit>();
+    ASSERT_TRUE(unit);
+    RunFrames(1);
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+    EXPECT_EQ(unit->id, 12);
+    EXPECT_TRUE(unit->hasStyle);
+    EXPECT_EQ(unit->cameraOrthoSize, 900);
+    ASSERT_EQ(unit->elements.size(), 2u);
+    EXPECT_EQ(unit->elements[0]->gameObject()->name(), "p1");
+    ASSERT_EQ(unit->interactionSites.size(), 1u);
+    EXPECT_EQ(unit->interactionSites[0].location, Vector2Int(3, 4));
+    EXPECT_EQ(unit->interactionSites[0].direction, Pellorin::Garden::MoveDirection::Right);
+    EXPECT_EQ(unit->interactionConfigs[0].ideas[0].face, Pellorin::Garden::ActorFaceType::Front);
+    EXPECT_EQ(AllPlaying(unit), (std::vector<std::string>{"4_0", "4_0"}));
+
+    // The change option: time scale 2, parts 0.2 s apart in the authored order (p1 first).
+    unit->Change(BuildingState::StyleTwo, nullptr);
+    RunFrames(1, 0.2f);
+    EXPECT_EQ(Playing(unit->elements[0]), "4_4");
+    EXPECT_FALSE(unit->elements[1]->gameObject()->activeSelf());
+    EXPECT_FLOAT_EQ(unit->elements[0]->skeletonAnimation()->timeScale, 2.0f);
 }
 
 TEST_F(MapUnitTest, ClickReturnsToIdleAndChooseGoesOnToSelectWhichClicksLeaveAlone) {
