@@ -15,6 +15,7 @@
 #include "framework/commands/DisplaySettings.h"
 #include "framework/commands/PostPrepCommand.h"
 #include "framework/dialogs/DialogServices.h"
+#include "garden/scene/Global.h"
 #include "match3/Match3Reset.h"
 #include "platform/PlatformReset.h"
 #include "resources/AssetBundleConstant.h"
@@ -65,6 +66,7 @@ void ResetFramework() {
 void ResetGameState() {
     // From the top down: the match-3 stands on the others, all on the runtime.
     Corvela::ResetMatch3State();
+    Pellorin::Garden::Global::ResetForTests();
     GameCenterSDK::ResetPlatformState();
     ResetResources();
     ResetFramework();

@@ -1,5 +1,6 @@
 #include "garden/GardenTypes.h"
 
+#include "garden/actors/MapUnitRecords.h"
 #include "garden/map/MapSettings.h"
 #include "garden/scene/MapCamera.h"
 #include "runtime/registration/RuntimeTypes.h"
@@ -10,6 +11,7 @@ void RegisterGardenTypes() {
     runtime::RegisterRuntimeTypes();
     RegisterMapTypes();
     RegisterMapCameraType();
+    RegisterBuildingTypes();
 }
 
 }  // namespace Pellorin::Garden
