@@ -228,6 +228,23 @@ TEST_F(PathMoveTest, StopEndsTimedPauseAndReverseWithoutPathIsSafe) {
     EXPECT_FALSE(mover->HasPath());
 }
 
+TEST_F(PathMoveTest, RandomLoopOnAShorterNewPathStaysInsideIt) {
+    mover->SetPath({0, 0}, {0, 3});
+    AwaitResults();
+    ASSERT_TRUE(RunUntil([&] { return completes == 1; }));
+    ASSERT_EQ(mover->currentPoint, 3);  // an index the next path does not have
+    events.clear();
+    mover->loopType = PathMove::LoopType::Random;
+    mover->SetPath({0, 0}, {0, 1});
+    AwaitResults();
+    ASSERT_TRUE(RunUntil([&] { return completes == 3; }));
+    ASSERT_FALSE(events.empty());
+    for (const auto& event : events) EXPECT_LE(event.current.y, 1);
+    mover->Reverse();
+    RunFrames(5);
+    for (const auto& event : events) EXPECT_LE(event.current.y, 1);
+}
+
 TEST_F(PathMoveTest, OnlyTheNewestOfTwoSearchesIsApplied) {
     mover->SetPath({0, 0}, {0, 3});
     mover->SetPath({0, 0}, {0, 1});
