@@ -61,6 +61,12 @@ protected:
         // A frame may hold no physics step; run until the hand-backs have run.
         for (int frame = 0; frame < 10 && MainThread::QueuedCount(UpdateType::FixedUpdate) > 0; ++frame) RunFrames(1);
     }
+    // The worker logs a failure's reason after handing the failure back, so it may come a moment later.
+    void AwaitLine(const std::string& text) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (LinesWith(text) == 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     engine::Vector3 At() const { return walker->transform()->position(); }
     std::vector<int> Rows(std::size_t from = 0) const {
         std::vector<int> rows;
@@ -296,6 +302,7 @@ TEST_F(PathMoveTest, AFailedSearchIsLoggedAndReportedFalse) {
         EXPECT_EQ(starts, std::vector<bool>{false});
         EXPECT_FALSE(mover->HasPath());
         EXPECT_TRUE(log.Has(engine::LogType::Error, "Ann find path error! Illegal location!"));
+        AwaitLine(c.reason);
         EXPECT_EQ(LinesWith(c.reason), 1);
     }
 }
@@ -316,6 +323,7 @@ TEST_F(PathMoveTest, OwnAreasReplaceTheSharedSetUntilTheLastIsRemoved) {
     mover->SetPath({0, 0}, {0, 3});
     AwaitResults();
     EXPECT_EQ(starts, std::vector<bool>{false});
+    AwaitLine("no path");
     Pellorin::MultiState station;
     station.Add(MapArea::Station);
     mover->SetPath({0, 0}, {0, 3}, &station);
