@@ -114,6 +114,19 @@ TEST_F(PathMoveTest, WalksThePathReportingWaypointsAndDepths) {
     EXPECT_EQ(hiddenRenderer->sortingOrder(), 2);  // inactive renderers follow too
 }
 
+TEST_F(PathMoveTest, MoveToPathFirstWalksToTheStartThenRunsTheWholePath) {
+    walker->transform()->SetPosition({0, 10, 0});
+    mover->moveToPath = true;
+    mover->SetPath({0, 0}, {0, 3});
+    AwaitResults();
+    RunFrames(1);
+    EXPECT_GT(At().y, 0);  // on its way from where it stood, not put on the path
+    ASSERT_TRUE(RunUntil([&] { return completes == 1; }));
+    EXPECT_FALSE(mover->moveToPath);
+    EXPECT_EQ(Rows(), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(At(), engine::Vector3(0, -30, 0));
+}
+
 TEST_F(PathMoveTest, PathToItsOwnStartIsOneWaypoint) {
     mover->SetPath({0, 2}, {0, 2});
     AwaitResults();
