@@ -2,6 +2,7 @@
 
 #include "garden/actors/MapUnitRecords.h"
 #include "garden/map/MapSettings.h"
+#include "garden/map/PathMove.h"
 #include "garden/scene/MapCamera.h"
 #include "runtime/registration/RuntimeTypes.h"
 
@@ -12,6 +13,7 @@ void RegisterGardenTypes() {
     RegisterMapTypes();
     RegisterMapCameraType();
     RegisterBuildingTypes();
+    RegisterPathMoveType();
 }
 
 }  // namespace Pellorin::Garden

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+#include "garden/map/TimeValue.h"
 #include "runtime/engine/Behaviour.h"
 #include "runtime/engine/Vector2.h"
 #include "runtime/engine/Vector3.h"
@@ -39,9 +40,6 @@ class Camera;
 }
 
 namespace Pellorin::Garden {
-
-// How the second argument of the tweened moves is read.
-enum class TimeValue { Time = 0, Speed = 1 };
 
 // Four numbers; the open part of the map is (top y, right x, bottom y, left x).
 struct Vector4 {
