@@ -40,11 +40,12 @@ std::string JournalPath(const std::string& moduleRoot) {
     return StagingParent(moduleRoot) + "/" + std::string(UpdateStaging::JournalName);
 }
 
-// Writes the file durably, so that it is whole on the disk before the journal
-// that names it is written. Answers ENOENT when the folder is missing; other
-// errors throw.
+// Writes the file whole under its name but does not flush it: Commit flushes
+// all staged files at once before the journal names them, and a run cut short
+// before that leaves files Adopt checks before it takes them over. Answers
+// ENOENT when the folder is missing; other errors throw.
 int WriteWholeFile(const std::string& file, std::span<const std::uint8_t> bytes) {
-    const engine::FileResult written = engine::WriteFileDurably(file, bytes);
+    const engine::FileResult written = engine::WriteFileUnflushed(file, bytes);
     if (written) return 0;
     if (written.code == ENOENT) return ENOENT;
     throw std::system_error(written.code, std::generic_category(), "cannot write " + file);
@@ -54,6 +55,28 @@ std::mutex renameLock;
 UpdateStaging::RenameFunction& RenameSeam() {
     static UpdateStaging::RenameFunction rename;
     return rename;
+}
+
+UpdateStaging::FlushFunction& FlushSeam() {
+    static UpdateStaging::FlushFunction flush;
+    return flush;
+}
+
+// Makes everything staged so far durable in one pass: one flush of the file
+// system that holds the staging folder.
+void FlushStaged(const std::string& folder) {
+    UpdateStaging::FlushFunction flush;
+    {
+        std::lock_guard lock(renameLock);
+        flush = FlushSeam();
+    }
+    if (flush) {
+        if (const int cause = flush(folder.c_str()); cause != 0)
+            throw std::system_error(cause, std::generic_category(), "cannot flush the staged files in " + folder);
+        return;
+    }
+    if (const engine::FileResult flushed = engine::SyncFileSystem(folder); !flushed)
+        throw std::system_error(flushed.code, std::generic_category(), flushed.error);
 }
 
 int Rename(const std::string& from, const std::string& to) {
@@ -193,6 +216,9 @@ void UpdateStaging::Commit(const std::vector<std::string>& relativePaths) const 
     nlohmann::json journal = {
         {"folder", fs::path(folder_).filename().string()}, {"files", relativePaths}, {"checks", std::move(checks)}};
     const std::string text = journal.dump();
+    // The journal makes recovery move the staged files without checking them,
+    // so they must be on the disk before it is.
+    FlushStaged(folder_);
     Utility::WriteFileAtomically(JournalPath(moduleRoot_),
                                  {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
     // A folder the module does not have yet (a first install) moves in one
@@ -279,6 +305,11 @@ bool UpdateStaging::JournalPending(const std::string& moduleRoot) noexcept {
 void UpdateStaging::SetRenameFunction(RenameFunction rename) {
     std::lock_guard lock(renameLock);
     RenameSeam() = std::move(rename);
+}
+
+void UpdateStaging::SetFlushFunction(FlushFunction flush) {
+    std::lock_guard lock(renameLock);
+    FlushSeam() = std::move(flush);
 }
 
 Recovery UpdateStaging::Recover(const std::string& moduleRoot) noexcept {
