@@ -188,6 +188,10 @@ std::string UpdateStaging::StagedPath(std::string_view relativePath) const {
 void UpdateStaging::Stage(std::string_view relativePath, std::span<const std::uint8_t> bytes) const {
     if (!IsSafeBundlePath(relativePath))
         throw std::invalid_argument(fmt::format("cannot stage \"{}\": not a plain relative path", relativePath));
+    {
+        std::lock_guard lock(*knownLock_);
+        known_->erase(std::string(relativePath));  // a file staged again has its check code computed again
+    }
     const std::string target = StagedPath(relativePath);
     if (WriteWholeFile(target, bytes) == ENOENT) {
         // The first file of its folder: make the folder, then write again.
@@ -196,6 +200,13 @@ void UpdateStaging::Stage(std::string_view relativePath, std::span<const std::ui
         if (error) throw std::system_error(error, "cannot create the folder of " + target);
         WriteWholeFile(target, bytes);
     }
+}
+
+void UpdateStaging::Stage(std::string_view relativePath, std::span<const std::uint8_t> bytes,
+                          std::string checkCode) const {
+    Stage(relativePath, bytes);
+    std::lock_guard lock(*knownLock_);
+    (*known_)[std::string(relativePath)] = {static_cast<std::int64_t>(bytes.size()), std::move(checkCode)};
 }
 
 void UpdateStaging::Stage(std::string_view relativePath, std::string_view text) const {
@@ -209,7 +220,19 @@ void UpdateStaging::Commit(const std::vector<std::string>& relativePaths) const 
             throw std::runtime_error(fmt::format("cannot install the update: {} was not staged", relative));
     }
     nlohmann::json checks = nlohmann::json::object();
+    std::map<std::string, KnownCheck> known;
+    {
+        std::lock_guard lock(*knownLock_);
+        known = *known_;
+    }
     for (const auto& relative : relativePaths) {
+        std::error_code error;
+        const auto found = known.find(relative);
+        if (found != known.end() &&
+            static_cast<std::int64_t>(fs::file_size(StagedPath(relative), error)) == found->second.size && !error) {
+            checks[relative] = {{"size", found->second.size}, {"checkCode", found->second.checkCode}};
+            continue;
+        }
         const auto bytes = Utility::ReadAllBytes(StagedPath(relative));
         checks[relative] = {{"size", bytes.size()}, {"checkCode", Utility::ComputeCheckCode(bytes)}};
     }

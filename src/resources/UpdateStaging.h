@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -56,6 +58,10 @@ public:
     // std::invalid_argument for a path that is not a plain relative path).
     void Stage(std::string_view relativePath, std::span<const std::uint8_t> bytes) const;
     void Stage(std::string_view relativePath, std::string_view text) const;
+    // The same for bytes whose check code the caller has computed already
+    // (a verified download); Commit then writes it into the journal instead of
+    // reading the file back to compute it again.
+    void Stage(std::string_view relativePath, std::span<const std::uint8_t> bytes, std::string checkCode) const;
 
     // Moves the staged files into the module root in the given order, after
     // flushing them (once, all together) and writing the journal, which names each file with its size and check code.
@@ -96,8 +102,16 @@ public:
     static void SetFlushFunction(FlushFunction flush);
 
 private:
+    struct KnownCheck {
+        std::int64_t size = 0;
+        std::string checkCode;
+    };
+
     std::string moduleRoot_;
     std::string folder_;
+    // Check codes given to Stage, by relative path; guarded by the lock.
+    std::shared_ptr<std::mutex> knownLock_ = std::make_shared<std::mutex>();
+    std::shared_ptr<std::map<std::string, KnownCheck>> known_ = std::make_shared<std::map<std::string, KnownCheck>>();
 };
 
 }  // namespace AssetBundles

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "resources/AssetBundleUtility.h"
 #include "support/CapturedLog.h"
@@ -241,6 +242,28 @@ TEST_F(UpdateStagingTest, AFailedFlushStopsTheCommitBeforeTheJournal) {
     EXPECT_EQ(ReadText(run.StagedPath("ab/scenes")), "new scenes");  // kept for the next run to take over
     UpdateStaging::SetFlushFunction({});
     EXPECT_EQ(UpdateStaging::Recover(root_.string()), Recovery::Nothing);
+}
+
+TEST_F(UpdateStagingTest, TheJournalTakesAGivenCheckCodeUnlessTheFileIsStagedAgain) {
+    UpdateStaging run(root_.string());
+    std::string given = EntryOf("new scenes").checkCode;  // the same code in capitals, so its use shows
+    for (char& c : given) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string scenes = "new scenes";
+    run.Stage("ab/scenes", std::span(reinterpret_cast<const std::uint8_t*>(scenes.data()), scenes.size()), given);
+    const std::string stale = "old code";
+    run.Stage("lua/code", std::span(reinterpret_cast<const std::uint8_t*>(stale.data()), stale.size()),
+              EntryOf(stale).checkCode);
+    run.Stage("lua/code", "new code");
+    run.Stage("config/versioncode", "new version");
+    FailRenamesOnto("/config/versioncode");  // stops the commit after its journal
+    EXPECT_THROW(run.Commit({"ab/scenes", "lua/code", "config/versioncode"}), std::system_error);
+    const auto journal = nlohmann::json::parse(ReadText(staging() / UpdateStaging::JournalName));
+    EXPECT_EQ(journal["checks"]["ab/scenes"]["checkCode"], given);
+    EXPECT_EQ(journal["checks"]["lua/code"]["checkCode"], EntryOf("new code").checkCode);
+    EXPECT_EQ(journal["checks"]["lua/code"]["size"], 8);
+    UpdateStaging::SetRenameFunction({});
+    EXPECT_EQ(UpdateStaging::Recover(root_.string()), Recovery::Finished);
+    EXPECT_EQ(ReadText(root_ / "lua" / "code"), "new code");
 }
 
 TEST_F(UpdateStagingTest, RecoverDropsADamagedJournal) {
