@@ -137,7 +137,7 @@ void BundleDownloader::QueueWriter(std::vector<BatchItem> batch) {
                 continue;
             }
             try {
-                staging->Stage(item.key, bytes);
+                staging->Stage(item.key, bytes, std::move(digest));
             } catch (const std::exception& error) {
                 engine::Debug::LogError(fmt::format(
                     "[ERROR] Write file to local disk error ! assetName: {0}, assetBundleName: {1} Error message: "

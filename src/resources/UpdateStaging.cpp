@@ -40,11 +40,12 @@ std::string JournalPath(const std::string& moduleRoot) {
     return StagingParent(moduleRoot) + "/" + std::string(UpdateStaging::JournalName);
 }
 
-// Writes the file durably, so that it is whole on the disk before the journal
-// that names it is written. Answers ENOENT when the folder is missing; other
-// errors throw.
+// Writes the file whole under its name but does not flush it: Commit flushes
+// all staged files at once before the journal names them, and a run cut short
+// before that leaves files Adopt checks before it takes them over. Answers
+// ENOENT when the folder is missing; other errors throw.
 int WriteWholeFile(const std::string& file, std::span<const std::uint8_t> bytes) {
-    const engine::FileResult written = engine::WriteFileDurably(file, bytes);
+    const engine::FileResult written = engine::WriteFileUnflushed(file, bytes);
     if (written) return 0;
     if (written.code == ENOENT) return ENOENT;
     throw std::system_error(written.code, std::generic_category(), "cannot write " + file);
@@ -54,6 +55,28 @@ std::mutex renameLock;
 UpdateStaging::RenameFunction& RenameSeam() {
     static UpdateStaging::RenameFunction rename;
     return rename;
+}
+
+UpdateStaging::FlushFunction& FlushSeam() {
+    static UpdateStaging::FlushFunction flush;
+    return flush;
+}
+
+// Makes everything staged so far durable in one pass: one flush of the file
+// system that holds the staging folder.
+void FlushStaged(const std::string& folder) {
+    UpdateStaging::FlushFunction flush;
+    {
+        std::lock_guard lock(renameLock);
+        flush = FlushSeam();
+    }
+    if (flush) {
+        if (const int cause = flush(folder.c_str()); cause != 0)
+            throw std::system_error(cause, std::generic_category(), "cannot flush the staged files in " + folder);
+        return;
+    }
+    if (const engine::FileResult flushed = engine::SyncFileSystem(folder); !flushed)
+        throw std::system_error(flushed.code, std::generic_category(), flushed.error);
 }
 
 int Rename(const std::string& from, const std::string& to) {
@@ -165,6 +188,10 @@ std::string UpdateStaging::StagedPath(std::string_view relativePath) const {
 void UpdateStaging::Stage(std::string_view relativePath, std::span<const std::uint8_t> bytes) const {
     if (!IsSafeBundlePath(relativePath))
         throw std::invalid_argument(fmt::format("cannot stage \"{}\": not a plain relative path", relativePath));
+    {
+        std::lock_guard lock(*knownLock_);
+        known_->erase(std::string(relativePath));  // a file staged again has its check code computed again
+    }
     const std::string target = StagedPath(relativePath);
     if (WriteWholeFile(target, bytes) == ENOENT) {
         // The first file of its folder: make the folder, then write again.
@@ -173,6 +200,13 @@ void UpdateStaging::Stage(std::string_view relativePath, std::span<const std::ui
         if (error) throw std::system_error(error, "cannot create the folder of " + target);
         WriteWholeFile(target, bytes);
     }
+}
+
+void UpdateStaging::Stage(std::string_view relativePath, std::span<const std::uint8_t> bytes,
+                          std::string checkCode) const {
+    Stage(relativePath, bytes);
+    std::lock_guard lock(*knownLock_);
+    (*known_)[std::string(relativePath)] = {static_cast<std::int64_t>(bytes.size()), std::move(checkCode)};
 }
 
 void UpdateStaging::Stage(std::string_view relativePath, std::string_view text) const {
@@ -186,13 +220,28 @@ void UpdateStaging::Commit(const std::vector<std::string>& relativePaths) const 
             throw std::runtime_error(fmt::format("cannot install the update: {} was not staged", relative));
     }
     nlohmann::json checks = nlohmann::json::object();
+    std::map<std::string, KnownCheck> known;
+    {
+        std::lock_guard lock(*knownLock_);
+        known = *known_;
+    }
     for (const auto& relative : relativePaths) {
+        std::error_code error;
+        const auto found = known.find(relative);
+        if (found != known.end() &&
+            static_cast<std::int64_t>(fs::file_size(StagedPath(relative), error)) == found->second.size && !error) {
+            checks[relative] = {{"size", found->second.size}, {"checkCode", found->second.checkCode}};
+            continue;
+        }
         const auto bytes = Utility::ReadAllBytes(StagedPath(relative));
         checks[relative] = {{"size", bytes.size()}, {"checkCode", Utility::ComputeCheckCode(bytes)}};
     }
     nlohmann::json journal = {
         {"folder", fs::path(folder_).filename().string()}, {"files", relativePaths}, {"checks", std::move(checks)}};
     const std::string text = journal.dump();
+    // The journal makes recovery move the staged files without checking them,
+    // so they must be on the disk before it is.
+    FlushStaged(folder_);
     Utility::WriteFileAtomically(JournalPath(moduleRoot_),
                                  {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
     // A folder the module does not have yet (a first install) moves in one
@@ -279,6 +328,11 @@ bool UpdateStaging::JournalPending(const std::string& moduleRoot) noexcept {
 void UpdateStaging::SetRenameFunction(RenameFunction rename) {
     std::lock_guard lock(renameLock);
     RenameSeam() = std::move(rename);
+}
+
+void UpdateStaging::SetFlushFunction(FlushFunction flush) {
+    std::lock_guard lock(renameLock);
+    FlushSeam() = std::move(flush);
 }
 
 Recovery UpdateStaging::Recover(const std::string& moduleRoot) noexcept {

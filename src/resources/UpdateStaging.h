@@ -2,9 +2,9 @@
 // Where an update run keeps what it downloaded until the whole set is there,
 // so the module's folder always holds one consistent copy: the old one until
 // the commit, the new one after it. Each run stages into its own folder below
-// "<module root>/.staging"; the commit first writes a journal naming every
-// staged file, then renames them into place (config files last) and removes
-// the staging. A commit cut short by a crash is finished by Recover before
+// "<module root>/.staging"; the commit first flushes the staged files to the
+// disk together, then writes a journal naming every staged file, renames them
+// into place (config files last) and removes the staging. A commit cut short by a crash is finished by Recover before
 // the module is used again. A run cut short before its commit leaves its
 // verified bundles behind; the next run takes over those that still match
 // its list (Adopt) and removes the rest.
@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,13 +52,19 @@ public:
     [[nodiscard]] std::string StagedPath(std::string_view relativePath) const;
 
     // Writes the file below the run's folder, creating folders. Safe from any
-    // thread. (The staged file is the temporary file of the install.) Throws std::system_error (or
+    // thread. (The staged file is the temporary file of the install.) It is
+    // not flushed on its own: Commit flushes the whole set before its journal
+    // names it. Throws std::system_error (or
     // std::invalid_argument for a path that is not a plain relative path).
     void Stage(std::string_view relativePath, std::span<const std::uint8_t> bytes) const;
     void Stage(std::string_view relativePath, std::string_view text) const;
+    // The same for bytes whose check code the caller has computed already
+    // (a verified download); Commit then writes it into the journal instead of
+    // reading the file back to compute it again.
+    void Stage(std::string_view relativePath, std::span<const std::uint8_t> bytes, std::string checkCode) const;
 
     // Moves the staged files into the module root in the given order, after
-    // writing the journal, which names each file with its size and check code.
+    // flushing them (once, all together) and writing the journal, which names each file with its size and check code.
     // The last file marks the set complete (the version file of an update).
     // Files listed but not staged are an error (nothing is moved then). Throws
     // std::system_error or std::runtime_error; a failure after the journal was
@@ -86,10 +94,24 @@ public:
     // test replaces it to make moves fail. An empty function restores ::rename.
     using RenameFunction = std::function<int(const char* from, const char* to)>;
     static void SetRenameFunction(RenameFunction rename);
+    // What Commit calls, once, to make every staged file durable before the
+    // journal names them (a flush of the staging folder's file system unless
+    // replaced); it answers 0 or an errno. A test replaces it to watch or fail
+    // the flush. An empty function restores the file-system flush.
+    using FlushFunction = std::function<int(const char* stagingFolder)>;
+    static void SetFlushFunction(FlushFunction flush);
 
 private:
+    struct KnownCheck {
+        std::int64_t size = 0;
+        std::string checkCode;
+    };
+
     std::string moduleRoot_;
     std::string folder_;
+    // Check codes given to Stage, by relative path; guarded by the lock.
+    std::shared_ptr<std::mutex> knownLock_ = std::make_shared<std::mutex>();
+    std::shared_ptr<std::map<std::string, KnownCheck>> known_ = std::make_shared<std::map<std::string, KnownCheck>>();
 };
 
 }  // namespace AssetBundles

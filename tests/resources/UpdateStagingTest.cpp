@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "resources/AssetBundleUtility.h"
 #include "support/CapturedLog.h"
@@ -47,6 +48,7 @@ protected:
     }
     void TearDown() override {
         UpdateStaging::SetRenameFunction({});
+        UpdateStaging::SetFlushFunction({});
         fs::remove_all(root_.parent_path());
     }
 
@@ -207,6 +209,61 @@ TEST_F(UpdateStagingTest, RecoveryOfAnInstallWithLostFilesMarksTheModuleNotInsta
         ASSERT_EQ(log.Errors().size(), 1u);
         EXPECT_NE(log.Errors()[0].find("cannot be finished: 1 of its files"), std::string::npos) << log.Errors()[0];
     }
+}
+
+TEST_F(UpdateStagingTest, StagedFilesAreFlushedWholeBeforeTheJournalNamesThem) {
+    UpdateStaging run(root_.string());
+    const std::string big(256 * 1024 + 3, 'b');
+    run.Stage("ab/scenes", big);
+    run.Stage("config/versioncode", "new version");
+    int flushes = 0;
+    UpdateStaging::SetFlushFunction([&](const char* folder) {
+        ++flushes;
+        EXPECT_EQ(std::string(folder), run.folder());
+        EXPECT_FALSE(UpdateStaging::JournalPending(root_.string())) << "the journal came before the flush";
+        EXPECT_EQ(ReadText(run.StagedPath("ab/scenes")), big);
+        EXPECT_EQ(ReadText(run.StagedPath("config/versioncode")), "new version");
+        return 0;
+    });
+    run.Commit({"ab/scenes", "config/versioncode"});
+    EXPECT_EQ(flushes, 1) << "the set is flushed once, not file by file";
+    EXPECT_EQ(ReadText(root_ / "ab" / "scenes"), big);
+}
+
+TEST_F(UpdateStagingTest, AFailedFlushStopsTheCommitBeforeTheJournal) {
+    UpdateStaging run(root_.string());
+    run.Stage("ab/scenes", "new scenes");
+    run.Stage("config/versioncode", "new version");
+    UpdateStaging::SetFlushFunction([](const char*) { return EIO; });
+    EXPECT_THROW(run.Commit({"ab/scenes", "config/versioncode"}), std::system_error);
+    EXPECT_FALSE(UpdateStaging::JournalPending(root_.string()));
+    EXPECT_EQ(ReadText(root_ / "ab" / "scenes"), "old scenes");
+    EXPECT_EQ(ReadText(root_ / "config" / "versioncode"), "old version");
+    EXPECT_EQ(ReadText(run.StagedPath("ab/scenes")), "new scenes");  // kept for the next run to take over
+    UpdateStaging::SetFlushFunction({});
+    EXPECT_EQ(UpdateStaging::Recover(root_.string()), Recovery::Nothing);
+}
+
+TEST_F(UpdateStagingTest, TheJournalTakesAGivenCheckCodeUnlessTheFileIsStagedAgain) {
+    UpdateStaging run(root_.string());
+    std::string given = EntryOf("new scenes").checkCode;  // the same code in capitals, so its use shows
+    for (char& c : given) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string scenes = "new scenes";
+    run.Stage("ab/scenes", std::span(reinterpret_cast<const std::uint8_t*>(scenes.data()), scenes.size()), given);
+    const std::string stale = "old code";
+    run.Stage("lua/code", std::span(reinterpret_cast<const std::uint8_t*>(stale.data()), stale.size()),
+              EntryOf(stale).checkCode);
+    run.Stage("lua/code", "new code");
+    run.Stage("config/versioncode", "new version");
+    FailRenamesOnto("/config/versioncode");  // stops the commit after its journal
+    EXPECT_THROW(run.Commit({"ab/scenes", "lua/code", "config/versioncode"}), std::system_error);
+    const auto journal = nlohmann::json::parse(ReadText(staging() / UpdateStaging::JournalName));
+    EXPECT_EQ(journal["checks"]["ab/scenes"]["checkCode"], given);
+    EXPECT_EQ(journal["checks"]["lua/code"]["checkCode"], EntryOf("new code").checkCode);
+    EXPECT_EQ(journal["checks"]["lua/code"]["size"], 8);
+    UpdateStaging::SetRenameFunction({});
+    EXPECT_EQ(UpdateStaging::Recover(root_.string()), Recovery::Finished);
+    EXPECT_EQ(ReadText(root_ / "lua" / "code"), "new code");
 }
 
 TEST_F(UpdateStagingTest, RecoverDropsADamagedJournal) {

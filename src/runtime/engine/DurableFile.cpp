@@ -70,6 +70,30 @@ FileResult WriteFileDurably(const fs::path& path, std::span<const std::uint8_t> 
     return writer.Commit();
 }
 
+FileResult WriteFileUnflushed(const fs::path& path, std::span<const std::uint8_t> content,
+                              const DurableWriteOptions& options) {
+    DurableFileWriter writer;
+    if (FileResult opened = writer.Open(path, options); !opened) return opened;
+    if (FileResult written = writer.Write(content); !written) return written;
+    return writer.Commit(false);
+}
+
+FileResult SyncFileSystem(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int code = errno;
+        return FileResult::Failed(code, fmt::format("cannot flush the file system of {}: {}", path.string(),
+                                                    std::strerror(code)));
+    }
+    int code = 0;
+    if (::syncfs(fd) != 0) code = errno;
+    ::close(fd);
+    if (code != 0)
+        return FileResult::Failed(code, fmt::format("cannot flush the file system of {}: {}", path.string(),
+                                                    std::strerror(code)));
+    return {};
+}
+
 DurableFileWriter::~DurableFileWriter() { Abandon(); }
 
 DurableFileWriter::DurableFileWriter(DurableFileWriter&& other) noexcept
@@ -131,9 +155,11 @@ FileResult DurableFileWriter::WriteAt(std::uint64_t offset, std::span<const std:
     return {};
 }
 
-FileResult DurableFileWriter::Commit() {
+FileResult DurableFileWriter::Commit() { return Commit(true); }
+
+FileResult DurableFileWriter::Commit(bool flush) {
     if (fd_ < 0) return FileResult::Failed(EBADF, fmt::format("cannot write {}: it is not open", target_.string()));
-    if (::fsync(fd_) != 0) {
+    if (flush && ::fsync(fd_) != 0) {
         FileResult failed = Failure(errno, target_, "cannot flush the temporary file", temporary_);
         Abandon();
         return failed;
@@ -152,6 +178,7 @@ FileResult DurableFileWriter::Commit() {
         return FileResult::Failed(code, fmt::format("cannot replace {}: {}", target_.string(), std::strerror(code)));
     }
     temporary_.clear();
+    if (!flush) return {};
     FileResult synced = SyncFolder(FolderOf(target_));
     if (!synced) synced.error = fmt::format("{} was replaced, but {}", target_.string(), synced.error);
     return synced;

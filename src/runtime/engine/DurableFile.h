@@ -40,6 +40,17 @@ struct DurableWriteOptions {
 [[nodiscard]] FileResult WriteFileDurably(const std::filesystem::path& path, std::span<const std::uint8_t> content,
                                           const DurableWriteOptions& options = {});
 
+// The batched form, for many files that are only relied on together (the
+// files of an update): each is written whole under its name (temporary file,
+// rename) but not flushed, and one SyncFileSystem afterwards makes all of
+// them durable at once. Until that returns, a power cut may lose or truncate
+// them, so nothing may record them as kept before it.
+[[nodiscard]] FileResult WriteFileUnflushed(const std::filesystem::path& path, std::span<const std::uint8_t> content,
+                                            const DurableWriteOptions& options = {});
+// Flushes everything written to the file system that holds `path` (files,
+// their contents and the folder entries), reporting a write-back error.
+[[nodiscard]] FileResult SyncFileSystem(const std::filesystem::path& path);
+
 // A file written piece by piece (a recording that grows while it runs) that
 // takes its name only when Commit puts it in place; until then the target
 // keeps its old content. Any failure abandons the file (its temporary file is
@@ -71,6 +82,11 @@ public:
     [[nodiscard]] const std::filesystem::path& temporaryPath() const noexcept { return temporary_; }
 
 private:
+    friend FileResult WriteFileUnflushed(const std::filesystem::path&, std::span<const std::uint8_t>,
+                                         const DurableWriteOptions&);
+    // Commit without the flushes when `flush` is false (the batched form).
+    [[nodiscard]] FileResult Commit(bool flush);
+
     int fd_ = -1;
     std::uint64_t end_ = 0;  // bytes appended so far
     std::filesystem::path target_;

@@ -71,6 +71,29 @@ TEST_F(DurableFileTest, WritesTheWholeContentAndLeavesOnlyTheTarget) {
     }
 }
 
+TEST_F(DurableFileTest, UnflushedWritesAreWholeAndOneFileSystemFlushKeepsThem) {
+    const fs::path folder = root_ / "batch";
+    fs::create_directories(folder);
+    Plant(folder / "a", "an old and longer content");
+    const std::string big(2 * 1024 * 1024 + 5, 'z');
+    const std::string bytesA = "new a";
+    ASSERT_TRUE(engine::WriteFileUnflushed(folder / "a", std::span(reinterpret_cast<const std::uint8_t*>(bytesA.data()),
+                                                                   bytesA.size())));
+    ASSERT_TRUE(engine::WriteFileUnflushed(folder / "b", std::span(reinterpret_cast<const std::uint8_t*>(big.data()),
+                                                                   big.size())));
+    EXPECT_EQ(Read(folder / "a"), "new a");
+    EXPECT_EQ(Read(folder / "b"), big);
+    EXPECT_EQ(Names(folder), (std::vector<std::string>{"a", "b"}));
+    const engine::FileResult flushed = engine::SyncFileSystem(folder);
+    EXPECT_TRUE(flushed) << flushed.error;
+
+    const engine::FileResult noFolder = engine::WriteFileUnflushed(root_ / "missing" / "c", {});
+    EXPECT_EQ(noFolder.code, ENOENT);
+    const engine::FileResult noPath = engine::SyncFileSystem(root_ / "missing");
+    EXPECT_EQ(noPath.code, ENOENT);
+    EXPECT_NE(noPath.error.find("missing"), std::string::npos) << noPath.error;
+}
+
 TEST_F(DurableFileTest, MakesMissingFoldersOnlyWhenAsked) {
     const fs::path target = root_ / "a" / "b" / "file";
     const engine::FileResult refused = WriteFileDurably(target, "x");
