@@ -72,6 +72,42 @@ double Wrap(double position, double frames) {
     return wrapped;
 }
 
+// MixVoice's loop for a mono or stereo clip, with the channel count known:
+// the same arithmetic as InterpolatedPair, frame by frame, so the output is
+// bit for bit the same. Positions never fall below -kEndTolerance here, where
+// truncation and floor clamp to the same first frame.
+template <int Channels, class Voice>
+bool MixFrames(Voice& voice, const AudioClip& clip, float gain, bool loop, float* out, int start, int frames) {
+    constexpr int kRight = Channels == 2 ? 1 : 0;
+    const float* data = clip.data().data();
+    const int clipFrames = clip.samples();
+    const double length = clipFrames;
+    for (int i = start; i < frames; ++i) {
+        double position = voice.position();
+        if (PastEnd(position, length)) {
+            if (!loop) return false;
+            voice.MoveTo(Wrap(position, length));
+            position = voice.anchor;
+        }
+        const int i0 = std::clamp(static_cast<int>(position), 0, clipFrames - 1);
+        const float frac = static_cast<float>(position - i0);
+        int i1 = i0 + 1;
+        if (i1 >= clipFrames) i1 = loop ? 0 : i0;
+        const float* at = data + static_cast<std::size_t>(i0) * Channels;
+        float left = at[0];
+        float right = at[kRight];
+        if (frac > 0.0f && i1 != i0) {
+            const float* next = data + static_cast<std::size_t>(i1) * Channels;
+            left = left + (next[0] - left) * frac;
+            right = right + (next[kRight] - right) * frac;
+        }
+        out[2 * i] += gain * left;
+        out[2 * i + 1] += gain * right;
+        ++voice.steps;
+    }
+    return true;
+}
+
 }  // namespace
 
 AudioSource::AudioSource() = default;
@@ -269,9 +305,14 @@ bool AudioSource::MixVoice(Voice& voice, float gain, bool loop, float* out, int 
         start = static_cast<int>(wait);
         if (start >= frames) return true;
     }
+    const int channels = clip.channels();
     if (gain == 0.0f) {
         // Nothing to hear: move on in one go.
         voice.steps += frames - start;
+    } else if (channels == 1 || channels == 2) {
+        if (!(channels == 1 ? MixFrames<1>(voice, clip, gain, loop, out, start, frames)
+                            : MixFrames<2>(voice, clip, gain, loop, out, start, frames)))
+            return false;
     } else {
         for (int i = start; i < frames; ++i) {
             double position = voice.position();

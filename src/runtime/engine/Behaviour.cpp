@@ -10,20 +10,11 @@ Behaviour::~Behaviour() {
     for (auto& state : routines_) state->owner = nullptr;
 }
 
-void Behaviour::Update() {
-    callbacks_ &= static_cast<unsigned char>(~kHasUpdate);
-    World::Get().listsDirty = true;
-}
+void Behaviour::Update() { World::Get().DropCallback(*this, kHasUpdate); }
 
-void Behaviour::LateUpdate() {
-    callbacks_ &= static_cast<unsigned char>(~kHasLateUpdate);
-    World::Get().listsDirty = true;
-}
+void Behaviour::LateUpdate() { World::Get().DropCallback(*this, kHasLateUpdate); }
 
-void Behaviour::FixedUpdate() {
-    callbacks_ &= static_cast<unsigned char>(~kHasFixedUpdate);
-    World::Get().listsDirty = true;
-}
+void Behaviour::FixedUpdate() { World::Get().DropCallback(*this, kHasFixedUpdate); }
 
 void Behaviour::SetEnabled(bool enabled) {
     if (destroyed()) return;

@@ -12,6 +12,7 @@
 // The default callbacks are private on purpose: an override cannot call them
 // (they do nothing), which lets the engine drop behaviours that never
 // override Update, LateUpdate or FixedUpdate from those walks.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -74,7 +75,8 @@ private:
     // Callbacks the engine still calls; a default callback clears its bit the first time it runs.
     enum : unsigned char { kHasUpdate = 1, kHasLateUpdate = 2, kHasFixedUpdate = 4 };
     // State bits; kLive and kStarted together make a behaviour runnable.
-    enum : unsigned char { kLive = 1, kStarted = 2, kAwake = 4, kStartQueued = 8 };
+    // kListed: entered in the world's phase lists (set while runnable).
+    enum : unsigned char { kLive = 1, kStarted = 2, kAwake = 4, kStartQueued = 8, kListed = 16 };
 
     struct MessageHandler {
         std::string method;
@@ -83,6 +85,7 @@ private:
 
     std::vector<std::shared_ptr<RoutineState>, PoolAllocator<std::shared_ptr<RoutineState>>> routines_;
     std::vector<MessageHandler> messages_;
+    std::uint64_t creationOrder_ = 0;  // set when attached; the phase walks run in this order
     unsigned char callbacks_ = kHasUpdate | kHasLateUpdate | kHasFixedUpdate;
     unsigned char state_ = 0;
     bool enabled_ = true;

@@ -120,9 +120,10 @@ void World::ReleaseEverything() {
     }
     all.clear();
     behaviours.clear();
-    updateList.clear();
-    lateUpdateList.clear();
-    fixedUpdateList.clear();
+    for (PhaseList* list : {&updateList, &lateUpdateList, &fixedUpdateList}) {
+        list->entries.clear();
+        list->holes = false;
+    }
     startQueue.clear();
     scenes.clear();
     dontDestroyOnLoad.roots.clear();
@@ -189,9 +190,7 @@ bool World::AttachComponent(GameObject& object, const std::shared_ptr<Component>
     TouchHierarchy();
     if (Behaviour* behaviour = component->AsBehaviour()) {
         behaviours.emplace_back(component, behaviour);
-        updateList.push_back(behaviour);
-        lateUpdateList.push_back(behaviour);
-        fixedUpdateList.push_back(behaviour);
+        behaviour->creationOrder_ = nextCreationOrder_++;
         if (object.activeInHierarchy_) RefreshBehaviour(*behaviour);
     }
     return true;
@@ -425,6 +424,7 @@ void World::RefreshBehaviour(Behaviour& b) {
     if (want == live) return;
     if (want) {
         b.state_ |= Behaviour::kLive;
+        UpdateListing(b);
         if (!(b.state_ & Behaviour::kStarted) && !(b.state_ & Behaviour::kStartQueued)) {
             b.state_ |= Behaviour::kStartQueued;
             startQueue.push_back(&b);
@@ -432,6 +432,7 @@ void World::RefreshBehaviour(Behaviour& b) {
         Invoke(b, &Behaviour::OnEnable);
     } else {
         b.state_ &= ~Behaviour::kLive;
+        UpdateListing(b);
         Invoke(b, &Behaviour::OnDisable);
         StopAllRoutines(b);
     }
@@ -485,6 +486,7 @@ void World::DestroyGameObjectNow(GameObject& top) {
                 if (!b || b->destroyed()) continue;
                 if (b->state_ & Behaviour::kLive) {
                     b->state_ &= ~Behaviour::kLive;
+                    UpdateListing(*b);
                     Invoke(*b, &Behaviour::OnDisable);
                 }
                 StopAllRoutines(*b);
@@ -508,6 +510,8 @@ void World::DestroyGameObjectNow(GameObject& top) {
         for (auto& c : n->components_) {
             c->MarkDestroyed();
             if (auto* b = c->AsBehaviour()) {
+                b->state_ &= ~Behaviour::kLive;  // a late OnEnable may have made it live again
+                UpdateListing(*b);
                 b->state_ = 0;
                 b->routines_.clear();
             }
@@ -536,10 +540,13 @@ void World::DestroyComponentNow(Component& component) {
     if (auto* b = component.AsBehaviour()) {
         if (b->state_ & Behaviour::kLive) {
             b->state_ &= ~Behaviour::kLive;
+            UpdateListing(*b);
             Invoke(*b, &Behaviour::OnDisable);
         }
         StopAllRoutines(*b);
         if (b->state_ & Behaviour::kAwake) Invoke(*b, &Behaviour::OnDestroy);
+        b->state_ &= ~Behaviour::kLive;  // a late OnEnable may have made it live again
+        UpdateListing(*b);
         b->state_ = 0;
     }
     component.MarkDestroyed();
@@ -730,6 +737,7 @@ void World::RunStarts() {
         b->state_ &= ~Behaviour::kStartQueued;
         if ((b->state_ & Behaviour::kLive) && !(b->state_ & Behaviour::kStarted) && !b->destroyed()) {
             b->state_ |= Behaviour::kStarted;
+            UpdateListing(*b);
             Invoke(*b, &Behaviour::Start);
         }
     }
@@ -738,66 +746,104 @@ void World::RunStarts() {
 
 namespace {
 // How far ahead the phase walks touch behaviours: they lie scattered over
-// the heap, and each one's flags are read before its call can start.
+// the heap, and each one's virtual table is read before its call can start.
 constexpr std::size_t kPrefetchAhead = 8;
 
-// Asks for the lines a phase walk reads of a behaviour: its virtual table
-// pointer and its flags, a few lines further on.
-inline void Prefetch(const void* behaviour, const void* flags) {
-    __builtin_prefetch(behaviour);
-    __builtin_prefetch(flags);
+// Calls each listed behaviour in order. The list may change under a call:
+// entries that leave are cleared, entries that join move the cursor when
+// they land at or before it, so every behaviour still listed after the
+// cursor is reached once.
+template <class Call>
+void WalkPhase(PhaseList& list, Call call) {
+    if (list.walking) return;  // walks do not nest: a frame is never run from inside a frame
+    list.walking = true;
+    auto& entries = list.entries;
+    for (list.cursor = 0; list.cursor < entries.size(); ++list.cursor) {
+        if (list.cursor + kPrefetchAhead < entries.size())
+            if (const Behaviour* ahead = entries[list.cursor + kPrefetchAhead].behaviour) __builtin_prefetch(ahead);
+        Behaviour* b = entries[list.cursor].behaviour;
+        if (!b) continue;
+        try {
+            call(*b);
+        } catch (...) {
+            LogCaught();
+        }
+    }
+    list.walking = false;
+    if (list.holes) {
+        std::erase_if(entries, [](const PhaseList::Entry& e) { return e.behaviour == nullptr; });
+        list.holes = false;
+    }
+}
+
+std::vector<PhaseList::Entry>::iterator FindPlace(PhaseList& list, std::uint64_t order) {
+    return std::lower_bound(list.entries.begin(), list.entries.end(), order,
+                            [](const PhaseList::Entry& e, std::uint64_t o) { return e.order < o; });
 }
 }  // namespace
 
-void World::RunUpdate() {
-    const std::size_t count = updateList.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + kPrefetchAhead < count) {
-            const Behaviour* ahead = updateList[i + kPrefetchAhead];
-            Prefetch(ahead, &ahead->state_);
-        }
-        Behaviour* b = updateList[i];
-        if ((b->state_ & kRunnable) != kRunnable || !(b->callbacks_ & Behaviour::kHasUpdate)) continue;
-        try {
-            b->Update();
-        } catch (...) {
-            LogCaught();
-        }
+void World::ListIn(PhaseList& list, Behaviour& b) {
+    auto place = FindPlace(list, b.creationOrder_);
+    if (place != list.entries.end() && place->order == b.creationOrder_) {
+        place->behaviour = &b;  // left and came back during this walk
+        return;
     }
+    const auto index = static_cast<std::size_t>(place - list.entries.begin());
+    list.entries.insert(place, PhaseList::Entry{b.creationOrder_, &b});
+    if (list.walking && index <= list.cursor) ++list.cursor;
+}
+
+void World::UnlistFrom(PhaseList& list, Behaviour& b) {
+    auto place = FindPlace(list, b.creationOrder_);
+    if (place == list.entries.end() || place->behaviour != &b) return;
+    if (list.walking) {
+        place->behaviour = nullptr;
+        list.holes = true;
+    } else {
+        list.entries.erase(place);
+    }
+}
+
+void World::UpdateListing(Behaviour& b) {
+    const bool runnable = (b.state_ & kRunnable) == kRunnable;
+    const bool listed = (b.state_ & Behaviour::kListed) != 0;
+    if (runnable == listed) return;
+    if (runnable)
+        b.state_ |= Behaviour::kListed;
+    else
+        b.state_ &= static_cast<unsigned char>(~Behaviour::kListed);
+    const std::pair<PhaseList*, unsigned char> phases[] = {{&updateList, Behaviour::kHasUpdate},
+                                                           {&lateUpdateList, Behaviour::kHasLateUpdate},
+                                                           {&fixedUpdateList, Behaviour::kHasFixedUpdate}};
+    for (auto [list, bit] : phases) {
+        if (!(b.callbacks_ & bit)) continue;
+        if (runnable)
+            ListIn(*list, b);
+        else
+            UnlistFrom(*list, b);
+    }
+}
+
+void World::DropCallback(Behaviour& b, unsigned char callbackBit) {
+    if (!(b.callbacks_ & callbackBit)) return;
+    b.callbacks_ &= static_cast<unsigned char>(~callbackBit);
+    if (!(b.state_ & Behaviour::kListed)) return;
+    PhaseList& list = callbackBit == Behaviour::kHasUpdate       ? updateList
+                      : callbackBit == Behaviour::kHasLateUpdate ? lateUpdateList
+                                                                 : fixedUpdateList;
+    UnlistFrom(list, b);
+}
+
+void World::RunUpdate() {
+    WalkPhase(updateList, [](Behaviour& b) { b.Update(); });
 }
 
 void World::RunLateUpdate() {
-    const std::size_t count = lateUpdateList.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + kPrefetchAhead < count) {
-            const Behaviour* ahead = lateUpdateList[i + kPrefetchAhead];
-            Prefetch(ahead, &ahead->state_);
-        }
-        Behaviour* b = lateUpdateList[i];
-        if ((b->state_ & kRunnable) != kRunnable || !(b->callbacks_ & Behaviour::kHasLateUpdate)) continue;
-        try {
-            b->LateUpdate();
-        } catch (...) {
-            LogCaught();
-        }
-    }
+    WalkPhase(lateUpdateList, [](Behaviour& b) { b.LateUpdate(); });
 }
 
 void World::RunFixedUpdate() {
-    const std::size_t count = fixedUpdateList.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + kPrefetchAhead < count) {
-            const Behaviour* ahead = fixedUpdateList[i + kPrefetchAhead];
-            Prefetch(ahead, &ahead->state_);
-        }
-        Behaviour* b = fixedUpdateList[i];
-        if ((b->state_ & kRunnable) != kRunnable || !(b->callbacks_ & Behaviour::kHasFixedUpdate)) continue;
-        try {
-            b->FixedUpdate();
-        } catch (...) {
-            LogCaught();
-        }
-    }
+    WalkPhase(fixedUpdateList, [](Behaviour& b) { b.FixedUpdate(); });
 }
 
 namespace {
@@ -848,12 +894,7 @@ void World::BroadcastQuit() {
 void World::Compact() {
     if (!listsDirty) return;
     listsDirty = false;
-    auto prune = [](std::vector<Behaviour*>& list, unsigned char bit) {
-        std::erase_if(list, [bit](Behaviour* b) { return b->destroyed() || !(b->callbacks_ & bit); });
-    };
-    prune(updateList, Behaviour::kHasUpdate);
-    prune(lateUpdateList, Behaviour::kHasLateUpdate);
-    prune(fixedUpdateList, Behaviour::kHasFixedUpdate);
+    // The phase lists drop behaviours as they stop running, so only these need pruning.
     std::erase_if(startQueue, [](Behaviour* b) { return b->destroyed(); });
     std::erase_if(behaviours, [](const std::shared_ptr<Behaviour>& b) { return b->destroyed(); });
     std::erase_if(objects, [](const std::shared_ptr<GameObject>& o) { return o->destroyed(); });

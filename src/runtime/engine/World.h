@@ -32,6 +32,21 @@ struct RoutineState {
     bool stopRequested = false;
 };
 
+// The behaviours one frame phase calls: only those that are live (enabled, on an
+// active object), started, and override the phase's callback, in creation order.
+// Entries left during a walk of the list are cleared rather than erased and
+// dropped when the walk ends, so the walk's place stays valid.
+struct PhaseList {
+    struct Entry {
+        std::uint64_t order;   // the behaviour's creation order; the list is sorted by it
+        Behaviour* behaviour;  // null once it left during a walk
+    };
+    std::vector<Entry> entries;
+    std::size_t cursor = 0;  // the entry being called while walking
+    bool walking = false;
+    bool holes = false;  // cleared entries wait for the end of the walk
+};
+
 struct SceneRecord {
     int handle = 0;
     std::string name;
@@ -71,6 +86,8 @@ public:
     // so a woken object finds the others of the batch active.
     void RefreshActivation(const std::vector<GameObject*>& tops);
     void RefreshBehaviour(Behaviour& behaviour);
+    // A default (not overridden) phase callback ran: the behaviour leaves that phase for good.
+    void DropCallback(Behaviour& behaviour, unsigned char callbackBit);
     void SetEnabled(Behaviour& behaviour, bool enabled);
     void RequestDestroy(Object& object, float delaySeconds);
     void DestroyNow(Object& object);
@@ -107,9 +124,7 @@ public:
 
     std::vector<std::shared_ptr<GameObject>> objects;  // every live scene object, creation order
     std::vector<std::shared_ptr<Behaviour>> behaviours;  // creation order; keeps the raw lists below valid
-    std::vector<Behaviour*> updateList;
-    std::vector<Behaviour*> lateUpdateList;
-    std::vector<Behaviour*> fixedUpdateList;
+    PhaseList updateList, lateUpdateList, fixedUpdateList;
     std::vector<Behaviour*> startQueue;
 
     std::vector<std::unique_ptr<SceneRecord>> scenes;  // loaded scenes in load order
@@ -124,7 +139,7 @@ public:
     std::uint64_t hierarchyVersion = 1;
     void TouchHierarchy() { ++hierarchyVersion; }
 
-    bool listsDirty = false;  // a destroy or a dropped callback left entries to prune
+    bool listsDirty = false;  // a destroy left objects and behaviours to prune
     double scaledClock = 0;  // sums of deltaTime / unscaledDeltaTime, for waits and delayed destroys
     double realClock = 0;
     bool inFrame = false;
@@ -137,6 +152,11 @@ private:
         double due;
     };
     void Invoke(Behaviour& b, void (Behaviour::*callback)());
+    // Enters or leaves the phase lists as the behaviour becomes or stops being runnable.
+    void UpdateListing(Behaviour& b);
+    void ListIn(PhaseList& list, Behaviour& b);
+    void UnlistFrom(PhaseList& list, Behaviour& b);
+    void Walk(PhaseList& list, void (Behaviour::*callback)());
     void DestroyGameObjectNow(GameObject& object);
     void DestroyComponentNow(Component& component);
     void RemoveFromParentOrScene(GameObject& object);
@@ -146,6 +166,7 @@ private:
     bool IsReady(RoutineState& state);
     void ReleaseEverything();
 
+    std::uint64_t nextCreationOrder_ = 1;
     std::vector<PendingDestroy> pendingDestroys_;
     std::vector<std::shared_ptr<RoutineState>> frameWaiters_, fixedWaiters_, endOfFrameWaiters_;
     std::vector<std::shared_ptr<RoutineState>> frameScratch_, fixedScratch_, endScratch_;

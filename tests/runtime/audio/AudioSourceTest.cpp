@@ -1,6 +1,7 @@
 #include "runtime/audio/AudioSource.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -165,6 +166,43 @@ TEST_F(AudioSourceTest, ANegativePitchPlaysBackwards) {
     source->GetOutputData(last, 0);
     EXPECT_GT(last[0], last[3]);
     EXPECT_NEAR(source->time(), 1.0f - 0.02f, 1e-3f);
+}
+
+TEST_F(AudioSourceTest, ResampledClipsBlendNeighbouringFramesOnEachSideAndAcrossTheLoop) {
+    // Eight frames at half the mix rate: each clip frame lasts two mix frames,
+    // so every second output lies halfway between two clip frames; the last
+    // one blends towards the first, as the clip loops.
+    constexpr int kFrames = 8;
+    for (int channels : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << channels << " channel(s)");
+        audio::DecodedAudio decoded;
+        decoded.channels = channels;
+        decoded.frequency = Mixer::kSampleRate / 2;
+        for (int i = 0; i < kFrames; ++i) {
+            decoded.samples.push_back(0.1f * static_cast<float>(i));
+            if (channels == 2) decoded.samples.push_back(-0.05f * static_cast<float>(i));
+        }
+        std::vector<float> taken;
+        const int sink = Mixer::AddSink(
+            [&](std::span<const float> samples) { taken.insert(taken.end(), samples.begin(), samples.end()); });
+        auto source = NewSource();
+        source->SetClip(audio::AudioClip::FromDecoded(std::move(decoded), "steps"));
+        source->SetLoop(true);
+        source->Play();
+        RunFrames(1);
+        ASSERT_GE(taken.size(), 2u * 4 * kFrames);
+        for (int k = 0; k < 4 * kFrames; ++k) {  // two passes over the clip
+            const int i0 = (k / 2) % kFrames;
+            const int i1 = (i0 + 1) % kFrames;
+            const float frac = k % 2 ? 0.5f : 0.0f;
+            const float left = 0.1f * (static_cast<float>(i0) + (static_cast<float>(i1) - static_cast<float>(i0)) * frac);
+            const float right = channels == 2 ? -0.5f * left : left;
+            EXPECT_NEAR(taken[2 * k], left, 1e-6f) << "mix frame " << k;
+            EXPECT_NEAR(taken[2 * k + 1], right, 1e-6f) << "mix frame " << k;
+        }
+        Mixer::RemoveSink(sink);
+        engine::Object::DestroyImmediate(source->gameObject());
+    }
 }
 
 TEST_F(AudioSourceTest, ADisabledSourceDoesNotPlayAndDisablingStopsIt) {
