@@ -36,16 +36,22 @@ void RendererVisibility::Update() {
         engine::Rect world;
         const ui::Camera* camera;
     };
-    std::vector<View> views;
+    // Kept from frame to frame so the pass allocates nothing once warm; the
+    // registries are walked instead of searching the scene (the pass runs every frame).
+    static std::vector<View> views;
+    static std::vector<std::shared_ptr<ui::Renderer>> changed;
+    views.clear();
+    changed.clear();
     const float w = static_cast<float>(engine::Application::screenWidth());
     const float h = static_cast<float>(engine::Application::screenHeight());
-    for (const auto& camera : ui::Camera::list()) {
+    for (const ui::Camera* camera : ui::Camera::all()) {
+        if (!engine::Alive(camera) || !camera->isActiveAndEnabled()) continue;
         const engine::Vector3 lo = camera->ScreenToWorldPoint({0, 0, 0});
         const engine::Vector3 hi = camera->ScreenToWorldPoint({w, h, 0});
-        views.push_back({engine::Rect::MinMaxRect(lo.x, lo.y, hi.x, hi.y), camera.get()});
+        views.push_back({engine::Rect::MinMaxRect(lo.x, lo.y, hi.x, hi.y), camera});
     }
-    for (const auto& renderer : engine::Object::FindObjectsOfType<ui::Renderer>(true)) {
-        if (!engine::Alive(renderer)) continue;
+    for (ui::Renderer* renderer : ui::Renderer::all()) {
+        if (!engine::Alive(renderer) || !renderer->gameObject()) continue;
         bool seen = false;
         engine::Rect bounds;
         if (renderer->isActiveAndEnabled() && renderer->GetWorldBounds(bounds)) {
@@ -59,10 +65,15 @@ void RendererVisibility::Update() {
         }
         if (seen == renderer->isVisible()) continue;
         renderer->SetVisibleState(seen);
-        // The receivers may destroy or change things: the renderer is held until this returns.
-        renderer->gameObject()->SendMessage(seen ? "OnBecameVisible" : "OnBecameInvisible", {},
-                                            engine::SendMessageOptions::DontRequireReceiver);
+        changed.push_back(std::static_pointer_cast<ui::Renderer>(renderer->shared_from_this()));
     }
+    // The receivers may create, destroy or change renderers: they are told
+    // after the walk, each held until its message returns.
+    for (const auto& renderer : changed)
+        if (engine::Alive(renderer) && renderer->gameObject())
+            renderer->gameObject()->SendMessage(renderer->isVisible() ? "OnBecameVisible" : "OnBecameInvisible", {},
+                                                engine::SendMessageOptions::DontRequireReceiver);
+    changed.clear();
 }
 
 void RendererVisibility::AttachTo(engine::Player& player) {

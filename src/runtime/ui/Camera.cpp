@@ -8,6 +8,29 @@
 namespace ui {
 
 namespace {
+std::vector<Camera*>& Registry() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+}  // namespace
+
+Camera::Camera() {
+    registryIndex_ = Registry().size();
+    Registry().push_back(this);
+}
+
+Camera::~Camera() {
+    // Swap-remove: the last entry takes this one's place.
+    auto& cameras = Registry();
+    Camera* last = cameras.back();
+    cameras[registryIndex_] = last;
+    last->registryIndex_ = registryIndex_;
+    cameras.pop_back();
+}
+
+const std::vector<Camera*>& Camera::all() { return Registry(); }
+
+namespace {
 std::weak_ptr<Camera>& currentCamera() {
     static std::weak_ptr<Camera> c;
     return c;

@@ -4,6 +4,7 @@
 // world units), and that hit-tests taps for them. The event camera
 // (current) is the one that handled the last pointer event, or else the
 // first active one.
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,15 @@ namespace ui {
 
 class Camera : public engine::Behaviour {
 public:
+    Camera();
+    ~Camera() override;
+    Camera(const Camera&) = delete;
+    Camera& operator=(const Camera&) = delete;
+    // Every camera alive (active or not), in no particular order, for passes
+    // that look through all cameras each frame without searching the scene.
+    // Main thread only.
+    [[nodiscard]] static const std::vector<Camera*>& all();
+
     // Screen pixels (origin bottom left) to world units and back (z is kept).
     [[nodiscard]] engine::Vector3 ScreenToWorldPoint(const engine::Vector3& screen) const;
     [[nodiscard]] engine::Vector3 WorldToScreenPoint(const engine::Vector3& world) const;
@@ -32,6 +42,9 @@ public:
     int cullingMask_ = -1;
     bool useMouse_ = true;
     bool useTouch_ = true;
+
+private:
+    std::size_t registryIndex_ = 0;
 };
 
 }  // namespace ui

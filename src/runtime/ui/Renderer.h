@@ -7,7 +7,9 @@
 // A renderer may carry a property block (its "_Color" multiplies what it
 // draws) and knows whether a camera sees it: render::RendererVisibility
 // sets that from the renderer's world bounds once per frame.
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "runtime/engine/Behaviour.h"
 #include "runtime/engine/Color.h"
@@ -18,7 +20,14 @@ namespace ui {
 
 class Renderer : public engine::Behaviour {
 public:
-    Renderer() = default;
+    Renderer();
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+    // Every renderer alive (active or not, destroyed ones until they are
+    // freed), in no particular order: the visibility pass visits them each
+    // frame without searching the scene. Main thread only.
+    [[nodiscard]] static const std::vector<Renderer*>& all();
 
     [[nodiscard]] const std::string& sortingLayerName() const { return sortingLayerName_; }
     void SetSortingLayerName(std::string name) { sortingLayerName_ = std::move(name); }
@@ -53,6 +62,7 @@ public:
 private:
     render::MaterialPropertyBlock propertyBlock_;
     bool visible_ = false;
+    std::size_t registryIndex_ = 0;
 };
 
 }  // namespace ui
