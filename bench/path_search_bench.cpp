@@ -23,6 +23,7 @@
 
 #include "garden/map/MapGrid.h"
 #include "garden/map/Pathfinder.h"
+#include "support/LinearScanSearch.h"
 
 namespace {
 
@@ -55,38 +56,7 @@ Map MakeMap() {
     return map;
 }
 
-// The tests' reference search, as it is there.
-std::optional<Path> LinearScanSearch(const MapGrid& graph, const MapNode* start, const MapNode* goal,
-                                     const MultiState* walkableAreas) {
-    std::vector<std::pair<const MapNode*, double>> elements{{start, 0.0}};
-    std::map<const MapNode*, const MapNode*> cameFrom{{start, start}};
-    std::map<const MapNode*, double> costSoFar{{start, 0.0}};
-    while (!elements.empty()) {
-        std::size_t best = 0;
-        for (std::size_t i = 1; i < elements.size(); ++i)
-            if (elements[i].second < elements[best].second) best = i;
-        const MapNode* current = elements[best].first;
-        elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(best));
-        if (current == goal) {
-            Path path;
-            for (const MapNode* at = current;; at = cameFrom[at]) {
-                path.push_back(at);
-                if (at == start) break;
-            }
-            return Path(path.rbegin(), path.rend());
-        }
-        for (const MapNode* next : graph.Neighbors(*current, walkableAreas)) {
-            const double newCost = costSoFar[current] + MapGrid::Cost(*current, *next);
-            auto known = costSoFar.find(next);
-            if (known == costSoFar.end() || newCost < known->second) {
-                costSoFar[next] = newCost;
-                elements.emplace_back(next, newCost + Pathfinder::Heuristic(*next, *goal));
-                cameFrom[next] = current;
-            }
-        }
-    }
-    return std::nullopt;
-}
+using garden_reference::LinearScanSearch;
 
 using BoostGraph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property,
                                          boost::property<boost::edge_weight_t, double>>;

@@ -13,6 +13,7 @@
 #include "garden/map/MapFixture.h"
 #include "garden/map/MapGrid.h"
 #include "garden/map/Pathfinder.h"
+#include "support/LinearScanSearch.h"
 
 namespace {
 
@@ -23,39 +24,7 @@ using Pellorin::Garden::Pathfinder;
 using Path = std::vector<const MapNode*>;
 using Locs = std::vector<Vector2Int>;
 
-// The search as first written: an unsorted open list scanned in full on every
-// dequeue (the earliest of equal priorities wins), maps keyed by node.
-std::optional<Path> LinearScanSearch(const MapGrid& graph, const MapNode* start, const MapNode* goal,
-                                     const MultiState* walkableAreas) {
-    std::vector<std::pair<const MapNode*, double>> elements{{start, 0.0}};
-    std::map<const MapNode*, const MapNode*> cameFrom{{start, start}};
-    std::map<const MapNode*, double> costSoFar{{start, 0.0}};
-    while (!elements.empty()) {
-        std::size_t best = 0;
-        for (std::size_t i = 1; i < elements.size(); ++i)
-            if (elements[i].second < elements[best].second) best = i;
-        const MapNode* current = elements[best].first;
-        elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(best));
-        if (current == goal) {
-            Path path;
-            for (const MapNode* at = current;; at = cameFrom[at]) {
-                path.push_back(at);
-                if (at == start) break;
-            }
-            return Path(path.rbegin(), path.rend());
-        }
-        for (const MapNode* next : graph.Neighbors(*current, walkableAreas)) {
-            const double newCost = costSoFar[current] + MapGrid::Cost(*current, *next);
-            auto known = costSoFar.find(next);
-            if (known == costSoFar.end() || newCost < known->second) {
-                costSoFar[next] = newCost;
-                elements.emplace_back(next, newCost + Pathfinder::Heuristic(*next, *goal));
-                cameFrom[next] = current;
-            }
-        }
-    }
-    return std::nullopt;
-}
+using garden_reference::LinearScanSearch;
 
 // Fewest steps from start to goal, or -1.
 int BreadthFirstSteps(const MapGrid& graph, const MapNode* start, const MapNode* goal, const MultiState* areas) {
