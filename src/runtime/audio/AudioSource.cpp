@@ -254,13 +254,8 @@ bool AudioSource::SkipVoice(Voice& voice, float gain, bool loop, int frames) {
     if (gain == 0.0f) return MixVoice(voice, gain, loop, nullptr, frames);  // that path reads nothing
     const double length = voice.clip->samples();
     if (length <= 0) return false;
-    int start = 0;
-    if (voice.delayFrames > 0) {
-        double wait = std::min(voice.delayFrames, static_cast<double>(frames));
-        voice.delayFrames -= wait;
-        start = static_cast<int>(wait);
-        if (start >= frames) return true;
-    }
+    const int start = voice.ConsumeDelay(frames);
+    if (start >= frames) return true;
     // MixVoice checks the end before each frame and wraps there. The
     // position only grows (or only shrinks) with the steps, so the first
     // frame past the end is found by bisection and the steps are counted
@@ -298,13 +293,8 @@ bool AudioSource::MixVoice(Voice& voice, float gain, bool loop, float* out, int 
     const AudioClip& clip = *voice.clip;
     const double length = clip.samples();
     if (length <= 0) return false;
-    int start = 0;
-    if (voice.delayFrames > 0) {
-        double wait = std::min(voice.delayFrames, static_cast<double>(frames));
-        voice.delayFrames -= wait;
-        start = static_cast<int>(wait);
-        if (start >= frames) return true;
-    }
+    const int start = voice.ConsumeDelay(frames);
+    if (start >= frames) return true;
     const int channels = clip.channels();
     if (gain == 0.0f) {
         // Nothing to hear: move on in one go.

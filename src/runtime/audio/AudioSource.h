@@ -6,6 +6,7 @@
 // The play position moves as the mixer mixes each frame, so `time` and
 // `isPlaying` follow the frame clock. Pitch scales the speed (a negative
 // pitch plays backwards); clips of any frequency are resampled to the mix.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -92,6 +93,14 @@ private:
         void MoveTo(double position) {
             anchor = position;
             steps = 0;
+        }
+        // Spends the start delay on a block of `frames`: the first frame of
+        // the block the voice plays in (`frames` when it waits through it).
+        int ConsumeDelay(int frames) {
+            if (delayFrames <= 0) return 0;
+            const double wait = std::min(delayFrames, static_cast<double>(frames));
+            delayFrames -= wait;
+            return static_cast<int>(wait);
         }
     };
     // The step of a voice of `clip` at the current pitch.
